@@ -1,0 +1,58 @@
+#pragma once
+// The application object: the one error handler, the dialogs, the mouse cursor and the hook
+// that lets pending window messages run. Every event that comes from outside the program (the
+// renderer, a test, a command-line driver) runs through dispatch(), which hands any error to the
+// handler, abandons the event and leaves the forms usable.
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "toolkit/dialogs.h"
+
+namespace pravec::toolkit {
+
+enum class Cursor { Default, Busy };
+
+class Application {
+  public:
+    using ErrorHandler = std::function<void(const std::exception&)>;
+
+    // Starts with scripted dialogs; the renderer or a tool installs its own.
+    Application();
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    void setErrorHandler(ErrorHandler handler) { errorHandler_ = std::move(handler); }
+    bool hasErrorHandler() const { return static_cast<bool>(errorHandler_); }
+
+    // Runs an outside event. An exception goes to the error handler (without one, to an error
+    // message box); it never leaves dispatch().
+    void dispatch(const std::function<void()>& event) noexcept;
+    // Hands an error caught elsewhere to the handler, as dispatch() does.
+    void handleError(const std::exception& error) noexcept;
+
+    // "Let pending window messages run": the renderer paints here; tests and tools script it.
+    void setProcessMessagesHook(std::function<void()> hook) { processMessages_ = std::move(hook); }
+    void processMessages() {
+        if (processMessages_)
+            processMessages_();
+    }
+
+    Dialogs& dialogs() const { return *dialogs_; }
+    void setDialogs(std::shared_ptr<Dialogs> dialogs);
+
+    Cursor cursor() const { return cursor_; }
+    void setCursor(Cursor c);
+    void setCursorHook(std::function<void(Cursor)> hook) { cursorHook_ = std::move(hook); }
+
+  private:
+    ErrorHandler errorHandler_;
+    std::function<void()> processMessages_;
+    std::shared_ptr<Dialogs> dialogs_;
+    Cursor cursor_ = Cursor::Default;
+    std::function<void(Cursor)> cursorHook_;
+};
+
+}  // namespace pravec::toolkit

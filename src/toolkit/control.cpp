@@ -1,0 +1,203 @@
+#include "toolkit/control.h"
+
+#include <algorithm>
+
+#include "toolkit/form.h"
+#include "toolkit/utf8.h"
+
+namespace pravec::toolkit {
+
+Control::Control(Form& form, Control* parent, std::string name, ControlKind kind)
+    : form_(form), parent_(parent), name_(std::move(name)), kind_(kind) {
+    if (kind == ControlKind::Label || kind == ControlKind::Panel || kind == ControlKind::GroupBox ||
+        kind == ControlKind::ScrollBox) {
+        tabStop_ = false;
+    }
+}
+
+void Control::changed() {
+    form_.notify(*this);
+}
+
+void Control::setText(std::string text) {
+    if (text == text_)
+        return;
+    text_ = std::move(text);
+    const int length = static_cast<int>(decodeUtf8(text_).size());
+    selStart_ = std::min(selStart_, length);
+    selLength_ = std::min(selLength_, length - selStart_);
+    changed();
+    if (onChange)
+        onChange(*this);
+}
+
+void Control::setCaption(std::string caption) {
+    if (caption == caption_)
+        return;
+    caption_ = std::move(caption);
+    changed();
+}
+
+void Control::setEnabled(bool on) {
+    if (on == enabled_)
+        return;
+    enabled_ = on;
+    if (!on && focused())
+        form_.setFocus(nullptr);
+    changed();
+}
+
+void Control::setVisible(bool on) {
+    if (on == visible_)
+        return;
+    visible_ = on;
+    if (!on && focused())
+        form_.setFocus(nullptr);
+    changed();
+}
+
+void Control::setReadOnly(bool on) {
+    if (on == readOnly_)
+        return;
+    readOnly_ = on;
+    changed();
+}
+
+void Control::setTabStop(bool on) {
+    if (on == tabStop_)
+        return;
+    tabStop_ = on;
+    changed();
+}
+
+void Control::setTabOrder(int order) {
+    tabOrder_ = order;
+}
+
+void Control::setColor(Color c) {
+    if (c == color_)
+        return;
+    color_ = c;
+    changed();
+}
+
+void Control::setFont(const Font& f) {
+    if (f == font_)
+        return;
+    font_ = f;
+    changed();
+}
+
+void Control::setFontColor(Color c) {
+    Font f = font_;
+    f.color = c;
+    setFont(f);
+}
+
+void Control::setAlignment(Alignment a) {
+    if (a == alignment_)
+        return;
+    alignment_ = a;
+    changed();
+}
+
+void Control::setGeometry(const Rect& r) {
+    if (r == geometry_)
+        return;
+    geometry_ = r;
+    changed();
+}
+
+void Control::setLeft(int left) {
+    setGeometry({left, geometry_.top, geometry_.width, geometry_.height});
+}
+
+void Control::setTop(int top) {
+    setGeometry({geometry_.left, top, geometry_.width, geometry_.height});
+}
+
+void Control::setDockedTop(bool on) {
+    if (on == dockedTop_)
+        return;
+    dockedTop_ = on;
+    changed();
+}
+
+void Control::setChecked(bool on) {
+    if (on == checked_)
+        return;
+    checked_ = on;
+    if (on && kind_ == ControlKind::RadioButton) {
+        const auto& siblings = parent_ ? parent_->children_ : form_.topLevel();
+        for (Control* other : siblings) {
+            if (other != this && other->kind_ == ControlKind::RadioButton && other->checked_) {
+                other->checked_ = false;
+                other->changed();
+            }
+        }
+    }
+    changed();
+    // A radio button is clicked when it becomes checked, a check box on every change.
+    if (onClick && (on || kind_ == ControlKind::CheckBox))
+        onClick(*this);
+}
+
+void Control::setItems(std::vector<std::string> items) {
+    items_ = std::move(items);
+    if (itemIndex_ >= static_cast<int>(items_.size()))
+        itemIndex_ = -1;
+    text_ = itemIndex_ >= 0 ? items_[itemIndex_] : std::string();
+    changed();
+}
+
+void Control::setItemIndex(int index) {
+    if (index < -1 || index >= static_cast<int>(items_.size()))
+        index = -1;
+    if (index == itemIndex_)
+        return;
+    itemIndex_ = index;
+    text_ = index >= 0 ? items_[index] : std::string();
+    changed();
+}
+
+void Control::select(int start, int length) {
+    const int size = static_cast<int>(decodeUtf8(text_).size());
+    selStart_ = std::clamp(start, 0, size);
+    selLength_ = std::clamp(length, 0, size - selStart_);
+    changed();
+}
+
+void Control::selectAll() {
+    select(0, static_cast<int>(decodeUtf8(text_).size()));
+}
+
+bool Control::canFocus() const {
+    switch (kind_) {
+        case ControlKind::Label:
+        case ControlKind::Panel:
+        case ControlKind::GroupBox:
+        case ControlKind::ScrollBox:
+            return false;
+        default:
+            break;
+    }
+    for (const Control* c = this; c; c = c->parent_) {
+        if (!c->visible_ || !c->enabled_)
+            return false;
+    }
+    return true;
+}
+
+bool Control::focused() const {
+    return form_.focused() == this;
+}
+
+void Control::setFocus() {
+    form_.setFocus(this);
+}
+
+void Control::repaint() {
+    changed();
+}
+
+}  // namespace pravec::toolkit

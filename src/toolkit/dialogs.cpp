@@ -1,0 +1,114 @@
+#include <iostream>
+
+#include "toolkit/form.h"
+#include "toolkit/scripted_dialogs.h"
+
+namespace pravec::toolkit {
+
+Button defaultAnswer(Buttons buttons) {
+    for (Button b : {Button::Ok, Button::No, Button::Cancel, Button::Yes}) {
+        if (contains(buttons, b))
+            return b;
+    }
+    return Button::Ok;
+}
+
+Button ScriptedDialogs::message(const std::string& text, MessageType type, Buttons buttons,
+                                const std::string& title) {
+    record({DialogKind::Message, type, text, title});
+    if (buttons_.empty())
+        return defaultAnswer(buttons);
+    const Button b = buttons_.front();
+    buttons_.pop_front();
+    return b;
+}
+
+std::optional<std::string> ScriptedDialogs::inputBox(const std::string& title,
+                                                     const std::string& prompt,
+                                                     const std::string& value) {
+    record({DialogKind::InputBox, MessageType::Information, prompt, title});
+    if (inputs_.empty())
+        return value;
+    auto answer = std::move(inputs_.front());
+    inputs_.pop_front();
+    return answer;
+}
+
+std::optional<std::filesystem::path> ScriptedDialogs::openFile(const std::string& title,
+                                                               const std::string& /*filter*/,
+                                                               const std::filesystem::path&) {
+    record({DialogKind::OpenFile, MessageType::Information, {}, title});
+    if (files_.empty())
+        return std::nullopt;
+    auto answer = std::move(files_.front());
+    files_.pop_front();
+    return answer;
+}
+
+ModalResult ScriptedDialogs::showModal(Form& form) {
+    record({DialogKind::Modal, MessageType::Information, form.name(), form.caption()});
+    if (modals_.empty())
+        return ModalResult::Cancel;
+    auto script = std::move(modals_.front());
+    modals_.pop_front();
+    form.setModalResult(ModalResult::None);
+    const ModalResult r = script(form);
+    form.setModalResult(r);
+    return r;
+}
+
+std::vector<std::string> ScriptedDialogs::messages() const {
+    std::vector<std::string> out;
+    for (const auto& d : shown_) {
+        if (d.kind == DialogKind::Message)
+            out.push_back(d.text);
+    }
+    return out;
+}
+
+ConsoleDialogs::ConsoleDialogs(std::ostream& out) : out_(out) {}
+
+ConsoleDialogs::ConsoleDialogs() : ConsoleDialogs(std::cerr) {}
+
+namespace {
+const char* label(MessageType t) {
+    switch (t) {
+        case MessageType::Warning:
+            return "Aviso";
+        case MessageType::Error:
+            return "Erro";
+        case MessageType::Confirmation:
+            return "Confirmação";
+        case MessageType::Information:
+            break;
+    }
+    return "Informação";
+}
+}  // namespace
+
+Button ConsoleDialogs::message(const std::string& text, MessageType type, Buttons buttons,
+                               const std::string& title) {
+    out_ << '[' << label(type) << (title.empty() ? "" : ": ") << title << "] " << text << '\n';
+    return ScriptedDialogs::message(text, type, buttons, title);
+}
+
+std::optional<std::string> ConsoleDialogs::inputBox(const std::string& title,
+                                                    const std::string& prompt,
+                                                    const std::string& value) {
+    out_ << '[' << title << "] " << prompt << ' ' << value << '\n';
+    return ScriptedDialogs::inputBox(title, prompt, value);
+}
+
+std::optional<std::filesystem::path> ConsoleDialogs::openFile(const std::string& title,
+                                                              const std::string& filter,
+                                                              const std::filesystem::path& folder) {
+    out_ << '[' << title << "] " << folder.string() << '\n';
+    return ScriptedDialogs::openFile(title, filter, folder);
+}
+
+ModalResult ConsoleDialogs::showModal(Form& form) {
+    out_ << '[' << form.caption() << "]\n";
+    return ScriptedDialogs::showModal(form);
+}
+
+}  // namespace pravec::toolkit

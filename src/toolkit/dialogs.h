@@ -1,0 +1,66 @@
+#pragma once
+// Every dialog the program shows goes through this interface: message boxes, questions, the
+// input box, the open-file dialog and modal forms. Qt shows them for real, the scripted
+// implementation answers from a queue and records what was shown (tests), the console one
+// prints to standard error (headless tools).
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "toolkit/control.h"
+
+namespace pravec::toolkit {
+
+class Form;
+
+enum class MessageType { Information, Warning, Error, Confirmation };
+
+enum class Button : std::uint8_t { Ok = 1, Cancel = 2, Yes = 4, No = 8 };
+
+// A set of buttons.
+enum class Buttons : std::uint8_t {
+    Ok = 1,
+    OkCancel = 1 | 2,
+    YesNo = 4 | 8,
+    YesNoCancel = 4 | 8 | 2,
+};
+inline constexpr bool contains(Buttons set, Button b) {
+    return (std::uint8_t(set) & std::uint8_t(b)) != 0;
+}
+
+class Dialogs {
+  public:
+    virtual ~Dialogs() = default;
+
+    // A message box; returns the button pressed (closing the box counts as Cancel, or No).
+    virtual Button message(const std::string& text, MessageType type, Buttons buttons,
+                           const std::string& title) = 0;
+    // An input box; nullopt when cancelled.
+    virtual std::optional<std::string> inputBox(const std::string& title, const std::string& prompt,
+                                                const std::string& value) = 0;
+    // An open-file dialog; `filter` is "Description|*.ext;*.ext2" pairs separated by '|'.
+    virtual std::optional<std::filesystem::path> openFile(const std::string& title,
+                                                          const std::string& filter,
+                                                          const std::filesystem::path& folder) = 0;
+    // Shows the form modally until its modal result is set or it is closed.
+    virtual ModalResult showModal(Form& form) = 0;
+
+    // Shorthands.
+    void information(const std::string& text, const std::string& title = {}) {
+        message(text, MessageType::Information, Buttons::Ok, title);
+    }
+    void error(const std::string& text, const std::string& title = {}) {
+        message(text, MessageType::Error, Buttons::Ok, title);
+    }
+    bool confirm(const std::string& text, const std::string& title = {}) {
+        return message(text, MessageType::Confirmation, Buttons::YesNo, title) == Button::Yes;
+    }
+};
+
+// The answer a dialog gives when nobody chose: Ok where there is one, else the answer that
+// changes nothing (No, then Cancel).
+Button defaultAnswer(Buttons buttons);
+
+}  // namespace pravec::toolkit

@@ -1,0 +1,116 @@
+#pragma once
+// A window of named controls. The form owns its controls, keeps the focus and the tab order, and
+// sees every key before the focused control does.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "toolkit/control.h"
+
+namespace pravec::toolkit {
+
+class Application;
+
+class Form {
+  public:
+    using Handler = std::function<void(Form&)>;
+    using KeyDownHandler = std::function<void(Control* target, int& key, Shift shift)>;
+    // Told of every change of a control's state, so that a renderer can mirror it.
+    using Observer = std::function<void(Control&)>;
+
+    Form(Application& app, std::string name);
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+    virtual ~Form();
+
+    Application& application() const { return app_; }
+    const std::string& name() const { return name_; }
+
+    // Adds a control; names are unique within the form. A new control comes last in its
+    // parent's tab order.
+    Control& add(std::string name, ControlKind kind, Control* parent = nullptr);
+    Control* find(std::string_view name) const;
+    // The control of that name; raises an Error when there is none.
+    Control& control(std::string_view name) const;
+    // Top-level controls, in the order they were added.
+    const std::vector<Control*>& topLevel() const { return topLevel_; }
+    // Every control, in the order they were added.
+    const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+
+    const std::string& caption() const { return caption_; }
+    void setCaption(std::string caption);
+    Color color() const { return color_; }
+    void setColor(Color c) { color_ = c; }
+    const Rect& geometry() const { return geometry_; }
+    void setGeometry(const Rect& r) { geometry_ = r; }
+    int width() const { return geometry_.width; }
+    int height() const { return geometry_.height; }
+    bool borderless() const { return borderless_; }
+    void setBorderless(bool on) { borderless_ = on; }
+    bool maximized() const { return maximized_; }
+    void setMaximized(bool on) { maximized_ = on; }
+
+    bool visible() const { return visible_; }
+    // Shows the form without waiting (the renderer puts it on screen).
+    void show();
+    // Runs the close handler and hides the form.
+    void close();
+    // The toolkit activates the form: the activation handler runs.
+    void activate();
+
+    // Modal forms: the result that ends the modal loop.
+    ModalResult modalResult() const { return modalResult_; }
+    void setModalResult(ModalResult r) { modalResult_ = r; }
+
+    Control* focused() const { return focused_; }
+    // Moves the focus: the old control's exit, then the new control's enter, each once. A
+    // handler that moves the focus again starts a move of its own. Null takes the focus away.
+    void setFocus(Control* target);
+
+    // The focusable tab stops in tab order (containers first, then their children).
+    std::vector<Control*> tabStops() const;
+    // The next (or previous) tab stop after `from`, wrapping around; `from` need not be one.
+    Control* nextTabStop(const Control* from, bool forward) const;
+    void focusNext(const Control* from, bool forward);
+    // Assigns tab orders 0, 1, 2, ... to these controls, in this order.
+    static void setTabOrder(const std::vector<Control*>& order);
+
+    // Events of the form itself.
+    Handler onActivate, onClose, onShow;
+    KeyDownHandler onKeyDown;  // sees every key first
+
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
+    void notify(Control& c) const {
+        if (observer_)
+            observer_(c);
+    }
+    void setFormObserver(Handler h) { formObserver_ = std::move(h); }
+
+  private:
+    void notifyForm() {
+        if (formObserver_)
+            formObserver_(*this);
+    }
+
+    Application& app_;
+    std::string name_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<Control*> topLevel_;
+    std::unordered_map<std::string, Control*> byName_;
+    std::string caption_;
+    Color color_ = kButtonFace;
+    Rect geometry_{0, 0, 1280, 800};
+    bool borderless_ = false;
+    bool maximized_ = false;
+    bool visible_ = false;
+    ModalResult modalResult_ = ModalResult::None;
+    Control* focused_ = nullptr;
+    Observer observer_;
+    Handler formObserver_;
+};
+
+}  // namespace pravec::toolkit

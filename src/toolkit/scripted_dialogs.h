@@ -1,0 +1,79 @@
+#pragma once
+// Dialogs answered from a script, with a record of everything shown. Tests queue the answers;
+// a dialog with no queued answer gets defaultAnswer().
+
+#include <deque>
+#include <functional>
+#include <iosfwd>
+#include <vector>
+
+#include "toolkit/dialogs.h"
+
+namespace pravec::toolkit {
+
+enum class DialogKind { Message, InputBox, OpenFile, Modal };
+
+struct ShownDialog {
+    DialogKind kind;
+    MessageType type = MessageType::Information;  // messages only
+    std::string text;                             // message text, prompt, or form name
+    std::string title;
+};
+
+class ScriptedDialogs : public Dialogs {
+  public:
+    using ModalScript = std::function<ModalResult(Form&)>;
+
+    Button message(const std::string& text, MessageType type, Buttons buttons,
+                   const std::string& title) override;
+    std::optional<std::string> inputBox(const std::string& title, const std::string& prompt,
+                                        const std::string& value) override;
+    std::optional<std::filesystem::path> openFile(const std::string& title,
+                                                  const std::string& filter,
+                                                  const std::filesystem::path& folder) override;
+    ModalResult showModal(Form& form) override;
+
+    // Queued answers, used in order by the dialogs of their kind.
+    void answer(Button b) { buttons_.push_back(b); }
+    void answerInput(std::optional<std::string> value) { inputs_.push_back(std::move(value)); }
+    void answerFile(std::optional<std::filesystem::path> p) { files_.push_back(std::move(p)); }
+    // What a modal form does while it is shown: change its controls, return its result.
+    void answerModal(ModalScript script) { modals_.push_back(std::move(script)); }
+
+    const std::vector<ShownDialog>& shown() const { return shown_; }
+    // The texts of the message boxes shown, in order.
+    std::vector<std::string> messages() const;
+    void clear() { shown_.clear(); }
+
+  protected:
+    void record(ShownDialog d) { shown_.push_back(std::move(d)); }
+
+  private:
+    std::deque<Button> buttons_;
+    std::deque<std::optional<std::string>> inputs_;
+    std::deque<std::optional<std::filesystem::path>> files_;
+    std::deque<ModalScript> modals_;
+    std::vector<ShownDialog> shown_;
+};
+
+// Scripted dialogs that also print every dialog to a stream (standard error by default), for the
+// command-line tools.
+class ConsoleDialogs : public ScriptedDialogs {
+  public:
+    explicit ConsoleDialogs(std::ostream& out);
+    ConsoleDialogs();
+
+    Button message(const std::string& text, MessageType type, Buttons buttons,
+                   const std::string& title) override;
+    std::optional<std::string> inputBox(const std::string& title, const std::string& prompt,
+                                        const std::string& value) override;
+    std::optional<std::filesystem::path> openFile(const std::string& title,
+                                                  const std::string& filter,
+                                                  const std::filesystem::path& folder) override;
+    ModalResult showModal(Form& form) override;
+
+  private:
+    std::ostream& out_;
+};
+
+}  // namespace pravec::toolkit

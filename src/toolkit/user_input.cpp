@@ -1,0 +1,161 @@
+#include "toolkit/user_input.h"
+
+#include "toolkit/application.h"
+#include "toolkit/utf8.h"
+
+namespace pravec::toolkit {
+
+void UserInput::run(const std::function<void()>& event) {
+    form_.application().dispatch(event);
+}
+
+void UserInput::pressKey(int key, char32_t ch, Shift shift) {
+    run([&] { keyEvent(key, ch, shift); });
+}
+
+void UserInput::keyEvent(int key, char32_t ch, Shift shift) {
+    Control* target = form_.focused();
+    if (form_.onKeyDown)
+        form_.onKeyDown(target, key, shift);
+    if (key != 0 && target && target->onKeyDown)
+        target->onKeyDown(*target, key, shift);
+    // A key-down handler that sets the key to 0 drops the key and its character.
+    if (key == 0)
+        return;
+    if (key == keys::Tab) {
+        form_.focusNext(target, !has(shift, Shift::Shift));
+        return;
+    }
+    // The character goes to the control where the key was pressed, even when a key-down
+    // handler has moved the focus away from it.
+    if (ch == 0 || !target)
+        return;
+    if (target->onKeyPress)
+        target->onKeyPress(*target, ch);
+    if (ch != 0)
+        editKeyPress(*target, ch);
+}
+
+void UserInput::type(std::string_view text) {
+    for (char32_t ch : decodeUtf8(text))
+        pressKey(keyForChar(ch), ch);
+}
+
+void UserInput::pressTab(bool forward) {
+    pressKey(keys::Tab, 0, forward ? Shift::None : Shift::Shift);
+}
+
+void UserInput::focus(Control& c) {
+    run([&] {
+        if (c.canFocus())
+            form_.setFocus(&c);
+    });
+}
+
+void UserInput::typeInto(Control& c, std::string_view text) {
+    focus(c);
+    run([&] { c.selectAll(); });
+    type(text);
+}
+
+void UserInput::paste(Control& c, std::string_view text) {
+    run([&] {
+        if (c.readOnly() || !c.enabled())
+            return;
+        c.setText(std::string(text));
+        c.select(static_cast<int>(decodeUtf8(text).size()), 0);
+    });
+}
+
+void UserInput::mouseDown(Control& c) {
+    run([&] {
+        if (c.onMouseDown)
+            c.onMouseDown(c);
+    });
+}
+
+void UserInput::mouseUp(Control& c) {
+    run([&] {
+        if (c.onMouseUp)
+            c.onMouseUp(c);
+    });
+}
+
+void UserInput::click(Control& c) {
+    if (!c.canFocus() && c.kind() != ControlKind::Label && c.kind() != ControlKind::GroupBox &&
+        c.kind() != ControlKind::Panel) {
+        return;
+    }
+    mouseDown(c);
+    run([&] {
+        if (c.canFocus())
+            form_.setFocus(&c);
+        switch (c.kind()) {
+            case ControlKind::CheckBox:
+                c.setChecked(!c.checked());
+                break;
+            case ControlKind::RadioButton:
+                if (!c.checked()) {
+                    c.setChecked(true);
+                } else if (c.onClick) {
+                    c.onClick(c);
+                }
+                break;
+            default:
+                if (c.modalResult() != ModalResult::None)
+                    form_.setModalResult(c.modalResult());
+                if (c.onClick)
+                    c.onClick(c);
+                break;
+        }
+    });
+    mouseUp(c);
+}
+
+void UserInput::choose(Control& c, int index) {
+    run([&] {
+        if (!c.canFocus())
+            return;
+        form_.setFocus(&c);
+        c.setItemIndex(index);
+        if (c.onChange)
+            c.onChange(c);
+        if (c.onClick)
+            c.onClick(c);
+    });
+}
+
+void UserInput::choose(Control& c, std::string_view item) {
+    const auto& items = c.items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i] == item) {
+            choose(c, static_cast<int>(i));
+            return;
+        }
+    }
+}
+
+void editKeyPress(Control& c, char32_t ch) {
+    const bool editable = c.kind() == ControlKind::Edit || c.kind() == ControlKind::DatePicker;
+    if (!editable || c.readOnly() || !c.enabled())
+        return;
+    if (ch != chars::Backspace && ch < 0x20)
+        return;
+    std::u32string text = decodeUtf8(c.text());
+    auto start = static_cast<std::size_t>(c.selStart());
+    auto length = static_cast<std::size_t>(c.selLength());
+    if (ch == chars::Backspace) {
+        if (length == 0 && start > 0) {
+            --start;
+            length = 1;
+        }
+        text.erase(start, length);
+    } else {
+        text.replace(start, length, 1, ch);
+        ++start;
+    }
+    c.setText(encodeUtf8(text));
+    c.select(static_cast<int>(start), 0);
+}
+
+}  // namespace pravec::toolkit

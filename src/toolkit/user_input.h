@@ -1,0 +1,58 @@
+#pragma once
+// What a user does to a form: typing, keys, clicks, choosing, moving the focus. The renderer,
+// the tests and the command-line drivers all act through this one class, so every user event
+// follows the same order of events and runs through Application::dispatch().
+
+#include <string_view>
+
+#include "toolkit/form.h"
+
+namespace pravec::toolkit {
+
+class UserInput {
+  public:
+    explicit UserInput(Form& form) : form_(form) {}
+
+    // A key with the character it types (0 for none): the form's key down, the focused
+    // control's key down, its key press (which may change or drop the character), then the
+    // control's own handling of the character (an edit box inserts or deletes).
+    void pressKey(int key, char32_t ch = 0, Shift shift = Shift::None);
+    // Types each character of UTF-8 text as its key.
+    void type(std::string_view text);
+    void pressEnter() { pressKey(keys::Enter, chars::Enter); }
+    void pressBackspace() { pressKey(keys::Backspace, chars::Backspace); }
+    void pressEscape() { pressKey(keys::Escape, chars::Escape); }
+    void pressTab(bool forward = true);
+
+    // Moves the focus to a control, as a click or a tab does.
+    void focus(Control& c);
+    // Focuses the control (when it takes the focus), selects all of its text and types `text`.
+    void typeInto(Control& c, std::string_view text);
+    // Replaces the whole text at once, as a paste does (one change event).
+    void paste(Control& c, std::string_view text);
+
+    // Mouse down, focus (when the control takes it), click, mouse up.
+    void click(Control& c);
+    void mouseDown(Control& c);
+    void mouseUp(Control& c);
+    // Chooses an item of a drop-down list: change, then click.
+    void choose(Control& c, int index);
+    void choose(Control& c, std::string_view item);
+
+    void activateForm() {
+        run([this] { form_.activate(); });
+    }
+    void closeForm() {
+        run([this] { form_.close(); });
+    }
+
+  private:
+    void run(const std::function<void()>& event);
+    void keyEvent(int key, char32_t ch, Shift shift);
+    Form& form_;
+};
+
+// What an edit box does with a typed character that reached it.
+void editKeyPress(Control& c, char32_t ch);
+
+}  // namespace pravec::toolkit
