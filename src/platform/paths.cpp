@@ -1,0 +1,71 @@
+#include "platform/paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace pravec::platform {
+namespace {
+
+constexpr const char* kListFolderName = "ListaCalculo";
+
+std::mutex redirectMutex;
+std::optional<std::filesystem::path> redirectedRoot;
+
+std::filesystem::path executableFolder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        throw Error("cannot find the program's executable (/proc/self/exe): " + ec.message());
+    }
+    return exe.parent_path();
+}
+
+// The home folder from the password database, so that no environment variable decides it.
+std::filesystem::path homeFolder() {
+    const uid_t uid = getuid();
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
+    passwd entry{};
+    passwd* found = nullptr;
+    int rc = 0;
+    while ((rc = getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (rc != 0) {
+        throw Error("cannot read the password database for user id " + std::to_string(uid) + ": " +
+                    std::strerror(rc));
+    }
+    if (found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] == '\0') {
+        throw Error("user id " + std::to_string(uid) + " has no home folder");
+    }
+    return found->pw_dir;
+}
+
+}  // namespace
+
+std::filesystem::path folder(Folder which) {
+    {
+        const std::lock_guard lock(redirectMutex);
+        if (redirectedRoot) {
+            return which == Folder::Executable ? *redirectedRoot
+                                               : *redirectedRoot / kListFolderName;
+        }
+    }
+    return which == Folder::Executable ? executableFolder() : homeFolder() / kListFolderName;
+}
+
+void redirectFolders(std::optional<std::filesystem::path> root) {
+    const std::lock_guard lock(redirectMutex);
+    redirectedRoot = std::move(root);
+}
+
+}  // namespace pravec::platform
