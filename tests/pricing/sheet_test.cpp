@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "pricing/sheet.h"
+#include "toolkit/application.h"
+#include "toolkit/user_input.h"
+
+namespace pravec::pricing {
+namespace {
+
+using toolkit::Control;
+
+TEST(SheetNumbers, FormatRoundsTheDecimalValueAsWritten) {
+    struct Case {
+        double value;
+        int decimals;
+        bool grouped;
+        const char* text;
+    };
+    const std::vector<Case> cases{
+        {7.126, 2, false, "7,13"},
+        {0.12345, 4, false, "0,1235"},
+        {1234567.891, 2, true, "1.234.567,89"},
+        {1.005, 2, false, "1,01"},
+        {999.995, 2, true, "1.000,00"},
+        {-1234.5, 2, true, "-1.234,50"},
+        {-0.001, 2, false, "0,00"},
+        {0, 4, false, "0,0000"},
+        {12.5, 0, false, "13"},
+        {100, 3, true, "100,000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatNumber(c.value, c.decimals, c.grouped), c.text) << c.value;
+    }
+}
+
+TEST(SheetNumbers, ParseReadsBrazilianTexts) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const std::vector<Case> cases{
+        {"1.234,56", 1234.56},
+        {"", 0},
+        {"-", 0},
+        {"12,", 12},
+        {"-3,5", -3.5},
+        {"abc", 0},
+        {"1.234.567", 1234567},
+        {"0,1235", 0.1235},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(parseNumber(c.text), c.value) << c.text;
+}
+
+class SheetTest : public ::testing::Test {
+  protected:
+    void SetUp() override { platform::setFixedNow(platform::DateTime{{2026, 3, 9}, 10, 0, 0}); }
+    void TearDown() override { platform::setFixedNow(std::nullopt); }
+
+    toolkit::Application app;
+    toolkit::Form form{app, "FormPrincipal"};
+    WindowState state;
+    CalculationSheet sheet{form, state};
+    toolkit::UserInput input{form};
+};
+
+TEST_F(SheetTest, WrittenValuesReadBackRoundedToTheFieldsPrecision) {
+    sheet.setValue(Field::eIPI_Entrada, 7.126);
+    sheet.setValue(Field::vIPI_Entrada, 0.12345);
+    sheet.setValue(Field::eNF, 1234567.891);
+    sheet.setValue(Field::eValorFabrica, 10.0005);
+    EXPECT_DOUBLE_EQ(sheet.value(Field::eIPI_Entrada), 7.13);
+    EXPECT_DOUBLE_EQ(sheet.value(Field::vIPI_Entrada), 0.1235);
+    EXPECT_EQ(sheet.control(Field::eNF).text(), "1.234.567,89");
+    EXPECT_EQ(sheet.control(Field::eValorFabrica).text(), "10,001");
+}
+
+TEST_F(SheetTest, ClearedSheetHoldsOneCentInTheCalculatedPricesAndZeroElsewhere) {
+    for (std::size_t i = 0; i < kFieldCount; ++i)
+        sheet.setValue(Field(i), 5);
+    sheet.clear();
+    for (Field f : {Field::VlCalculado1, Field::VlCalculado2, Field::VlCalculado3,
+                    Field::VlCalculado4, Field::VlBalcao5, Field::VlBalcao6}) {
+        EXPECT_EQ(sheet.control(f).text(), "0,01") << spec(f).name;
+    }
+    for (Field f : {Field::eNF, Field::eICMS_Saida, Field::vlAtual1, Field::VlVorta6,
+                    Field::vlrFora4, Field::eLucro, Field::ePromoNumerica}) {
+        EXPECT_DOUBLE_EQ(sheet.value(f), 0) << spec(f).name;
+    }
+    EXPECT_EQ(sheet.control(Field::vICMS_Saida).text(), "0,0000");
+    EXPECT_EQ(sheet.control(Field::eValorFabrica).text(), "0,000");
+    EXPECT_TRUE(sheet.control(Field::vlrFora2).readOnly());
+    EXPECT_EQ(sheet.eData().text(), "09/03/2026");
+}
+
+TEST_F(SheetTest, LockedFieldsLeaveTheTabOrder) {
+    const std::vector<std::string> expected{
+        "eData",
+        "eDataEntrada",
+        "eDolarEntrada",
+        "eDolarEntradaCalculado",
+        "eNF",
+        "ePedido",
+        "eIPI_Entrada",
+        "eSubstituicao",
+        "ePIS_Entrada",
+        "eCofins_Entrada",
+        "eFrete",
+        "eICMS_Entrada",
+        "eCAT",
+        "VlCalculado1",
+        "VlCalculado2",
+        "VlCalculado3",
+        "VlCalculado4",
+        "VlBalcao5",
+        "VlBalcao6",
+        "ePromoNumerica",
+        "ePromoComissao",
+        "eQuantMaxima",
+        "eFilial",
+        "eIPI_Saida",
+        "eICMS_Saida",
+        "ePIS_Saida",
+        "eCofins_Saida",
+        "eDespesas",
+        "ePREVIDENCIA",
+    };
+    auto walk = [&] {
+        std::vector<std::string> names;
+        Control* c = &sheet.eData();
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            names.push_back(c->name());
+            c = form.nextTabStop(c, true);
+        }
+        return names;
+    };
+    EXPECT_EQ(walk(), expected);
+
+    sheet.LockField(Field::eCAT);
+    EXPECT_EQ(form.nextTabStop(&sheet.control(Field::eICMS_Entrada), true),
+              &sheet.control(Field::VlCalculado1));
+    EXPECT_EQ(sheet.control(Field::eCAT).color(), toolkit::kLockedGrey);
+    sheet.UnlockField(Field::eCAT);
+    EXPECT_EQ(walk(), expected);
+}
+
+// A stand-in for the pipeline's entry IPI rule: zero the rate unless the user typed one.
+struct ZeroingEngine {
+    CalculationSheet& sheet;
+    void operator()() {
+        sheet.setValue(Field::eIPI_Entrada, 0);
+        const TypedRate& memory = sheet.state().typedRates.IPI_Entrada;
+        if (memory.typed())
+            sheet.setValue(Field::eIPI_Entrada, memory.ValueOnExit);
+    }
+};
+
+TEST_F(SheetTest, TypedRateWinsUntilItIsLeftUnchanged) {
+    ZeroingEngine engine{sheet};
+    sheet.engine().RecalculateSheet = [&] { engine(); };
+    Control& ipi = sheet.control(Field::eIPI_Entrada);
+    sheet.setValue(Field::eIPI_Entrada, 5);
+
+    input.typeInto(ipi, "8");
+    input.focus(sheet.control(Field::ePIS_Entrada));
+    EXPECT_DOUBLE_EQ(sheet.value(Field::eIPI_Entrada), 8);
+    EXPECT_TRUE(state.SheetChanged);
+    input.focus(sheet.control(Field::eNF));  // another exit recalculates
+    EXPECT_DOUBLE_EQ(sheet.value(Field::eIPI_Entrada), 8);
+
+    input.focus(ipi);
+    input.focus(sheet.control(Field::eNF));
+    EXPECT_DOUBLE_EQ(sheet.value(Field::eIPI_Entrada), 0);
+}
+
+TEST_F(SheetTest, EnteringTheSecondCounterPriceProposesItFromTheFirst) {
+    struct Case {
+        bool groupStore;
+        double expected;
+    };
+    for (const Case& c : {Case{false, 10.5}, Case{true, 11}}) {
+        state.productInfo.IsGroupStore = c.groupStore;
+        sheet.setValue(Field::VlBalcao5, 10);
+        input.typeInto(sheet.control(Field::VlBalcao6), "99");
+        input.focus(sheet.control(Field::eNF));
+        input.focus(sheet.control(Field::VlBalcao6));
+        EXPECT_DOUBLE_EQ(sheet.value(Field::VlBalcao6), c.expected);
+    }
+}
+
+TEST_F(SheetTest, CounterMarginsFollowTheirPricesAndStayBlankOverAZeroPrice) {
+    sheet.setValue(Field::eCusto, 80);
+    sheet.setValue(Field::VlBalcao5, 100);
+    sheet.setValue(Field::VlBalcao6, 160);
+    EXPECT_EQ(sheet.control(Field::eDifBalcao1).text(), "20,00");
+    EXPECT_EQ(sheet.control(Field::eDifBalcao2).text(), "50,00");
+    sheet.setValue(Field::VlBalcao5, 0);
+    EXPECT_EQ(sheet.control(Field::eDifBalcao1).text(), "");
+    EXPECT_DOUBLE_EQ(sheet.value(Field::eDifBalcao1), 0);
+}
+
+TEST_F(SheetTest, IcmsExitRemembersTheTypedRate) {
+    Control& icms = sheet.control(Field::eICMS_Saida);
+    input.typeInto(icms, "12");
+    input.focus(sheet.control(Field::eNF));
+    sheet.setValue(Field::eICMS_Saida, 18);
+    input.focus(icms);
+    EXPECT_DOUBLE_EQ(sheet.value(Field::eICMS_Saida), 12);
+}
+
+TEST_F(SheetTest, SubstitutionZeroesTheEntryIcmsWhenFreightIsEntered) {
+    sheet.setValue(Field::eICMS_Entrada, 7);
+    sheet.setValue(Field::eSubstituicao, 0);
+    input.focus(sheet.control(Field::eFrete));
+    EXPECT_DOUBLE_EQ(sheet.value(Field::eICMS_Entrada), 7);
+    input.focus(sheet.control(Field::eNF));
+    sheet.setValue(Field::eSubstituicao, 3);
+    input.focus(sheet.control(Field::eFrete));
+    EXPECT_DOUBLE_EQ(sheet.value(Field::eICMS_Entrada), 0);
+}
+
+TEST_F(SheetTest, AutomaticCalculationSwitchShowsTheCalculateButton) {
+    Control& automatic = form.control("chCalculado");
+    input.click(automatic);
+    EXPECT_TRUE(form.control("btCalcular").visible());
+    EXPECT_FALSE(form.control("btGravar").enabled());
+    EXPECT_EQ(form.focused(), &sheet.eCodigo());
+    input.click(automatic);
+    EXPECT_FALSE(form.control("btCalcular").visible());
+    EXPECT_TRUE(form.control("Button5").enabled());
+}
+
+TEST(PositiveCode, AcceptsDigitsOnly) {
+    EXPECT_EQ(positiveCode("1234567"), 1234567);
+    EXPECT_EQ(positiveCode("0"), 0);
+    EXPECT_EQ(positiveCode(""), 0);
+    EXPECT_EQ(positiveCode("12a"), 0);
+    EXPECT_EQ(positiveCode("-5"), 0);
+    EXPECT_EQ(positiveCode("1234567890"), 0);
+}
+
+}  // namespace
+}  // namespace pravec::pricing
