@@ -51,10 +51,14 @@ void Form::close() {
     if (onClose)
         onClose(*this);
     visible_ = false;
+    active_ = false;
     notifyForm();
 }
 
 void Form::activate() {
+    if (active_)
+        return;
+    active_ = true;
     if (onActivate)
         onActivate(*this);
 }

@@ -59,8 +59,11 @@ class Form {
     void show();
     // Runs the close handler and hides the form.
     void close();
-    // The toolkit activates the form: the activation handler runs.
+    // The toolkit activates the form: the activation handler runs, once until the form is
+    // deactivated again (another window, a message box, took over).
     void activate();
+    void deactivate() { active_ = false; }
+    bool active() const { return active_; }
 
     // Modal forms: the result that ends the modal loop.
     ModalResult modalResult() const { return modalResult_; }
@@ -107,6 +110,7 @@ class Form {
     bool borderless_ = false;
     bool maximized_ = false;
     bool visible_ = false;
+    bool active_ = false;
     ModalResult modalResult_ = ModalResult::None;
     Control* focused_ = nullptr;
     Observer observer_;

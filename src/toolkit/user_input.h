@@ -42,6 +42,8 @@ class UserInput {
     void activateForm() {
         run([this] { form_.activate(); });
     }
+    // Another window (a message box, the host) took over.
+    void deactivateForm() { form_.deactivate(); }
     void closeForm() {
         run([this] { form_.close(); });
     }

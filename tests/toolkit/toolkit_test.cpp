@@ -214,6 +214,16 @@ TEST_F(ToolkitTest, ChoosingAnItemFiresChangeThenClickButTheProgramDoesNot) {
     EXPECT_EQ(list.itemIndex(), 1);
 }
 
+TEST_F(ToolkitTest, ActivationRunsOnceUntilTheFormIsDeactivated) {
+    int activations = 0;
+    form.onActivate = [&](Form&) { ++activations; };
+    input.activateForm();
+    input.activateForm();
+    input.deactivateForm();
+    input.activateForm();
+    EXPECT_EQ(activations, 2);
+}
+
 TEST(ScriptedDialogsTest, AnswersInOrderAndRecordsEverything) {
     ScriptedDialogs dialogs;
     dialogs.answer(Button::No);
