@@ -1,0 +1,30 @@
+#pragma once
+// Attachments and transactions of the client library, and scripts run on an attachment.
+// Internal to src/data.
+
+#include <firebird/Interface.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pravec::data {
+
+// Attaches with dialect 3 and the given "name=value" parameters (UTF8 unless lc_ctype is given).
+Firebird::IAttachment* attachDatabase(const std::string& name,
+                                      const std::vector<std::string>& params);
+// Creates the database file (page size 8192, default character set UTF8) and stays attached.
+Firebird::IAttachment* createDatabaseFile(const std::string& path, const std::string& user,
+                                          const std::string& password);
+// Detaches, or drops the database; a failure lets the attachment go. Both set it to null.
+void detachQuietly(Firebird::IAttachment*& attachment);
+void dropQuietly(Firebird::IAttachment*& attachment);
+
+// Starts a read-committed, read-write, no-wait transaction.
+Firebird::ITransaction* startTransaction(Firebird::IAttachment* attachment);
+
+// Runs every statement of the script (see splitScript) in a transaction of its own, committed at
+// once; COMMIT statements are skipped.
+void runScript(Firebird::IAttachment* attachment, std::string_view script);
+
+}  // namespace pravec::data

@@ -1,0 +1,170 @@
+#pragma once
+// Firebird access on the client's own C++ interface: the one connection of the program, the
+// transactions and the queries on it.
+//
+// Connection strings are Firebird's own: a plain file path ("/srv/zeph/dados/zeph.fdb") opens the
+// file with the embedded engine inside this process, "host:path" asks the Firebird server on that
+// host; the client library decides by the text, so the same code serves both. Firebird reads the
+// part of a name before a colon as a host name, so the path of a file must not contain one. Every
+// connection
+// uses SQL dialect 3 and the UTF-8 character set, and never prompts for anything.
+//
+// Before the client library is first used, a process that is not root and has no FIREBIRD_LOCK of
+// its own gets a lock folder of its own user (TMPDIR or /tmp, "pravec-firebird-<uid>", mode
+// 0700): the engine's default /tmp/firebird is open only to the firebird group, and the embedded
+// engine cannot work without a lock folder it may write.
+//
+// Transactions are read committed (record versions, read-write, no wait): a read sees what others
+// committed before it, and a write that meets another's uncommitted change of the same row fails
+// at once with Firebird's "deadlock / update conflicts" error instead of waiting for it.
+//
+// Statements are prepared once per connection and SQL text: a query that runs a text that already
+// ran on the connection reuses the prepared statement; the cache goes with the attachment when the
+// connection disconnects. Two queries may run the same text at the same time; each then gets a
+// statement of its own.
+//
+// A connection must not be used from two threads at once. Transactions and queries refer to their
+// connection (and a query to its transaction); a connection may go first, after which they only
+// report that they are not connected.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/database_error.h"
+#include "data/value.h"
+
+namespace pravec::data {
+
+class Transaction;
+class Query;
+
+class Connection {
+  public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // The connection string; it may change only while disconnected.
+    void setDatabaseName(std::string name);
+    const std::string& databaseName() const;
+
+    // Connection parameters, "name=value" each, applied in order at the next connect: user_name,
+    // password, lc_ctype (UTF8 unless given), sql_role_name. Names compare without regard to case.
+    std::vector<std::string>& params();
+    const std::vector<std::string>& params() const;
+
+    // Opens the database; does nothing when connected. A failure leaves the connection closed and
+    // raises DatabaseError with the client's message (which never holds the password).
+    void connect();
+    // Closes the queries' cursors, rolls back active transactions, frees the prepared statements
+    // and detaches. Safe when not connected; never raises (a broken attachment is let go).
+    void disconnect();
+    bool connected() const;
+
+    // Runs a script of statements (see splitScript) with no parameters, each in a transaction of
+    // its own that is committed at once; a COMMIT statement of the script is skipped. The error of
+    // a failing statement names its first line.
+    void executeScript(std::string_view script);
+
+    // The number of statements this connection has prepared since it was made.
+    std::size_t prepareCount() const;
+
+  private:
+    friend class Transaction;
+    friend class Query;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+class Transaction {
+  public:
+    explicit Transaction(Connection& connection);
+    // Rolls back when still active.
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Raises when the transaction is already active or the connection is closed.
+    void start();
+    // Closes the cursors of the queries on this transaction, then commits; raises when inactive.
+    void commit();
+    // Closes the cursors of the queries on this transaction, then rolls back; does nothing when
+    // inactive.
+    void rollback();
+    bool active() const;
+
+  private:
+    friend class Connection;
+    friend class Query;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// A statement text with named parameters and, after open(), its current row.
+class Query {
+  public:
+    Query(Connection& connection, Transaction& transaction);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    // Replaces the statement text; closes the query and forgets every parameter value.
+    // Parameters are written ":Name" (see toPositional); one name may occur several times.
+    void setSql(std::string sql);
+    const std::string& sql() const;
+
+    // Prepares the statement now, or takes it from the connection's cache, without running it;
+    // the query's transaction must be active. open() and execSql() prepare by themselves.
+    void prepare();
+
+    // The value of a parameter, to set before the statement runs; names compare without regard
+    // to case. Raises for a name that the text does not have. Every parameter must be set (to
+    // null, if so) before the statement runs; values stay until the text changes.
+    Value& param(std::string_view name);
+
+    // Runs a SELECT (or a statement that returns one row, as EXECUTE PROCEDURE with output
+    // parameters) on the query's transaction, which must be active, and stands on the first row.
+    // An open query runs again.
+    void open();
+    // True from open() until close(), also after the last row.
+    bool active() const;
+    // True when there is no current row: the result was empty or next() went past the last row.
+    bool eof() const;
+    void next();
+    // A column of the current row by its name or alias, without regard to case; with no current
+    // row it reads null. Raises for a name that the result does not have.
+    const Value& field(std::string_view name) const;
+    std::size_t fieldCount() const;
+    // The name or alias of a column as Firebird gives it (upper case for unquoted names).
+    const std::string& fieldName(std::size_t index) const;
+    const Value& field(std::size_t index) const;
+
+    // Runs a statement that is not a SELECT (DML, DDL, EXECUTE PROCEDURE) on the query's
+    // transaction, which must be active. Output parameters of a procedure become the current row.
+    void execSql();
+    // Runs "EXECUTE PROCEDURE name(...)" with the arguments bound in order; `name` is one of the
+    // program's own procedure names, never a value from outside.
+    void execProcedure(std::string_view name, const std::vector<Value>& arguments);
+    // The rows that the last execSql changed (inserted, updated or deleted).
+    std::size_t rowsAffected() const;
+
+    void close();
+
+  private:
+    friend class Connection;
+    friend class Transaction;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Creates a database file (a plain path: with the embedded engine; page size 8192, default
+// character set UTF8, dialect 3) and runs `ddlScript` in it as Connection::executeScript does.
+// Raises DatabaseError when the file exists already or a statement fails.
+void createDatabase(const std::string& path, const std::string& user, const std::string& password,
+                    std::string_view ddlScript);
+
+}  // namespace pravec::data

@@ -1,0 +1,51 @@
+#pragma once
+// The Firebird client library as this layer uses it: the master interface, status objects and the
+// translation of the client's errors into DatabaseError. Internal to src/data.
+
+#include <firebird/Interface.h>
+
+#include <string>
+#include <string_view>
+
+#include "data/database_error.h"
+
+namespace pravec::data::fb {
+
+// The client's master interface. The first call prepares the lock folder (see connection.h).
+Firebird::IMaster* master();
+Firebird::IUtil* util();
+
+// A status object of the client that raises Firebird::FbException on every failing call.
+class Status {
+  public:
+    Status() : status_(master()->getStatus()), wrapper_(status_) {}
+    ~Status() { status_->dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+
+    Firebird::ThrowStatusWrapper* operator&() { return &wrapper_; }
+
+  private:
+    Firebird::IStatus* status_;
+    Firebird::ThrowStatusWrapper wrapper_;
+};
+
+// The client's text for a failed status, lines separated by "\n".
+std::string message(const Firebird::FbException& e);
+
+// Runs `f`; a failure of the client leaves as DatabaseError with the client's message, preceded
+// by `context` and a line break when `context` is not empty.
+template <class F>
+auto translated(std::string_view context, F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const Firebird::FbException& e) {
+        std::string text = message(e);
+        if (!context.empty()) {
+            text = std::string(context) + "\n" + text;
+        }
+        throw DatabaseError(text);
+    }
+}
+
+}  // namespace pravec::data::fb
