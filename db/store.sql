@@ -294,3 +294,19 @@ BEGIN
      WHERE Codigo = :codigo;
 END^
 SET TERM ; ^
+
+-- Every user of the installation works on every table: who may do what on the sheet is decided
+-- by the rights in the support database, not by grants.
+GRANT ALL ON Produtos TO PUBLIC;
+GRANT ALL ON Calculo TO PUBLIC;
+GRANT ALL ON log_calculo TO PUBLIC;
+GRANT ALL ON N_Promocao TO PUBLIC;
+GRANT ALL ON n_compras TO PUBLIC;
+GRANT ALL ON produtos_preco_minimo TO PUBLIC;
+GRANT ALL ON pedidos_mestre TO PUBLIC;
+GRANT ALL ON pedidos_produtos TO PUBLIC;
+GRANT ALL ON entradas TO PUBLIC;
+GRANT ALL ON entradaresumo TO PUBLIC;
+GRANT ALL ON preco_anterior TO PUBLIC;
+GRANT ALL ON Tabela TO PUBLIC;
+GRANT EXECUTE ON PROCEDURE produtos_atualiza_quant TO PUBLIC;

@@ -21,3 +21,7 @@ CREATE TABLE VALORES_PADRAO (
     CONSTRAINT pk_valores_padrao PRIMARY KEY (ID)
 );
 CREATE INDEX valores_padrao_valor ON VALORES_PADRAO (VALOR);
+
+-- Every user of the installation reads the settings; the rights themselves live in Propriedade.
+GRANT SELECT ON Propriedade TO PUBLIC;
+GRANT SELECT ON VALORES_PADRAO TO PUBLIC;

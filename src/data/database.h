@@ -1,0 +1,75 @@
+#pragma once
+// The main connection of the window (AIBZEPH) with its three transaction and query pairs, and
+// the store registry read from dbconfig.ini: the connection string of every store and of the
+// support database, the home database, and the moves of the one connection between them.
+//
+// dbconfig.ini, section "DB", names each database under its key (SUPORTE, VORTA, FERNO, ...). A
+// missing key yields the default path on the main server. The main server's address is the
+// installation's setting "Endereco" of section "SERVIDOR" in the same file (default localhost).
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "data/connection.h"
+#include "data/stores.h"
+
+namespace pravec::data {
+
+class Database {
+  public:
+    Database();
+
+    Connection AIBZEPH;
+    Transaction Tra_Geral{AIBZEPH};  // general transaction, restarted before each read
+    Query Qry_Geral{AIBZEPH, Tra_Geral};
+    Transaction traGeral{AIBZEPH};  // the save and the promotion tables
+    Query qryGeral{AIBZEPH, traGeral};
+    Transaction tra_Geral2{AIBZEPH};
+    Query qry_Geral2{AIBZEPH, tra_Geral2};
+
+    // Opens the connection on `databaseName` with these credentials ("user_name=", "password="
+    // in that order) and makes it the home database.
+    void open(const std::string& databaseName, const std::string& userName,
+              const std::string& password);
+    // Disconnects, points the connection at `name` and connects.
+    void pointAt(const std::string& name);
+    // Disconnects and connects again to the database it was on.
+    void reconnect();
+    void disconnect() { AIBZEPH.disconnect(); }
+
+    // The read idiom: rolls back and restarts the general transaction, closes the general query
+    // and gives it `sql`. The caller binds the parameters and opens it.
+    Query& read(std::string sql);
+
+    // A temporary visit: points the connection at `target`, restarts the general transaction,
+    // runs the statements, and returns to the home database, also when they fail (the error then
+    // goes on to the caller).
+    void visit(const std::string& target, const std::function<void()>& statements);
+    void returnHome() { pointAt(HomeDatabase); }
+
+    // Reads dbconfig.ini; a missing file changes nothing.
+    void ReadDatabaseConfig(const std::filesystem::path& iniPath);
+    // The connection string of a store (empty before the first read, or for an unknown code).
+    const std::string& StorePath(std::string_view storeCode) const;
+    // True when the connection is on the head store's database: its name, with the letters A to Z
+    // made small, equals VORTA's path exactly as written in dbconfig.ini.
+    bool IsHeadStoreDatabase() const;
+
+    std::string SupportDatabase;
+    std::string HomeDatabase;
+
+    // How often the connection connected (a switch to the current store must not reconnect).
+    std::size_t connectCount() const { return connects_; }
+
+  private:
+    void connect();
+
+    std::array<std::string, kStores.size()> storePaths_;
+    std::size_t connects_ = 0;
+};
+
+}  // namespace pravec::data

@@ -1,0 +1,99 @@
+#include "data/permissions.h"
+
+#include "data/database.h"
+
+namespace pravec::data {
+
+namespace {
+
+// Letters (any non-ASCII byte of UTF-8 text belongs to a letter), digits and the marks that user
+// names carry.
+bool partOfName(unsigned char c) {
+    return c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '.' || c == '@' || c == '-';
+}
+
+}  // namespace
+
+bool namesUser(std::string_view valor, std::string_view userName) {
+    if (userName.empty())
+        return false;
+    for (auto pos = valor.find(userName); pos != std::string_view::npos;
+         pos = valor.find(userName, pos + 1)) {
+        const auto end = pos + userName.size();
+        const bool boundedBefore = pos == 0 || !partOfName(valor[pos - 1]);
+        const bool boundedAfter = end == valor.size() || !partOfName(valor[end]);
+        if (boundedBefore && boundedAfter)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> restrictedPromotionsOf(std::string_view valor) {
+    std::vector<std::string> items;
+    const auto colon = valor.find(':');
+    const auto comma = valor.find(',');
+    if (colon == std::string_view::npos || comma == std::string_view::npos)
+        return items;
+    const auto first = colon + 3;
+    if (comma < 2 || comma - 2 < first)
+        return items;
+    const std::string_view part = valor.substr(first, comma - 2 - first + 1);
+    std::string item;
+    char quote = 0;
+    for (char c : part) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == ';') {
+            if (!item.empty())
+                items.push_back(std::move(item));
+            item.clear();
+            continue;
+        }
+        item.push_back(c);
+    }
+    if (!item.empty())
+        items.push_back(std::move(item));
+    return items;
+}
+
+bool CheckRight(Database& db, std::string_view name, const std::string& userName) {
+    bool granted = false;
+    db.visit(db.SupportDatabase, [&] {
+        Query& q = db.Qry_Geral;
+        q.close();
+        q.setSql("SELECT ID, VALOR FROM Propriedade WHERE NOME = :Nome");
+        q.param("Nome").setString(std::string(name));
+        for (q.open(); !q.eof(); q.next()) {
+            if (namesUser(q.field("VALOR").asString(), userName)) {
+                granted = q.field("ID").asInt() > 0;
+                break;
+            }
+        }
+        q.close();
+    });
+    return granted;
+}
+
+bool CheckPromotionRight(Database& db, const std::string& userName,
+                         std::vector<std::string>& restricted) {
+    bool granted = true;
+    db.visit(db.SupportDatabase, [&] {
+        Query& q = db.Qry_Geral;
+        q.close();
+        q.setSql("SELECT ID, Valor FROM Propriedade WHERE NOME = 'PERMISSAO_CALCULO_PROMOCOES'");
+        q.open();
+        if (!q.eof()) {
+            const std::string valor = q.field("Valor").asString();
+            restricted = restrictedPromotionsOf(valor);
+            granted = namesUser(valor, userName);
+        }
+        q.close();
+    });
+    return granted;
+}
+
+}  // namespace pravec::data

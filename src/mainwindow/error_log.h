@@ -1,0 +1,18 @@
+#pragma once
+// ZEPHError.log, the error log in the folder of the host's executable: one record per error,
+// CRLF line ends. The first record of a new file follows a line of 62 equals signs, every later
+// one an empty line, 62 minus signs and an empty line.
+
+#include <exception>
+#include <string>
+
+namespace pravec::mainwindow {
+
+// Appends a record; never raises (a log that cannot be written is let go).
+void LogError(const std::string& message, const std::string& typeName,
+              const std::string& focusedControl, const std::string& caption) noexcept;
+
+// The dynamic type name of an error, demangled ("pravec::data::DatabaseError").
+std::string errorTypeName(const std::exception& error);
+
+}  // namespace pravec::mainwindow

@@ -1,0 +1,332 @@
+#include "mainwindow/form_principal.h"
+
+#include <string_view>
+
+#include "data/permissions.h"
+#include "mainwindow/error_log.h"
+#include "platform/paths.h"
+
+namespace pravec::mainwindow {
+
+using pricing::Field;
+using toolkit::Control;
+using toolkit::ControlKind;
+
+namespace {
+
+// The numeric fields that share the window's key handler.
+constexpr std::string_view kKeyPressFields[] = {
+    "eCartaoCredito",
+    "eCAT",
+    "eCofins_Entrada",
+    "eCofins_Saida",
+    "eCusto",
+    "eData",
+    "eDataEntrada",
+    "eDespesas",
+    "eDifBalcao1",
+    "eDifBalcao2",
+    "eDolarCalculado",
+    "eDolarEntrada",
+    "eDolarEntradaCalculado",
+    "eDolarNegociado",
+    "eDolarPago",
+    "eDolarRecalculado",
+    "eFilial",
+    "eFrete",
+    "eICMS_Entrada",
+    "eICMS_Saida",
+    "eIPI_Entrada",
+    "eIPI_Saida",
+    "eIRPJ",
+    "eLucro",
+    "eNF",
+    "ePedido",
+    "ePIS_Entrada",
+    "ePIS_Saida",
+    "ePREVIDENCIA",
+    "ePromoNumerica",
+    "eQuantMaxima",
+    "eSubstituicao",
+    "eValorFabrica",
+    "vlAtual1",
+    "vlAtual2",
+    "vlAtual3",
+    "vlAtual4",
+    "VlAtual5",
+    "VlAtual6",
+    "VlBalcao5",
+    "VlBalcao6",
+    "VlCalculado1",
+    "VlCalculado2",
+    "VlCalculado3",
+    "VlCalculado4",
+    "vlrFora1",
+    "vlrFora2",
+    "vlrFora3",
+    "vlrFora4",
+    "vlVorta1",
+    "vlVorta2",
+    "vlVorta3",
+    "vlVorta4",
+    "VlVorta5",
+    "VlVorta6",
+};
+
+// The fields whose exit is the window's shared exit handler.
+constexpr std::string_view kSharedExitFields[] = {
+    "eData",    "vlAtual1", "vlAtual2", "vlAtual3", "vlAtual4", "VlAtual5", "VlAtual6",
+    "vlVorta1", "vlVorta2", "vlVorta3", "vlVorta4", "VlVorta5", "VlVorta6",
+};
+
+const char* const kAdministratorNotice =
+    "Para mais informações fale com o Administrador do Sistema";
+
+}  // namespace
+
+TFormPrincipal::TFormPrincipal(toolkit::Application& app)
+    : app_(app), form_(std::make_unique<toolkit::Form>(app, "FormPrincipal")) {
+    form_->setColor(toolkit::kWhite);
+    form_->setBorderless(true);
+    form_->setMaximized(true);
+    form_->setGeometry({0, 0, 1280, 800});
+    sheet_ = std::make_unique<pricing::CalculationSheet>(*form_, state_);
+    createControls();
+    bindSharedHandlers();
+    FormCreate();
+}
+
+TFormPrincipal::~TFormPrincipal() = default;
+
+void TFormPrincipal::createControls() {
+    toolkit::Form& f = *form_;
+    auto label = [&](const char* name, toolkit::Rect r) -> Control& {
+        Control& c = f.add(name, ControlKind::Label);
+        c.setGeometry(r);
+        return c;
+    };
+    FCaption_ = &label("FCaption", {1000, 4, 270, 18});
+    FCaption_->setAlignment(toolkit::Alignment::Right);
+    FCaption_->setFont({12, true, toolkit::kDarkGrey});
+    label("Label57", {455, 6, 420, 16}).setFont({11, false, toolkit::kBlack});
+    label("Label30", {880, 6, 200, 16}).setFont({11, true, toolkit::kRed});
+    label("Label61", {10, 72, 300, 16});
+    label("Label1", {345, 72, 200, 16});
+    label("Label8", {550, 72, 230, 16});
+
+    Panel1_ = &f.add("Panel1", ControlKind::Panel);
+    Panel1_->setGeometry({5, 0, 1270, 26});
+    Panel1_->setFont({16, true, toolkit::kBlack});
+    Panel1_->setColor(0xFFFFE0);
+    Panel1_->hide();
+
+    Control& rodape = f.add("eRodape", ControlKind::CheckBox);
+    rodape.setCaption("Exibir rodapé");
+    rodape.setColor(toolkit::kWhite);
+    rodape.setGeometry({940, sheet_->control(Field::VlCalculado1).top() + 6 * 26 + 108, 120, 20});
+    Control& rodapeGeral = f.add("Button7", ControlKind::Button);
+    rodapeGeral.setCaption("Rodapé Geral");
+    rodapeGeral.setGeometry({1060, rodape.top() - 2, 110, 26});
+    rodapeGeral.setEnabled(false);
+
+    // The information footer and the panels that open over the sheet.
+    Grupo_ = &f.add("Grupo", ControlKind::GroupBox);
+    Grupo_->setCaption("");
+    Grupo_->setColor(toolkit::kWhite);
+    Grupo_->setGeometry({10, 560, 1260, 232});
+    panCompras_ = &f.add("panCompras", ControlKind::ScrollBox);
+    panCompras_->setGeometry({7, 2, 1266, 790});
+    panCompras_->hide();
+    Control& embalagem = f.add("panEmbalagem", ControlKind::Panel);
+    embalagem.setGeometry({345, 440, 320, 80});
+    embalagem.hide();
+
+    btGravar_ = &f.control("btGravar");
+    btRepetir_ = &f.control("btRepetir");
+    Button5_ = &f.control("Button5");
+}
+
+void TFormPrincipal::bindSharedHandlers() {
+    toolkit::Form& f = *form_;
+    f.onKeyDown = [this](Control* target, int& key, toolkit::Shift shift) {
+        FormKeyDown(target, key, shift);
+    };
+    f.onActivate = [this](toolkit::Form&) { FormActivate(); };
+    f.onClose = [this](toolkit::Form&) { FormClose(); };
+    for (std::string_view name : kKeyPressFields) {
+        if (Control* c = f.find(name)) {
+            c->onKeyPress = [this](Control& sender, char32_t& key) { eDataKeyPress(sender, key); };
+        }
+    }
+    for (std::string_view name : kSharedExitFields) {
+        if (Control* c = f.find(name))
+            c->onExit = [this](Control& sender) { eDataExit(sender); };
+    }
+    f.control("eRodape").onClick = [this](Control& sender) { eRodapeClick(sender); };
+    f.control("eLojas").onClick = [this](Control& sender) { eLojasClick(sender); };
+    // Enter on "Rodapé Geral" goes on to the date.
+    f.control("Button7").onKeyPress = [this](Control&, char32_t& key) {
+        if (key == toolkit::chars::Enter)
+            sheet_->eData().setFocus();
+    };
+}
+
+void TFormPrincipal::FormCreate() {
+    app_.setErrorHandler([this](const std::exception& e) { HandleError(e); });
+    for (const char* name : {"lblProduto", "lblItens", "lblCodigo"}) {
+        form_->control(name).setCaption("");
+    }
+    sheet_->eCodigo().setAlignment(toolkit::Alignment::Right);
+    if (modules_.DisablePromotionPanel)
+        modules_.DisablePromotionPanel();
+}
+
+void TFormPrincipal::open(const std::string& caption, const std::string& databaseName,
+                          const std::string& userName, const std::string& password) {
+    form_->setCaption(caption);
+    FCaption_->setCaption(caption);
+    state_.Caption = caption;
+    state_.CurrentUserName = userName;
+
+    database_.open(databaseName, userName, password);
+
+    Grupo_->setLeft(form_->width() / 2 - Grupo_->width() / 2);
+
+    if (modules_.ClearFooter)
+        modules_.ClearFooter();
+    state_.CalculoEmLote = false;
+    state_.MarcaCalculoLote = false;
+    for (const char* name : {"Label57", "Label1", "Label8", "LabelLucroVorta"}) {
+        form_->control(name).setCaption("");
+    }
+
+    Control& lojas = sheet_->eLojas();
+    lojas.setItemIndex(0);
+    lojas.setFocus();
+    state_.productInfo.StoreCode = lojas.text();
+    state_.productInfo.IsGroupStore = data::isGroupStore(lojas.text());
+
+    sheet_->eCodigo().setFocus();
+    panCompras_->setGeometry({7, 2, panCompras_->width(), panCompras_->height()});
+    form_->show();
+    form_->activate();
+}
+
+void TFormPrincipal::FormActivate() {
+    database_.ReadDatabaseConfig(platform::folder(platform::Folder::Executable) / "dbconfig.ini");
+    if (modules_.LoadStandardPrices)
+        modules_.LoadStandardPrices();
+
+    pricing::Rights& rights = state_.rights;
+    const std::string& user = state_.CurrentUserName;
+    rights.PermCalculo50000 = data::CheckRight(database_, "PERMISSAO_CALCULO_50000", user);
+    rights.PermCalculo = data::CheckRight(database_, "PERMISSAO_CALCULO", user);
+    rights.PermPromocoes = data::CheckPromotionRight(database_, user, rights.RestrictedPromotions);
+    rights.PermNegativo = data::CheckRight(database_, "PERMISSAO_CALCULO_NEGATIVO", user);
+
+    for (Control* button : {btGravar_, btRepetir_, Button5_})
+        button->setVisible(rights.PermCalculo);
+    state_.PrecosGravadosLote = false;
+}
+
+void TFormPrincipal::FormClose() {
+    database_.disconnect();
+}
+
+void TFormPrincipal::FormKeyDown(Control* target, int& key, toolkit::Shift) {
+    switch (key) {
+        case toolkit::keys::Backspace:
+            form_->focusNext(target, false);
+            break;
+        case toolkit::keys::Escape:
+            sheet_->eCodigo().setFocus();
+            break;
+        case toolkit::keys::F5:
+            state_.MarcaCalculoLote = false;
+            if (state_.rights.PermCalculo && state_.SheetChanged && btGravar_->visible() &&
+                modules_.SaveCalculation) {
+                modules_.SaveCalculation();
+            }
+            break;
+        case toolkit::keys::F6:
+            // "Repetir (F6)" has no action of its own yet; the key triggers whatever it has.
+            if (state_.rights.PermCalculo && btRepetir_->onClick)
+                btRepetir_->onClick(*btRepetir_);
+            break;
+        default:
+            break;
+    }
+}
+
+void TFormPrincipal::repaintCommands() {
+    btGravar_->repaint();
+    Button5_->repaint();
+    btRepetir_->repaint();
+}
+
+void TFormPrincipal::eDataKeyPress(Control& sender, char32_t& key) {
+    repaintCommands();
+    if (key == U'.')
+        key = U',';
+    if (key == toolkit::chars::Enter)
+        form_->focusNext(&sender, true);
+    if (key == toolkit::chars::Backspace)
+        form_->focusNext(&sender, false);
+}
+
+void TFormPrincipal::eDataExit(Control&) {
+    repaintCommands();
+    state_.SheetChanged = true;
+    if (form_->control("chCalculado").checked() && sheet_->engine().RecalculateSheet) {
+        sheet_->engine().RecalculateSheet();
+    }
+}
+
+void TFormPrincipal::eRodapeClick(Control&) {
+    sheet_->eCodigo().setFocus();
+}
+
+void TFormPrincipal::ShowStatus(const std::string& text) {
+    Panel1_->show();
+    Panel1_->setLeft(5);
+    Panel1_->setCaption(text);
+    app_.processMessages();
+}
+
+void TFormPrincipal::HandleError(const std::exception& error) {
+    const Control* focused = form_->focused();
+    const std::string focusedName = focused ? focused->name() : std::string();
+    const std::string message = error.what();
+    if (message.find("deadlock") != std::string::npos) {
+        try {
+            database_.reconnect();
+        } catch (const std::exception& reconnectError) {
+            LogError(reconnectError.what(), errorTypeName(reconnectError), focusedName,
+                     state_.Caption);
+        }
+    }
+    LogError(message, errorTypeName(error), focusedName, state_.Caption);
+    app_.dialogs().message(message + "\r\r" + kAdministratorNotice,
+                           toolkit::MessageType::Information, toolkit::Buttons::Ok, {});
+}
+
+void TFormPrincipal::SwitchToStore() {
+    Control& lojas = sheet_->eLojas();
+    if (lojas.itemIndex() < 0)
+        return;
+    const std::string code = lojas.text();
+    database_.pointAt(database_.StorePath(code));
+    // The chosen store's database is the one that temporary visits return to.
+    database_.HomeDatabase = database_.AIBZEPH.databaseName();
+    state_.productInfo.IsGroupStore = data::isGroupStore(code);
+}
+
+void TFormPrincipal::eLojasClick(Control&) {
+    const std::string code = sheet_->eLojas().text();
+    if (code != state_.productInfo.StoreCode)
+        SwitchToStore();
+    state_.productInfo.StoreCode = code;
+    sheet_->eCodigo().setFocus();
+}
+
+}  // namespace pravec::mainwindow

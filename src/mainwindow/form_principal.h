@@ -1,0 +1,88 @@
+#pragma once
+// TFormPrincipal, the main window: the calculation sheet with the store chooser, the product
+// code, the footer, the promotion panel and the commands. This class owns the form and the
+// window-wide state, composes the feature modules, and holds the window's own handlers: its
+// life (creation, activation, closing), the keyboard conventions every field shares, the status
+// line and the application-wide error handler.
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "data/database.h"
+#include "pricing/sheet.h"
+#include "pricing/window_state.h"
+#include "toolkit/application.h"
+#include "toolkit/form.h"
+
+namespace pravec::mainwindow {
+
+class TFormPrincipal {
+  public:
+    // Steps of other modules that the window's handlers run; a module connects its own.
+    struct Modules {
+        std::function<void()> SaveCalculation;
+        std::function<void()> ClearFooter;
+        std::function<void()> DisablePromotionPanel;
+        std::function<void()> LoadStandardPrices;
+    };
+
+    // Creates the window (hidden) and runs its creation handler.
+    explicit TFormPrincipal(toolkit::Application& app);
+    ~TFormPrincipal();
+    TFormPrincipal(const TFormPrincipal&) = delete;
+    TFormPrincipal& operator=(const TFormPrincipal&) = delete;
+
+    // What a host's call does after creating the window: the caption, the user, the connection
+    // to the host's database, the layout, a fresh working state, the head store chosen, the
+    // focus in the product code; then the window is shown and activated. An error stops it
+    // where it happened and goes on to the caller.
+    void open(const std::string& caption, const std::string& databaseName,
+              const std::string& userName, const std::string& password);
+
+    toolkit::Form& form() const { return *form_; }
+    toolkit::Application& application() const { return app_; }
+    pricing::WindowState& state() { return state_; }
+    pricing::CalculationSheet& sheet() { return *sheet_; }
+    data::Database& database() { return database_; }
+    Modules& modules() { return modules_; }
+
+    // The window's handlers.
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void FormKeyDown(toolkit::Control* target, int& key, toolkit::Shift shift);
+    void eDataKeyPress(toolkit::Control& sender, char32_t& key);
+    void eDataExit(toolkit::Control& sender);
+    void eRodapeClick(toolkit::Control& sender);
+    // The status line: shows the text and lets pending window messages run so that it is
+    // painted before a long database operation goes on.
+    void ShowStatus(const std::string& text);
+    // The application-wide error handler.
+    void HandleError(const std::exception& error);
+
+  private:
+    void createControls();
+    void bindSharedHandlers();
+    void repaintCommands();
+    void SwitchToStore();
+    void eLojasClick(toolkit::Control& sender);
+
+    toolkit::Application& app_;
+    std::unique_ptr<toolkit::Form> form_;
+    pricing::WindowState state_;
+    data::Database database_;
+    std::unique_ptr<pricing::CalculationSheet> sheet_;
+    Modules modules_;
+
+    toolkit::Control* FCaption_ = nullptr;
+    toolkit::Control* Panel1_ = nullptr;
+    toolkit::Control* Grupo_ = nullptr;
+    toolkit::Control* panCompras_ = nullptr;
+    toolkit::Control* btGravar_ = nullptr;
+    toolkit::Control* btRepetir_ = nullptr;
+    toolkit::Control* Button5_ = nullptr;
+};
+
+}  // namespace pravec::mainwindow

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "mainwindow/form_principal.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/paths.h"
+#include "platform/temp_folder.h"
+#include "toolkit/scripted_dialogs.h"
+#include "toolkit/user_input.h"
+
+namespace pravec::mainwindow {
+namespace {
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ErrorLogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        platform::redirectFolders(folder.path());
+        platform::setFixedNow(platform::DateTime{{2026, 12, 22}, 9, 5, 7});
+        app.setDialogs(dialogs);
+        window.form().setCaption("Cálculo de Preços");
+        window.state().Caption = "Cálculo de Preços";
+        button.onClick = [](toolkit::Control&) { throw Error("Código inválido"); };
+    }
+    void TearDown() override {
+        platform::redirectFolders(std::nullopt);
+        platform::setFixedNow(std::nullopt);
+    }
+
+    platform::test::TempFolder folder;
+    std::shared_ptr<toolkit::ScriptedDialogs> dialogs =
+        std::make_shared<toolkit::ScriptedDialogs>();
+    toolkit::Application app;
+    TFormPrincipal window{app};
+    toolkit::UserInput input{window.form()};
+    toolkit::Control& button = window.form().control("btCalcular");
+};
+
+TEST_F(ErrorLogTest, FirstAndLaterRecordsAndTheMessageShown) {
+    button.show();
+    input.focus(window.sheet().control(pricing::Field::eNF));
+    input.click(button);  // the button takes the focus
+    window.form().setFocus(nullptr);
+    app.dispatch([] { throw std::logic_error("deadline"); });
+
+    const std::string record1 =
+        "DATA/HORA............: 22/12/2026 09:05:07\r\n"
+        "Tipo de Erro.........: pravec::Error\r\n"
+        "Descrição............: Código inválido\r\n"
+        "Objeto com foco......: btCalcular\r\n"
+        "Módulo...............: Cálculo de Preços\r\n"
+        "\r\n";
+    const std::string record2 =
+        "DATA/HORA............: 22/12/2026 09:05:07\r\n"
+        "Tipo de Erro.........: std::logic_error\r\n"
+        "Descrição............: deadline\r\n"
+        "Objeto com foco......: \r\n"
+        "Módulo...............: Cálculo de Preços\r\n"
+        "\r\n";
+    EXPECT_EQ(readFile(folder.path() / "ZEPHError.log"),
+              std::string(62, '=') + "\r\n\r\n" + record1 + "\r\n" + std::string(62, '-') +
+                  "\r\n\r\n" + record2);
+    EXPECT_EQ(dialogs->messages(),
+              (std::vector<std::string>{
+                  "Código inválido\r\rPara mais informações fale com o Administrador do Sistema",
+                  "deadline\r\rPara mais informações fale com o Administrador do Sistema"}));
+}
+
+TEST_F(ErrorLogTest, AnUnwritableLogIsSilentAndTheMessageStillShows) {
+    platform::redirectFolders(folder.path() / "missing" / "folder");
+    button.show();
+    input.click(button);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+    // The window stays usable after the failed event.
+    input.typeInto(window.sheet().control(pricing::Field::eNF), "3");
+    EXPECT_EQ(window.sheet().control(pricing::Field::eNF).text(), "3");
+}
+
+}  // namespace
+}  // namespace pravec::mainwindow

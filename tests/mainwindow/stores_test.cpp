@@ -1,0 +1,210 @@
+// The window on real embedded databases: the host's connection, dbconfig.ini, switching stores,
+// the temporary visits of every activation, the rights and the deadlock reconnection.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "data/permissions.h"
+#include "mainwindow/form_principal.h"
+#include "platform/paths.h"
+#include "platform/temp_folder.h"
+#include "support/temp_databases.h"
+#include "toolkit/scripted_dialogs.h"
+#include "toolkit/user_input.h"
+
+namespace pravec::mainwindow {
+namespace {
+
+using testsupport::TempDatabases;
+
+void writeFile(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+void execute(const std::string& database, const std::string& sql) {
+    data::Connection c;
+    TempDatabases::connect(c, database);
+    c.executeScript(sql);
+}
+
+TEST(DatabaseConfig, MissingKeysYieldTheDefaultsOnTheMainServer) {
+    platform::test::TempFolder folder;
+    const auto ini = folder.path() / "dbconfig.ini";
+    data::Database db;
+    db.ReadDatabaseConfig(ini);  // no file: nothing changes
+    EXPECT_EQ(db.StorePath("VORTA"), "");
+
+    writeFile(ini, "[DB]\r\n");
+    db.ReadDatabaseConfig(ini);
+    EXPECT_EQ(db.SupportDatabase, "localhost:d:\\zeph\\dados\\zephsuporte.fdb");
+    EXPECT_EQ(db.StorePath("VORTA"), "localhost:d:\\zeph\\dados\\zeph.fdb");
+    EXPECT_EQ(db.StorePath("KARVEL"), "localhost:d:\\zeph\\lojas\\telurai\\dados\\zeph.fdb");
+
+    // The accented code is no key of the file; the store still gets its default.
+    writeFile(ini,
+              "[SERVIDOR]\r\nEndereco=srv\r\n[DB]\r\nLUNDRÁ=srv:/outra.fdb\r\n"
+              "FERNO=srv:/fernog.fdb\r\n");
+    db.ReadDatabaseConfig(ini);
+    EXPECT_EQ(db.StorePath("LUNDRÁ"), "srv:d:\\zeph\\lojas\\lundra\\dados\\zeph.fdb");
+    EXPECT_EQ(db.StorePath("FERNOG"), "srv:/fernog.fdb");
+}
+
+class WindowOnDatabases : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dbs = new TempDatabases;
+        fernog = dbs->create("fernog.fdb", "store.sql");
+        execute(dbs->supportPath(),
+                "INSERT INTO Propriedade (ID, NOME, VALOR) VALUES (1, 'PERMISSAO_CALCULO', "
+                "'JOAO; MARIANA');\n"
+                "INSERT INTO Propriedade (ID, NOME, VALOR) VALUES (0, "
+                "'PERMISSAO_CALCULO_NEGATIVO', 'MARIANA');\n"
+                "INSERT INTO Propriedade (ID, NOME, VALOR) VALUES (3, 'PERMISSAO_CALCULO_50000', "
+                "'JOAO_%');\n");
+    }
+    static void TearDownTestSuite() {
+        delete dbs;
+        dbs = nullptr;
+    }
+
+    void SetUp() override {
+        platform::redirectFolders(folder.path());
+        writeFile(folder.path() / "dbconfig.ini", "[DB]\r\nSUPORTE=" + dbs->supportPath() +
+                                                      "\r\nVORTA=" + dbs->storePath() +
+                                                      "\r\nFERNO=" + fernog + "\r\n");
+        app.setDialogs(dialogs);
+    }
+    void TearDown() override { platform::redirectFolders(std::nullopt); }
+
+    void open(const std::string& user) {
+        window.open("Pravec", dbs->storePath(), user, TempDatabases::kPassword);
+    }
+    data::Database& db() { return window.database(); }
+
+    static TempDatabases* dbs;
+    static std::string fernog;
+    platform::test::TempFolder folder;
+    std::shared_ptr<toolkit::ScriptedDialogs> dialogs =
+        std::make_shared<toolkit::ScriptedDialogs>();
+    toolkit::Application app;
+    TFormPrincipal window{app};
+    toolkit::UserInput input{window.form()};
+};
+
+TempDatabases* WindowOnDatabases::dbs = nullptr;
+std::string WindowOnDatabases::fernog;
+
+TEST_F(WindowOnDatabases, OpensOnTheHostsDatabaseAndReadsTheRights) {
+    open("MARIANA");
+    EXPECT_TRUE(window.form().visible());
+    EXPECT_EQ(db().AIBZEPH.databaseName(), dbs->storePath());
+    EXPECT_EQ(db().HomeDatabase, dbs->storePath());
+    EXPECT_EQ(window.sheet().eLojas().text(), "VORTA");
+    EXPECT_EQ(window.state().productInfo.StoreCode, "VORTA");
+    EXPECT_EQ(window.form().focused(), &window.sheet().eCodigo());
+    const pricing::Rights& rights = window.state().rights;
+    EXPECT_TRUE(rights.PermCalculo);
+    EXPECT_FALSE(rights.PermNegativo);  // its row has ID 0
+    EXPECT_FALSE(rights.PermCalculo50000);
+    EXPECT_TRUE(rights.PermPromocoes);  // no row: everyone
+    EXPECT_TRUE(window.form().control("btGravar").visible());
+    EXPECT_TRUE(dialogs->messages().empty());
+}
+
+TEST_F(WindowOnDatabases, NamesInsideOtherNamesOrWildcardsHoldNothing) {
+    open("ANA");
+    EXPECT_FALSE(window.state().rights.PermCalculo);
+    EXPECT_FALSE(window.form().control("btGravar").visible());
+    EXPECT_FALSE(window.form().control("Button5").visible());
+}
+
+TEST_F(WindowOnDatabases, ChoosingAStoreRepointsTheConnectionOnce) {
+    open("JOAO");
+    input.choose(window.sheet().eLojas(), "FERNOG");
+    EXPECT_EQ(db().AIBZEPH.databaseName(), fernog);
+    EXPECT_TRUE(window.state().productInfo.StoreCode == "FERNOG");
+    const auto connects = db().connectCount();
+    input.choose(window.sheet().eLojas(), "FERNOG");
+    EXPECT_EQ(db().connectCount(), connects);
+
+    // Every activation visits the support database; it comes back to the chosen store's.
+    input.deactivateForm();
+    input.activateForm();
+    EXPECT_EQ(db().AIBZEPH.databaseName(), fernog);
+}
+
+TEST_F(WindowOnDatabases, HeadStorePathWrittenInCapitalsNeverMatches) {
+    // The comparison makes the connection's path small, so the head store's path must be small.
+    const std::string head = "/tmp/pravec-head-" + std::to_string(getpid()) + ".fdb";
+    std::filesystem::create_symlink(dbs->storePath(), head);
+    writeFile(folder.path() / "dbconfig.ini",
+              "[DB]\r\nSUPORTE=" + dbs->supportPath() + "\r\nVORTA=" + head + "\r\n");
+    window.open("Pravec", head, "JOAO", TempDatabases::kPassword);
+    EXPECT_TRUE(db().IsHeadStoreDatabase());
+    std::string upper = head;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    writeFile(folder.path() / "dbconfig.ini",
+              "[DB]\r\nSUPORTE=" + dbs->supportPath() + "\r\nVORTA=" + upper + "\r\n");
+    db().ReadDatabaseConfig(folder.path() / "dbconfig.ini");
+    EXPECT_FALSE(db().IsHeadStoreDatabase());
+    db().disconnect();
+    std::filesystem::remove(head);
+}
+
+TEST_F(WindowOnDatabases, AFailingPromotionCheckStillReturnsHome) {
+    open("JOAO");
+    db().SupportDatabase = fernog;  // a store database has no Propriedade table
+    std::vector<std::string> restricted{"7"};
+    EXPECT_THROW(data::CheckPromotionRight(db(), "JOAO", restricted), Error);
+    EXPECT_EQ(db().AIBZEPH.databaseName(), dbs->storePath());
+    EXPECT_EQ(restricted, std::vector<std::string>{"7"});
+}
+
+TEST_F(WindowOnDatabases, OnlyTheWordDeadlockReconnects) {
+    open("JOAO");
+    for (auto [message, reconnects] :
+         {std::pair{"lock conflict on no wait transaction deadlock", 1},
+          std::pair{"Deadlock detected", 0}}) {
+        const auto before = db().connectCount();
+        app.dispatch([m = std::string(message)] { throw Error(m); });
+        EXPECT_EQ(db().connectCount() - before, std::size_t(reconnects)) << message;
+        EXPECT_TRUE(db().AIBZEPH.connected());
+    }
+}
+
+TEST(Rights, WholeNamesOnly) {
+    struct Case {
+        const char* valor;
+        const char* user;
+        bool holds;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"JOAO; MARIANA", "MARIANA", true},
+             {"JOAO; MARIANA", "ANA", false},
+             {"JOAO,MARIA", "JOAO", true},
+             {"JOAO_%", "JOAO", false},
+             {"JOAO_%", "JOAO_%", true},
+             {"joao", "JOAO", false},
+             {"PROMOCOES: [12;15], JOSÉ", "JOS", false},
+             {"PROMOCOES: [12;15], JOSÉ", "JOSÉ", true},
+             {"JOAO", "", false},
+         }) {
+        EXPECT_EQ(data::namesUser(c.valor, c.user), c.holds) << c.valor << " / " << c.user;
+    }
+}
+
+TEST(Rights, RestrictedPromotionsFromTheInstallationsFormat) {
+    using List = std::vector<std::string>;
+    EXPECT_EQ(data::restrictedPromotionsOf("P: [12;15;'3;4'], JOAO"), (List{"12", "15", "'3;4'"}));
+    EXPECT_EQ(data::restrictedPromotionsOf("P: [;;7], JOAO"), (List{"7"}));
+    EXPECT_EQ(data::restrictedPromotionsOf("sem dois pontos, JOAO"), List{});
+    EXPECT_EQ(data::restrictedPromotionsOf("P: 12;15 sem vírgula"), List{});
+    EXPECT_EQ(data::restrictedPromotionsOf("P:,"), List{});
+}
+
+}  // namespace
+}  // namespace pravec::mainwindow
