@@ -23,10 +23,16 @@ struct Connection::Impl {
     std::unordered_map<std::string, std::vector<std::shared_ptr<PreparedStatement>>> cache;
     std::size_t prepareCount = 0;
 
+    // Texts the cache holds before it lets go of the statements that no query holds. The program's
+    // texts are constants, so it stays far below; a program that built texts with values in them
+    // would otherwise fill the server with prepared statements.
+    static constexpr std::size_t kCachedTexts = 256;
+
     // A prepared statement of `sql` that no open cursor uses, prepared now when there is none.
     std::shared_ptr<PreparedStatement> acquire(const std::string& sql,
                                                const std::string& positionalSql,
                                                ITransaction* transaction);
+    void evictIdle();
 };
 
 struct Transaction::Impl {
@@ -168,7 +174,14 @@ void Connection::executeScript(std::string_view script) {
 std::shared_ptr<PreparedStatement> Connection::Impl::acquire(const std::string& sql,
                                                              const std::string& positionalSql,
                                                              ITransaction* transaction) {
-    auto& statements = cache[sql];
+    auto found = cache.find(sql);
+    if (found == cache.end()) {
+        if (cache.size() >= kCachedTexts) {
+            evictIdle();
+        }
+        found = cache.emplace(sql, std::vector<std::shared_ptr<PreparedStatement>>()).first;
+    }
+    auto& statements = found->second;
     for (const auto& statement : statements) {
         if (!statement->busy) {
             return statement;
@@ -178,6 +191,16 @@ std::shared_ptr<PreparedStatement> Connection::Impl::acquire(const std::string& 
         std::make_shared<PreparedStatement>(attachment, transaction, positionalSql));
     ++prepareCount;
     return statements.back();
+}
+
+void Connection::Impl::evictIdle() {
+    for (auto entry = cache.begin(); entry != cache.end();) {
+        auto& statements = entry->second;
+        std::erase_if(statements, [](const std::shared_ptr<PreparedStatement>& statement) {
+            return statement.use_count() == 1 && !statement->busy;
+        });
+        entry = statements.empty() ? cache.erase(entry) : std::next(entry);
+    }
 }
 
 // ---- Transaction -----------------------------------------------------------------------------

@@ -306,6 +306,22 @@ TEST_F(ConnectionTest, TheSameTextIsPreparedOncePerConnection) {
     EXPECT_EQ(connection_.prepareCount(), before + 3);
 }
 
+TEST_F(ConnectionTest, ManyDistinctTextsLeaveStatementsInUseAlone) {
+    write("INSERT INTO probe (id) VALUES (1)", {});
+    write("INSERT INTO probe (id) VALUES (2)", {});
+    read("SELECT id FROM probe ORDER BY id");
+    Query other(connection_, transaction_);
+    for (int i = 0; i < 600; ++i) {
+        other.setSql("SELECT " + std::to_string(i) + " AS n FROM RDB$DATABASE");
+        other.open();
+        ASSERT_EQ(other.field("n").asInt(), i);
+    }
+    query_.next();
+    EXPECT_EQ(query_.field("id").asInt(), 2);
+    query_.open();
+    EXPECT_EQ(query_.field("id").asInt(), 1);
+}
+
 TEST_F(ConnectionTest, TheStoredProcedureWritesTheFourQuantities) {
     write("INSERT INTO Produtos (Codigo, Codigo_Referencia) VALUES (1234567, 1234567)", {});
     write("EXECUTE PROCEDURE produtos_atualiza_quant(:c, :q1, :q2, :q3, :q4)",
