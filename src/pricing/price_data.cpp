@@ -1,0 +1,38 @@
+#include "pricing/price_data.h"
+
+#include <utility>
+#include <vector>
+
+#include "data/database.h"
+
+namespace pravec::pricing {
+
+StandardPriceTable ReadStandardPrices(data::Database& db) {
+    std::vector<double> values;
+    db.visit(db.SupportDatabase, [&] {
+        data::Query& q = db.Qry_Geral;
+        q.close();
+        q.setSql("SELECT DISTINCT VALOR FROM VALORES_PADRAO ORDER BY VALOR");
+        for (q.open(); !q.eof(); q.next())
+            values.push_back(q.field("VALOR").asDouble());
+        q.close();
+    });
+    return StandardPriceTable(std::move(values));
+}
+
+void StoreCatPercent(data::Database& db, int referenceCode, double cat) {
+    if (referenceCode < 1'000'000 || referenceCode > 4'999'999)
+        return;
+    if (cat == 0)
+        cat = 100;
+    data::Transaction transaction(db.AIBZEPH);
+    data::Query query(db.AIBZEPH, transaction);
+    transaction.start();
+    query.setSql("Update produtos set cat = :cat where codigo_referencia = :codigo");
+    query.param("cat").setDouble(cat);
+    query.param("codigo").setInt(referenceCode);
+    query.execSql();
+    transaction.commit();
+}
+
+}  // namespace pravec::pricing

@@ -1,0 +1,24 @@
+#pragma once
+// What the price engine reads and writes in the databases: the standard price points of the
+// support database and the CAT percentage of a product family.
+
+#include "pricing/standard_prices.h"
+
+namespace pravec::data {
+class Database;
+}
+
+namespace pravec::pricing {
+
+// Reads the standard price points, the distinct values of VALORES_PADRAO, in a temporary visit to
+// the support database. The connection returns to the home database also when the read fails;
+// the error then goes on to the caller, and the table it would have replaced stays as it was.
+// The main window reads them on every activation: engine.setStandardPrices(ReadStandardPrices(db)).
+StandardPriceTable ReadStandardPrices(data::Database& db);
+
+// Writes the CAT percentage of the family of a normal product (1 000 000 – 4 999 999) in a
+// transaction of its own on the current database; a CAT of 0 is written as 100. Other codes
+// write nothing. Saving calls it when eCAT differs from the CAT loaded with the product.
+void StoreCatPercent(data::Database& db, int referenceCode, double cat);
+
+}  // namespace pravec::pricing
