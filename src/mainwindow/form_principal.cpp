@@ -93,6 +93,7 @@ TFormPrincipal::TFormPrincipal(toolkit::Application& app)
     sheet_ = std::make_unique<pricing::CalculationSheet>(*form_, state_);
     createControls();
     bindSharedHandlers();
+    composeModules();
     FormCreate();
 }
 
@@ -144,6 +145,28 @@ void TFormPrincipal::createControls() {
     btGravar_ = &f.control("btGravar");
     btRepetir_ = &f.control("btRepetir");
     Button5_ = &f.control("Button5");
+}
+
+void TFormPrincipal::composeModules() {
+    outOfState_ = std::make_unique<pricing::OutOfState>(*sheet_, database_);
+    // The loader runs the other modules' steps through modules_, whichever is connected then.
+    auto step = [this](std::function<void()> Modules::*hook) {
+        return [this, hook] {
+            if (modules_.*hook)
+                (modules_.*hook)();
+        };
+    };
+    productLoader_ = std::make_unique<product::ProductLoader>(
+        *sheet_, database_,
+        product::ProductLoader::Hooks{
+            [this](const std::string& text) { ShowStatus(text); },
+            step(&Modules::ClearFooter),
+            step(&Modules::DisablePromotionPanel),
+            step(&Modules::EnablePromotionPanel),
+            step(&Modules::FillPromotionPanel),
+            step(&Modules::FillStoreFooter),
+            step(&Modules::CheckRestrictedPromotions),
+        });
 }
 
 void TFormPrincipal::bindSharedHandlers() {

@@ -11,8 +11,10 @@
 #include <string>
 
 #include "data/database.h"
+#include "pricing/out_of_state.h"
 #include "pricing/sheet.h"
 #include "pricing/window_state.h"
+#include "product/product_loader.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 
@@ -26,6 +28,10 @@ class TFormPrincipal {
         std::function<void()> ClearFooter;
         std::function<void()> DisablePromotionPanel;
         std::function<void()> LoadStandardPrices;
+        std::function<void()> EnablePromotionPanel;
+        std::function<void()> FillPromotionPanel;
+        std::function<void()> FillStoreFooter;
+        std::function<void()> CheckRestrictedPromotions;
     };
 
     // Creates the window (hidden) and runs its creation handler.
@@ -47,6 +53,7 @@ class TFormPrincipal {
     pricing::CalculationSheet& sheet() { return *sheet_; }
     data::Database& database() { return database_; }
     Modules& modules() { return modules_; }
+    product::ProductLoader& productLoader() { return *productLoader_; }
 
     // The window's handlers.
     void FormCreate();
@@ -65,6 +72,7 @@ class TFormPrincipal {
   private:
     void createControls();
     void bindSharedHandlers();
+    void composeModules();
     void repaintCommands();
     void SwitchToStore();
     void eLojasClick(toolkit::Control& sender);
@@ -75,6 +83,8 @@ class TFormPrincipal {
     data::Database database_;
     std::unique_ptr<pricing::CalculationSheet> sheet_;
     Modules modules_;
+    std::unique_ptr<pricing::OutOfState> outOfState_;
+    std::unique_ptr<product::ProductLoader> productLoader_;
 
     toolkit::Control* FCaption_ = nullptr;
     toolkit::Control* Panel1_ = nullptr;

@@ -1,0 +1,544 @@
+#include "product/product_loader.h"
+
+#include <cmath>
+
+#include "data/stores.h"
+#include "platform/beep.h"
+#include "platform/clock.h"
+#include "pricing/out_of_state.h"
+#include "product/product_info.h"
+#include "toolkit/application.h"
+
+namespace pravec::product {
+
+using pricing::Field;
+using toolkit::Control;
+
+namespace {
+
+const char* const kProductQuery =
+    "Select p.Codigo, p.Codigo_Referencia, pNR.Nome, pNR.Tipo, pNR.Cor, pNR.Cor_id, pNR.Classe, "
+    "pNR.classe_id, pNR.Estoque_Atual as Estoque, pNR.Filo, pNR.Origem_Produto as Origem, "
+    "pNR.Fabricante, pNR.Fabricante_id, pNR.Unidade, pNR.EAN, pNR.Cest, pNR.NCM, pNR.Tabela, "
+    "pNR.cfop_dentro_uf, pNR.cfop_fora_uf, pNR.icms_fuf_cpf, pNR.icms_fuf_cnpj, pNR.icms_duf_cpf, "
+    "pNR.icms_duf_cnpj, p.Vorta1, p.Vorta2, p.Vorta3, p.Vorta4, p.Vorta5, p.Vorta6, pNR.Vorta1 as "
+    "Preco1_NR, pNR.quant1, pNR.Embalagem, p.Estoque_Maximo, pNR.Obs, p.Querma1, p.Querma2, "
+    "p.Querma3, p.Querma4, pNR.ultima_chegada, pNR.Dolar_Entrada, pNR.Novidades, p.Custo_Filial, "
+    "p.despesa, iif(p.Cat = null or p.Cat = 0, 100, p.cat) as Cat, pNR.despesa as Desp_Normal, "
+    "pNR.ipi as Ipi_Saida, pNR.pis as PIS_Saida, pNR.cofins as cofins_Saida, p.custo_Saida, "
+    "pNR.cst_icms, pNR.cst_ipi, pNR.cst_pis, pNR.cst_cofins, Coalesce(pNR.Calc_Auto, 'SIM') as "
+    "Calc_Auto, pNR.Dolar_Entrada_Calculado, Coalesce(pNR.Site, 'N') Site, Coalesce(n.flag1, 0) "
+    "flag1, Coalesce(n.flag2, 0) flag2, Coalesce(n.flag3, 0) flag3, Coalesce(n.flag4, 0) flag4, "
+    "Coalesce(n.flag5, 0) flag5, Coalesce(n.flag6, 0) flag6, n.flag_abc flagAbc, "
+    "coalesce(c.dola_negociado, 0) as dola_negociado, coalesce(c.dola_calculado, 0) as "
+    "dola_calculado, coalesce(c.dola_pago, 0) as dola_pago, coalesce(c.dola_recalculado, 0) as "
+    "dola_recalculado, c.dola_dt_negociado, c.dola_dt_calculado, c.dola_dt_pago, "
+    "c.dola_dt_recalculado, p50.codigo cod50, p60.codigo cod60, p70.codigo cod70, p80.codigo "
+    "cod80, p90.codigo cod90, coalesce(pm.valor, 0) preco_minimo, coalesce(pm.valor2, 0) "
+    "preco_minimo2 From Produtos p Left Join Calculo c on (c.codigo = p.codigo) Left Join "
+    "N_Promocao n on (n.produto = p.codigo_referencia) inner join produtos pnr on (pnr.codigo = "
+    "p.codigo_referencia) left join produtos p50 on (p50.codigo_referencia = pNR.codigo and "
+    "p50.codigo between 5000000 and 5999999) left join produtos p60 on (p60.codigo_referencia = "
+    "pNR.codigo and p60.codigo between 6000000 and 6999999) left join produtos p70 on "
+    "(p70.codigo_referencia = pNR.codigo and p70.codigo between 7000000 and 7999999) left join "
+    "produtos p80 on (p80.codigo_referencia = pNR.codigo and p80.codigo between 8000000 and "
+    "8999999) left join produtos p90 on (p90.codigo_referencia = pNR.codigo and p90.codigo "
+    "between 9000000 and 9999999) left join produtos_preco_minimo pm on (pm.produto = "
+    "p.codigo_referencia) Where (p.Codigo = :Codigo )";
+
+// The dollar rows: value field, date control and the columns of Calculo they come from.
+struct DollarRow {
+    Field value;
+    const char* date;
+    const char* column;
+    const char* dateColumn;
+};
+
+constexpr DollarRow kDollarRows[] = {
+    {Field::eDolarNegociado, "eDtDolarNegociado", "dola_negociado", "dola_dt_negociado"},
+    {Field::eDolarCalculado, "eDtDolarCalculado", "dola_calculado", "dola_dt_calculado"},
+    {Field::eDolarPago, "eDtDolarPago", "dola_pago", "dola_dt_pago"},
+    {Field::eDolarRecalculado, "eDtDolarRecalculado", "dola_recalculado", "dola_dt_recalculado"},
+};
+
+// What the calculation record gives the sheet, column by field.
+constexpr std::pair<Field, const char*> kCalculationColumns[] = {
+    {Field::eNF, "Nota_Fiscal"},
+    {Field::ePedido, "Pedido"},
+    {Field::eIPI_Entrada, "IPI"},
+    {Field::eSubstituicao, "Substituicao"},
+    {Field::ePIS_Entrada, "PIS"},
+    {Field::eCofins_Entrada, "Cofins"},
+    {Field::eFrete, "Frete"},
+    {Field::eICMS_Entrada, "ICM_Entrada"},
+    {Field::eValorFabrica, "Valor_Fabrica"},
+    {Field::eFilial, "Vlr_Filial"},
+    {Field::eICMS_Saida, "ICM_Saida"},
+    {Field::vSubstituicao, "Vlr_Financeiro"},
+    {Field::vPIS_Entrada, "Vlr_PIS"},
+    {Field::vPIS_Saida, "Pis_Saida"},
+    {Field::vCofins_Entrada, "Vlr_Cofins"},
+    {Field::vCofins_Saida, "Cofins_Saida"},
+    {Field::vIPI_Entrada, "Vlr_IPI"},
+    {Field::vFrete, "Vlr_Frete"},
+    {Field::vICMS_Entrada, "Vlr_ICME"},
+    {Field::vICMS_Saida, "Vlr_ICMS"},
+    {Field::vIPI_Saida, "Vlr_IPI_Saida"},
+};
+
+// The "Atual" column and the "Calculado" column that starts from it, by price row.
+constexpr Field kAtual[] = {Field::vlAtual1, Field::vlAtual2, Field::vlAtual3,
+                            Field::vlAtual4, Field::VlAtual5, Field::VlAtual6};
+constexpr Field kCalculado[] = {Field::VlCalculado1, Field::VlCalculado2, Field::VlCalculado3,
+                                Field::VlCalculado4, Field::VlBalcao5,    Field::VlBalcao6};
+constexpr Field kVorta[] = {Field::vlVorta1, Field::vlVorta2, Field::vlVorta3,
+                            Field::vlVorta4, Field::VlVorta5, Field::VlVorta6};
+constexpr Field kFora[] = {Field::vlrFora1, Field::vlrFora2, Field::vlrFora3, Field::vlrFora4};
+
+std::string digitsOnly(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            out.push_back(c);
+    }
+    return out;
+}
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// "#,###,###,###": grouped digits, nothing at all for 0.
+std::string groupedCount(double value) {
+    const double whole = std::round(value);
+    return whole == 0 ? std::string() : pricing::formatNumber(whole, 0, true);
+}
+
+std::string today() {
+    return platform::formatDate(platform::today());
+}
+
+}  // namespace
+
+ProductLoader::ProductLoader(pricing::CalculationSheet& sheet, data::Database& database,
+                             Hooks hooks)
+    : sheet_(sheet),
+      state_(sheet.state()),
+      form_(sheet.form()),
+      database_(database),
+      hooks_(std::move(hooks)) {
+    Control& codigo = sheet_.eCodigo();
+    codigo.onEnter = [this](Control& c) { eCodigoEnter(c); };
+    codigo.onKeyPress = [this](Control& c, char32_t& key) { eCodigoKeyPress(c, key); };
+    codigo.onExit = [this](Control& c) { eCodigoExit(c); };
+    sheet_.eData().onEnter = [this](Control&) { LoadProduct(); };
+    form_.control("lblCodigo").onClick = [this](Control& c) { lblCodigoClick(c); };
+    sheet_.lblProduto().onClick = [this](Control& c) { lblCodigoClick(c); };
+}
+
+data::Query& ProductLoader::read(std::string sql) {
+    ++statements_;
+    return database_.read(std::move(sql));
+}
+
+void ProductLoader::status(const std::string& text) {
+    if (hooks_.ShowStatus)
+        hooks_.ShowStatus(text);
+}
+
+void ProductLoader::eCodigoEnter(Control&) {
+    form_.application().setCursor(toolkit::Cursor::Default);
+    state_.ProductLoaded = false;
+    run(hooks_.DisablePromotionPanel);
+
+    Control& btGravar = form_.control("btGravar");
+    Control& btRepetir = form_.control("btRepetir");
+    btGravar.setEnabled(false);
+    btRepetir.setEnabled(false);
+
+    Control& panel1 = form_.control("Panel1");
+    panel1.setDockedTop(true);
+    Control& panCompras = form_.control("panCompras");
+    if (panCompras.visible()) {
+        panCompras.hide();
+        sheet_.eDataEntrada().setFocus();
+    }
+
+    form_.control("Button7").setEnabled(false);
+    form_.control("btCalcular").setEnabled(false);
+
+    state_.typedRates = {};
+    state_.loaded.Cat = 0;
+
+    panel1.hide();
+    form_.control("panEmbalagem").hide();
+    form_.control("btFlags").setEnabled(false);
+    pricing::LoadedProduct& loaded = state_.loaded;
+    loaded.Flag1 = loaded.Flag2 = loaded.Flag3 = loaded.Flag4 = loaded.Flag5 = loaded.Flag6 = 0;
+    loaded.FlagAbc.clear();
+
+    run(hooks_.ClearFooter);
+    for (const char* name : {"eBikeUsada", "Label61", "Label57", "Label30", "LabelLucroVorta"})
+        form_.control(name).setCaption("");
+    form_.control("eAutomatico").setItemIndex(-1);
+
+    sheet_.clear();
+    form_.control("Label1").setCaption("");
+
+    state_.productInfo.StoreCode = sheet_.storeCode();
+    state_.SheetChanged = false;
+
+    for (Control* c : {&form_.control("Grupo"), &btGravar, &btRepetir, &form_.control("Button5")})
+        c->repaint();
+}
+
+void ProductLoader::eCodigoKeyPress(Control& sender, char32_t& key) {
+    const bool digit = key >= U'0' && key <= U'9';
+    if (!digit && key != toolkit::chars::Backspace && key != toolkit::chars::Enter &&
+        key != toolkit::chars::Escape) {
+        key = 0;
+        return;
+    }
+    if (key == toolkit::chars::Escape)
+        sender.selectAll();
+    if (key == toolkit::chars::Enter) {
+        state_.productInfo.DefaultEntryIcms = 0;
+        sheet_.eData().setText(today());
+        sheet_.eData().setFocus();
+    }
+}
+
+void ProductLoader::eCodigoExit(Control& sender) {
+    if (pricing::positiveCode(sender.text()) > 0)
+        run(hooks_.ClearFooter);
+}
+
+void ProductLoader::lblCodigoClick(Control&) {
+    Control& codigo = sheet_.eCodigo();
+    codigo.setText(digitsOnly(form_.control("lblCodigo").caption()));
+    codigo.setFocus();
+    codigo.selectAll();
+}
+
+void ProductLoader::LoadProduct() {
+    Control& codigo = sheet_.eCodigo();
+    if (pricing::positiveCode(codigo.text()) == 0) {
+        codigo.setFocus();
+        return;
+    }
+
+    form_.control("Button7").setEnabled(true);
+    form_.control("btCalcular").setEnabled(true);
+    state_.ProductLoaded = false;
+    run(hooks_.DisablePromotionPanel);
+    form_.control("Panel1").hide();
+    form_.control("eDolar").hide();
+    sheet_.clear();
+
+    pricing::LoadedProduct& loaded = state_.loaded;
+    loaded.Flag2Baseline = 0;
+    loaded.Flag1Baseline = 0;
+    loaded.Ipi_Saida = 0;
+    for (const DollarRow& row : kDollarRows)
+        form_.control(row.date).setText(today());
+    form_.control("eECommerce").setChecked(false);
+    form_.control("btFlags").setEnabled(true);
+    sheet_.control(Field::eDolarEntrada).setEnabled(false);
+    sheet_.control(Field::eDolarEntradaCalculado).setEnabled(false);
+    for (std::string* cod :
+         {&loaded.cod50, &loaded.cod60, &loaded.cod70, &loaded.cod80, &loaded.cod90}) {
+        cod->clear();
+    }
+
+    Control& lojas = sheet_.eLojas();
+    if (lojas.itemIndex() < 0) {
+        form_.application().dialogs().error("Escolha uma loja");
+        lojas.setFocus();
+        return;
+    }
+
+    for (const char* name : {"btGravar", "btRepetir", "Button5"})
+        form_.control(name).repaint();
+
+    if (!state_.CalculoEmLote) {
+        ShowLastCalculationUser();
+        ReadHeadStorePrices();
+        state_.productInfo.DefaultEntryIcms = 6.00;
+    }
+
+    if (!ReadProductRow()) {
+        platform::beep();
+        form_.application().dialogs().error("Código não encontrado");
+        codigo.setFocus();
+        return;
+    }
+
+    if (!state_.CalculoEmLote) {
+        pricing::ShowOriginNotice(sheet_.storeCode(), state_.productInfo, sheet_.productLabel(),
+                                  form_.application().dialogs());
+    }
+
+    ReadCalculationRecord();
+
+    if (form_.control("eRodape").checked()) {
+        if (const auto store = data::findStore(sheet_.storeCode())) {
+            if (Control* button = form_.find(store->footerButton))
+                button->setChecked(true);
+        }
+        form_.control("Panel1").hide();
+        run(hooks_.FillStoreFooter);
+    }
+    if (form_.control("eAutomatico").text() == "SIM")
+        run(hooks_.EnablePromotionPanel);
+    run(hooks_.FillPromotionPanel);
+
+    state_.typedRates.ICMS_Entrada = {};
+    state_.typedRates.Substituicao = {};
+    sheet_.computeCounterMargins();
+    if (form_.control("chCalculado").checked())
+        run(sheet_.engine().RecalculateSheet);
+
+    state_.ProductLoaded = true;
+}
+
+void ProductLoader::ShowLastCalculationUser() {
+    status("Verificando último cálculo do produto");
+    data::Query& q = read(
+        " select first 1 usuario, data_hora from log_calculo  where codigo = :Codigo order by "
+        "data_hora desc ");
+    q.param("Codigo").setInt(sheet_.productCode());
+    q.open();
+    form_.control("Label57").setCaption("Último Cálculo: " + q.field("Usuario").asString() +
+                                        " em " + q.field("data_hora").asString());
+    state_.SheetChanged = false;
+}
+
+void ProductLoader::ReadHeadStorePrices() {
+    database_.HomeDatabase = database_.AIBZEPH.databaseName();
+    status("Colhendo informações da Vorta");
+    if (!database_.IsHeadStoreDatabase())
+        database_.pointAt(database_.StorePath(data::kHeadStore));
+
+    data::Query& q = read(
+        " Select Produtos.Vorta1, Produtos.Vorta2, Produtos.Vorta3, Produtos.Vorta4, "
+        "Produtos.Vorta5, Produtos.Vorta6, Calculo.Lucro From Produtos, Calculo Where "
+        "(Produtos.Codigo = Calculo.Codigo) and (Produtos.Codigo = :Codigo)     ");
+    q.param("Codigo").setInt(sheet_.productCode());
+    q.open();
+    Control& lucro = form_.control("LabelLucroVorta");
+    if (q.eof()) {
+        for (Field f : kVorta)
+            sheet_.setValue(f, 0);
+        lucro.setCaption("Produtos não calculado na Vorta");
+    } else {
+        for (std::size_t i = 0; i < std::size(kVorta); ++i)
+            sheet_.setValue(kVorta[i], q.field("Vorta" + std::to_string(i + 1)).asDouble());
+        lucro.setCaption("Lucro Vorta: " +
+                         pricing::formatNumber(q.field("Lucro").asDouble(), 2, true));
+    }
+    q.close();
+
+    if (sheet_.storeCode() != data::kHeadStore && database_.IsHeadStoreDatabase())
+        database_.pointAt(database_.HomeDatabase);
+}
+
+bool ProductLoader::ReadProductRow() {
+    status("Obtendo informações do produto");
+    data::Query& q = read(kProductQuery);
+    q.param("Codigo").setInt(sheet_.productCode());
+    q.open();
+    if (q.eof())
+        return false;
+
+    pricing::LoadedProduct& loaded = state_.loaded;
+    pricing::ProductInfo& info = state_.productInfo;
+    const std::string store = sheet_.storeCode();
+    const auto text = [&q](const char* column) { return q.field(column).asString(); };
+    const auto number = [&q](const char* column) { return q.field(column).asDouble(); };
+    const auto integer = [&q](const char* column) { return q.field(column).asInt(); };
+
+    // a. The minimum prices of the family.
+    loaded.Preco_Minimo = number("Preco_Minimo");
+    loaded.Preco_Minimo2 = number("Preco_Minimo2");
+
+    // b. Imported products show their dollar quotations; the stored dates count only once a
+    // negotiated dollar is there.
+    if (integer("Origem") == 1) {
+        form_.control("eDolar").show();
+        sheet_.control(Field::eDolarEntrada).setEnabled(true);
+        sheet_.control(Field::eDolarEntradaCalculado).setEnabled(true);
+        for (const DollarRow& row : kDollarRows)
+            sheet_.setValue(row.value, number(row.column));
+        if (sheet_.value(Field::eDolarNegociado) > 0) {
+            for (const DollarRow& row : kDollarRows) {
+                form_.control(row.date).setText(
+                    platform::formatDate(q.field(row.dateColumn).asDate()));
+            }
+        }
+        for (Field f : {Field::eIPI_Saida, Field::ePIS_Saida, Field::eCofins_Saida,
+                        Field::eDespesas, Field::eCusto}) {
+            Control& c = sheet_.control(f);
+            c.setReadOnly(false);
+            c.setColor(toolkit::kLockedGrey);
+            c.setTabStop(false);
+        }
+    }
+
+    // c. The web-shop mark.
+    form_.control("eECommerce").setChecked(text("Site") == "S");
+
+    // d, e. Flags, exit IPI and branch cost as loaded.
+    loaded.Flag1 = integer("Flag1");
+    loaded.Flag2 = integer("Flag2");
+    loaded.Flag3 = integer("Flag3");
+    loaded.Flag4 = integer("Flag4");
+    loaded.Flag5 = integer("Flag5");
+    loaded.Flag6 = integer("Flag6");
+    loaded.FlagAbc = text("FlagAbc");
+    loaded.Ipi_Saida = number("Ipi_Saida");
+    loaded.Flag2Baseline = loaded.Flag2;
+    loaded.Flag1Baseline = loaded.Flag1;
+    loaded.Custo_Filial = number("Custo_Filial");
+
+    // f, g.
+    sheet_.setValue(Field::eDespesas, integer("despesa"));
+    sheet_.setValue(Field::ePromoNumerica, loaded.Flag2);
+    sheet_.setValue(Field::ePromoComissao, loaded.Flag1);
+
+    // h. The commands the rights allow.
+    const bool permCalculo = state_.rights.PermCalculo;
+    const bool automatic = form_.control("chCalculado").checked();
+    form_.control("btGravar").setEnabled(permCalculo && automatic);
+    form_.control("btRepetir").setEnabled(permCalculo && automatic);
+    form_.control("Button5").setEnabled(permCalculo);
+    run(hooks_.CheckRestrictedPromotions);
+
+    // i, j. The out-of-state prices; FERNOG edits those of its normal products.
+    loaded.Codigo_Referencia = integer("Codigo_Referencia");
+    for (std::size_t i = 0; i < std::size(kFora); ++i)
+        sheet_.setValue(kFora[i], number(("Querma" + std::to_string(i + 1)).c_str()));
+    const int code = sheet_.productCode();
+    if (store == "FERNOG" && code >= 1000000 && code <= 4999999) {
+        for (Field f : kFora)
+            sheet_.control(f).setReadOnly(false);
+    }
+
+    // k.
+    sheet_.setValue(Field::eDolarEntrada, number("Dolar_Entrada"));
+    sheet_.setValue(Field::eDolarEntradaCalculado, number("Dolar_Entrada_Calculado"));
+
+    // l. The current prices, which are also where the prices to calculate start.
+    for (std::size_t i = 0; i < std::size(kAtual); ++i) {
+        const double price = number(("Vorta" + std::to_string(i + 1)).c_str());
+        sheet_.setValue(kAtual[i], price);
+        sheet_.setValue(kCalculado[i], price);
+    }
+
+    // m, n.
+    info.Origin = integer("Origem");
+    info.Filo = text("Filo");
+    loaded.CST_ICMS = text("CST_ICMS");
+    loaded.CST_PIS = text("CST_PIS");
+    loaded.Classe = text("Classe");
+    loaded.Nome = text("Nome");
+
+    // o, p, q. The labels.
+    form_.control("lblCodigo").setCaption(text("Codigo_Referencia") + " ");
+    sheet_.lblProduto().setCaption(loaded.Nome + " " + text("Fabricante"));
+    form_.control("lblItens")
+        .setCaption("ESTOQUE: " + text("Estoque") + "  -  " + "EMBALAGEM: " + text("Embalagem") +
+                    "  -  " + "COR: " + text("Cor") + "  -  " + "FILO: " + info.Filo + "  -  " +
+                    "TIPO: " + text("Tipo") + "  -  " + "ORIGEM: " + text("Origem") + "  -  " +
+                    "CST ICMS: " + loaded.CST_ICMS + "  -  " + "CST PIS/COFINS: " + loaded.CST_PIS +
+                    "  ");
+
+    // r. Whether the product enters the promotions.
+    Control& automatico = form_.control("eAutomatico");
+    const std::string calcAuto = text("Calc_Auto");
+    int item = -1;
+    for (std::size_t i = 0; i < automatico.items().size(); ++i) {
+        if (automatico.items()[i] == calcAuto)
+            item = static_cast<int>(i);
+    }
+    automatico.setItemIndex(item);
+
+    // s. Used bicycles.
+    state_.IsUsedBike = integer("Classe_id") == 1016;
+    if (state_.IsUsedBike)
+        form_.control("eBikeUsada").setCaption("- BICICLETA USADA -");
+
+    // t. The kind of product.
+    SetClassFlags(info, sheet_.productLabel(), loaded.Nome);
+
+    // u. The stock label of the promotion strip.
+    if (Control* label15 = form_.find("Label15"))
+        label15->setCaption(groupedCount(number("Estoque")));
+
+    // v, w.
+    sheet_.setValue(Field::eQuantMaxima, integer("Quant1"));
+    loaded.cod50 = text("cod50");
+    loaded.cod60 = text("cod60");
+    loaded.cod70 = text("cod70");
+    loaded.cod80 = text("cod80");
+    loaded.cod90 = text("cod90");
+
+    // x, y. Exit rates, exit cost and the margin over the cash price.
+    sheet_.setValue(Field::ePIS_Saida, number("Pis_Saida"));
+    sheet_.setValue(Field::eCofins_Saida, number("Cofins_Saida"));
+    sheet_.setValue(Field::eCusto, number("Custo_Saida"));
+    const double cash = sheet_.value(Field::VlCalculado1);
+    sheet_.setValue(Field::eLucro, cash == 0 ? 0 : 100 - sheet_.value(Field::eCusto) * 100 / cash);
+
+    // z. The CAT: only SOLMI keeps the loaded one.
+    loaded.Cat = number("Cat");
+    sheet_.setValue(Field::eCAT, loaded.Cat);
+    if (store != "SOLMI" || loaded.Cat == 0)
+        sheet_.setValue(Field::eCAT, 100);
+    return true;
+}
+
+void ProductLoader::ReadCalculationRecord() {
+    status("Verificando último cálculo do produto");
+    data::Query& q = read(" Select * From Calculo  Where Codigo = :Codigo");
+    q.param("Codigo").setString(trimmed(form_.control("lblCodigo").caption()));
+    q.open();
+
+    if (std::lround(sheet_.value(Field::eCAT)) < 1)
+        sheet_.setValue(Field::eCAT, q.field("CAT").asInt());
+
+    Control& label30 = form_.control("Label30");
+    label30.hide();
+    if (q.eof()) {
+        sheet_.setValue(Field::eICMS_Entrada, state_.productInfo.DefaultEntryIcms);
+        sheet_.eDataEntrada().setText(today());
+        return;
+    }
+
+    const bool novo = q.field("Novo_Calculo").asString() == "S";
+    const bool lote = q.field("Calculo_Lote").asString() == "S";
+    label30.setCaption(std::string(novo ? "NOVO CÁLCULO" : "") + (novo && lote ? " - " : "") +
+                       (lote ? "CÁLCULO EM LOTE" : ""));
+    label30.show();
+
+    for (auto [field, column] : kCalculationColumns)
+        sheet_.setValue(field, q.field(column).asDouble());
+
+    pricing::LoadedProduct& loaded = state_.loaded;
+    if (sheet_.value(Field::eFilial) != 0) {
+        loaded.Custo_Filial = sheet_.value(Field::eFilial);
+    } else {
+        sheet_.setValue(Field::eFilial, loaded.Custo_Filial);
+    }
+
+    sheet_.setValue(Field::vDespesas, 0);
+    if (sheet_.value(Field::eDespesas) > 0) {
+        sheet_.setValue(Field::vDespesas,
+                        sheet_.value(Field::VlCalculado1) * sheet_.value(Field::eDespesas) / 100);
+    }
+}
+
+}  // namespace pravec::product

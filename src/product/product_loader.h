@@ -1,0 +1,85 @@
+#pragma once
+// Loading a product into the calculation sheet. The clerk chooses a store in eLojas, types a code
+// into eCodigo and presses Enter; Enter moves the focus to eData, and entering eData loads the
+// product: the user who last calculated it, the head store's prices and margin, the product row
+// with its reference product (the row whose code is the typed row's Codigo_Referencia: for a
+// normal product, itself), the origin notice, the last calculation record, the footer, the
+// promotion panel, and finally the store's pipeline. The batch run goes the same road by moving
+// the focus through eCodigo into eData.
+//
+// The typed code's own row gives the prices; its reference product gives the name, classes, tax
+// data, the flags and the calculation record. Everything is read from the database the main
+// connection is on, apart from the head store's prices, for which the connection visits the head
+// store (and returns, unless the chosen store is the head store itself).
+//
+// A database error stops the load where it happened and goes to the window's error handler: the
+// sheet stays partly filled and ProductLoaded false, so nothing writes from a half-loaded sheet.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "data/database.h"
+#include "pricing/sheet.h"
+#include "pricing/window_state.h"
+#include "toolkit/control.h"
+
+namespace pravec::product {
+
+class ProductLoader {
+  public:
+    // The steps of other modules that a load runs; an empty one does nothing.
+    struct Hooks {
+        std::function<void(const std::string&)> ShowStatus;
+        std::function<void()> ClearFooter;
+        std::function<void()> DisablePromotionPanel;
+        std::function<void()> EnablePromotionPanel;
+        // The promotion strip of the footer and the stock label Label15.
+        std::function<void()> FillPromotionPanel;
+        // The footer of the store whose radio button is checked.
+        std::function<void()> FillStoreFooter;
+        // The restricted-promotion check of the rights, after the save buttons are set.
+        std::function<void()> CheckRestrictedPromotions;
+    };
+
+    // Binds the handlers of eCodigo, eData's enter and the clicks of lblCodigo and lblProduto.
+    // The form must hold the window's own controls already (Panel1, Label57, eRodape, ...).
+    ProductLoader(pricing::CalculationSheet& sheet, data::Database& database, Hooks hooks);
+
+    void eCodigoEnter(toolkit::Control& sender);
+    void eCodigoKeyPress(toolkit::Control& sender, char32_t& key);
+    void eCodigoExit(toolkit::Control& sender);
+    // Puts the reference code into eCodigo, selected, so that Enter loads the reference product.
+    void lblCodigoClick(toolkit::Control& sender);
+
+    // The whole load (entering eData).
+    void LoadProduct();
+    // Label57: who calculated the product last, and when.
+    void ShowLastCalculationUser();
+    // The head store's prices and its last margin for the typed code.
+    void ReadHeadStorePrices();
+    // The product row and its reference product; false when the code does not exist.
+    bool ReadProductRow();
+    // The last saved calculation of the reference product.
+    void ReadCalculationRecord();
+
+    // The statements this module has run since it was made.
+    std::size_t statementCount() const { return statements_; }
+
+  private:
+    data::Query& read(std::string sql);
+    void status(const std::string& text);
+    static void run(const std::function<void()>& hook) {
+        if (hook)
+            hook();
+    }
+
+    pricing::CalculationSheet& sheet_;
+    pricing::WindowState& state_;
+    toolkit::Form& form_;
+    data::Database& database_;
+    Hooks hooks_;
+    std::size_t statements_ = 0;
+};
+
+}  // namespace pravec::product
