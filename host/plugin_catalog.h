@@ -1,0 +1,34 @@
+#pragma once
+// The plug-ins the host finds: every lib*.so in a folder that exports the five functions of the
+// plug-in contract. Each is listed under the category its Category export gives.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "plugin/exports.h"
+
+namespace zeph {
+
+struct Plugin {
+    std::filesystem::path path;
+    std::string description;
+    std::string category;
+    std::int32_t selectIcon = 0;
+    std::int32_t categoryIcon = 0;
+    PravecCallProcFn callProc = nullptr;
+};
+
+class PluginCatalog {
+  public:
+    // Loads every plug-in of the folder; libraries that are no plug-ins are let go silently.
+    // A plug-in stays loaded until the process ends: its windows may outlive the catalogue.
+    explicit PluginCatalog(const std::filesystem::path& folder);
+
+    const std::vector<Plugin>& plugins() const { return plugins_; }
+
+  private:
+    std::vector<Plugin> plugins_;
+};
+
+}  // namespace zeph

@@ -1,0 +1,21 @@
+# Fails unless LIBRARY exports exactly the plug-in's five functions.
+execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+set(names)
+foreach(line IN LISTS lines)
+  # Upper-case symbol types are global; local ones are not exported.
+  if(line MATCHES "^[0-9a-fA-F]* *[A-Z] ")
+    string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Z] " "" name "${line}")
+    list(APPEND names ${name})
+  endif()
+endforeach()
+list(SORT names)
+set(expected CallProc Category CategoryIcon Description SelectIcon)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "exports are '${names}', expected '${expected}'")
+endif()
+message(STATUS "exports: ${names}")
