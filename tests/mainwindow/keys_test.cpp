@@ -82,17 +82,17 @@ TEST_F(WindowKeysTest, F6TriggersRepeatOnlyWithTheRight) {
     input.pressKey(toolkit::keys::F6);
 }
 
-TEST_F(WindowKeysTest, LeavingTheDateMarksTheSheetAndRecalculatesWhenAutomatic) {
+TEST_F(WindowKeysTest, LeavingACurrentPriceMarksTheSheetAndRecalculatesWhenAutomatic) {
     int runs = 0;
     window.sheet().engine().RecalculateSheet = [&] { ++runs; };
-    input.focus(window.sheet().eData());
+    input.focus(field(Field::VlVorta6));
     input.focus(field(Field::eNF));
     EXPECT_TRUE(window.state().SheetChanged);
     EXPECT_EQ(runs, 1);
     form.control("chCalculado").setChecked(false);
     runs = 0;
     input.focus(field(Field::vlAtual1));
-    input.focus(window.sheet().eCodigo());
+    input.focus(field(Field::VlVorta6));
     EXPECT_EQ(runs, 0);
 }
 
