@@ -35,7 +35,7 @@ class Installation {
   public:
     Installation()
         : link_(std::filesystem::temp_directory_path() /
-                ("pravec-product-" + std::to_string(getpid()))) {
+                ("pravec-product-" + std::to_string(getpid()) + "-" + std::to_string(++made_))) {
         std::filesystem::create_directory_symlink(dbs_.folder(), link_);
         vorta = path("store.fdb");
         support = path("support.fdb");
@@ -69,6 +69,7 @@ class Installation {
   private:
     std::string path(const char* file) const { return (link_ / file).string(); }
 
+    static inline int made_ = 0;
     TempDatabases dbs_;
     std::filesystem::path link_;
 };

@@ -1,0 +1,121 @@
+#include "tools/sheet/sheet_report.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace pravec::tools {
+
+namespace {
+
+std::string jsonNumber(double v) {
+    if (!std::isfinite(v))
+        return "null";
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : "null";
+}
+
+const char* jsonBool(bool b) {
+    return b ? "true" : "false";
+}
+
+// Members of one object, written in order.
+class Members {
+  public:
+    void add(std::string_view name, const std::string& json) {
+        out_ += first_ ? "\n    " : ",\n    ";
+        first_ = false;
+        out_ += jsonString(name) + ": " + json;
+    }
+    std::string close() const { return "{" + out_ + (first_ ? "}" : "\n  }"); }
+
+  private:
+    std::string out_;
+    bool first_ = true;
+};
+
+}  // namespace
+
+std::string jsonString(std::string_view text) {
+    static const char* const hex = "0123456789abcdef";
+    std::string out = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += hex[c >> 4];
+                    out += hex[c & 0xF];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string SheetReport(mainwindow::TFormPrincipal& window,
+                        const std::vector<std::string>& messages) {
+    pricing::CalculationSheet& sheet = window.sheet();
+
+    Members fields;
+    for (std::size_t i = 0; i < pricing::kFieldCount; ++i) {
+        const auto f = static_cast<pricing::Field>(i);
+        const std::string& text = sheet.control(f).text();
+        fields.add(pricing::spec(f).name, "{\"text\": " + jsonString(text) +
+                                              ", \"value\": " + jsonNumber(sheet.value(f)) +
+                                              ", \"locked\": " + jsonBool(sheet.locked(f)) + "}");
+    }
+
+    Members labels;
+    for (const char* name : {"lblCodigo", "lblProduto", "lblItens", "Label57", "Label30",
+                             "LabelLucroVorta", "eBikeUsada"}) {
+        labels.add(name, jsonString(window.form().control(name).caption()));
+    }
+
+    const pricing::ProductInfo& p = window.state().productInfo;
+    Members info;
+    info.add("StoreCode", jsonString(p.StoreCode));
+    info.add("Origin", std::to_string(p.Origin));
+    info.add("Filo", jsonString(p.Filo));
+    info.add("IsElectricBike", jsonBool(p.IsElectricBike));
+    info.add("IsBicycleOrKit", jsonBool(p.IsBicycleOrKit));
+    info.add("IsGreaseOrOil", jsonBool(p.IsGreaseOrOil));
+    info.add("IsGroupStore", jsonBool(p.IsGroupStore));
+    info.add("IsTyre", jsonBool(p.IsTyre));
+    info.add("IsInnerTube", jsonBool(p.IsInnerTube));
+    info.add("IsTyreOrTube", jsonBool(p.IsTyreOrTube));
+    info.add("DefaultEntryIcms", jsonNumber(p.DefaultEntryIcms));
+
+    std::string shown = "[";
+    for (std::size_t i = 0; i < messages.size(); ++i)
+        shown += (i ? ", " : "") + jsonString(messages[i]);
+    shown += "]";
+
+    return "{\n  \"fields\": " + fields.close() + ",\n  \"labels\": " + labels.close() +
+           ",\n  \"productInfo\": " + info.close() + ",\n  \"messages\": " + shown + "\n}\n";
+}
+
+}  // namespace pravec::tools

@@ -1,0 +1,24 @@
+#pragma once
+// The sheet of the main window as one JSON object, for pravec-sheet:
+//   "fields"       one member per field of the calculation sheet, named as the field:
+//                  {"text": shown text, "value": the number it reads as, "locked": bool}
+//   "labels"       the captions of lblCodigo, lblProduto, lblItens, Label57, Label30,
+//                  LabelLucroVorta and eBikeUsada
+//   "productInfo"  every field of ProductInfo, named as in the record
+//   "messages"     the text of every message box shown, in order
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mainwindow/form_principal.h"
+
+namespace pravec::tools {
+
+// A JSON string literal of UTF-8 text: quotes, backslashes and control characters escaped.
+std::string jsonString(std::string_view text);
+
+std::string SheetReport(mainwindow::TFormPrincipal& window,
+                        const std::vector<std::string>& messages);
+
+}  // namespace pravec::tools
