@@ -411,8 +411,8 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
     // Further fields of the price side.
     int y = kTop + 6 * kRowHeight + 8;
     auto sideField = [&](Field f, const char* caption, int left) -> Control& {
-        label(std::string("cap") + spec(f).name, caption, {left, y + 3, 135, 16});
-        return field(f, {left + 138, y, 62, kFieldHeight});
+        label(std::string("cap") + spec(f).name, caption, {left, y + 3, 142, 16});
+        return field(f, {left + 144, y, 60, kFieldHeight});
     };
     readOnly(sideField(Field::eDifBalcao1, "%. Lucro B1", 670), toolkit::kLockedGrey);
     readOnly(sideField(Field::eDifBalcao2, "% Lucro B2:", 880), toolkit::kLockedGrey);
@@ -421,10 +421,10 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
     sideField(Field::ePromoComissao, "Prom. Comiss.", 880);
     y += kRowHeight;
     sideField(Field::eQuantMaxima, "Qde. Máxima de Venda", 670);
-    label("capAutomatico", "Entrar nas Promoções", {880, y + 3, 135, 16});
+    label("capAutomatico", "Entrar nas Promoções", {880, y + 3, 142, 16});
     Control& automatico = form_.add("eAutomatico", ControlKind::ComboBox);
     automatico.setItems({"SIM", "NAO"});
-    automatico.setGeometry({1018, y, 70, kFieldHeight});
+    automatico.setGeometry({1024, y, 70, kFieldHeight});
 
     // Options and commands.
     y += kRowHeight + 6;

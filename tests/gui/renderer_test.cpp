@@ -107,6 +107,7 @@ TEST(MainWindowScreenshot, ShowsTheSheet) {
     toolkit::Application app;
     mainwindow::TFormPrincipal window(app);
     window.form().setCaption("Pravec");
+    window.sheet().clear();
     window.sheet().eLojas().setItemIndex(0);
     window.sheet().eCodigo().setText("1000123");
     window.form().control("lblCodigo").setCaption("1000123 ");
