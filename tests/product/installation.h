@@ -110,8 +110,7 @@ struct Product {
         std::string sql =
             "INSERT INTO Produtos (Codigo, Codigo_Referencia, Nome, Fabricante, Filo, "
             "Origem_Produto, Classe_id, Classe, Estoque_Atual, Embalagem, Cor, Tipo, Vorta1, "
-            "Vorta2, "
-            "Vorta3, Vorta4, Vorta5, Vorta6, Querma1, Querma2, Querma3, Querma4, Quant1, "
+            "Vorta2, Vorta3, Vorta4, Vorta5, Vorta6, Querma1, Querma2, Querma3, Querma4, Quant1, "
             "Custo_Filial, Custo_Saida, Despesa, Cat, PIS, Cofins, IPI, cst_icms, cst_pis, "
             "Calc_Auto, Site, Dolar_Entrada) VALUES (" +
             std::to_string(codigo) + ", " + std::to_string(referencia ? referencia : codigo) +
@@ -134,15 +133,17 @@ struct Product {
 // counted beep.
 class Window {
   public:
-    explicit Window(const Installation& inst, const std::string& hostDatabase = {}) {
-        std::ofstream(folder.path() / "dbconfig.ini", std::ios::binary) << inst.config();
+    explicit Window(const Installation& inst, const std::string& hostDatabase = {})
+        : Window(inst.config(), hostDatabase.empty() ? inst.vorta : hostDatabase) {}
+    // On the databases that this dbconfig.ini names, opened on `hostDatabase`.
+    Window(const std::string& dbconfig, const std::string& hostDatabase) {
+        std::ofstream(folder.path() / "dbconfig.ini", std::ios::binary) << dbconfig;
         platform::redirectFolders(folder.path());
         platform::setBeepHandler([this] { ++beeps; });
         app.setDialogs(dialogs);
         window = std::make_unique<mainwindow::TFormPrincipal>(app);
         input = std::make_unique<toolkit::UserInput>(window->form());
-        window->open("Pravec", hostDatabase.empty() ? inst.vorta : hostDatabase, kClerk,
-                     TempDatabases::kPassword);
+        window->open("Pravec", hostDatabase, kClerk, TempDatabases::kPassword);
     }
     ~Window() {
         platform::setBeepHandler({});
