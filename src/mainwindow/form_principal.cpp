@@ -5,6 +5,7 @@
 #include "data/permissions.h"
 #include "mainwindow/error_log.h"
 #include "platform/paths.h"
+#include "pricing/price_data.h"
 
 namespace pravec::mainwindow {
 
@@ -124,10 +125,12 @@ void TFormPrincipal::createControls() {
     Control& rodape = f.add("eRodape", ControlKind::CheckBox);
     rodape.setCaption("Exibir rodapé");
     rodape.setColor(toolkit::kWhite);
-    rodape.setGeometry({940, sheet_->control(Field::VlCalculado1).top() + 6 * 26 + 108, 120, 20});
+    // Beside the sheet's options, with "Rodapé Geral" after it.
+    const Control& options = f.control("chCalculado");
+    rodape.setGeometry({940, options.top(), 115, options.height()});
     Control& rodapeGeral = f.add("Button7", ControlKind::Button);
     rodapeGeral.setCaption("Rodapé Geral");
-    rodapeGeral.setGeometry({1060, rodape.top() - 2, 110, 26});
+    rodapeGeral.setGeometry({1060, rodape.top() - 4, 110, 28});
     rodapeGeral.setEnabled(false);
 
     // The information footer and the panels that open over the sheet.
@@ -148,6 +151,12 @@ void TFormPrincipal::createControls() {
 }
 
 void TFormPrincipal::composeModules() {
+    // The engine connects the sheet's field events to itself; every activation refills its
+    // standard price points from the support database.
+    engine_ = std::make_unique<pricing::PriceEngine>(*sheet_);
+    modules_.LoadStandardPrices = [this] {
+        engine_->setStandardPrices(pricing::ReadStandardPrices(database_));
+    };
     outOfState_ = std::make_unique<pricing::OutOfState>(*sheet_, database_);
     // The loader runs the other modules' steps through modules_, whichever is connected then.
     auto step = [this](std::function<void()> Modules::*hook) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/database.h"
+#include "pricing/engine.h"
 #include "pricing/out_of_state.h"
 #include "pricing/sheet.h"
 #include "pricing/window_state.h"
@@ -54,6 +55,7 @@ class TFormPrincipal {
     data::Database& database() { return database_; }
     Modules& modules() { return modules_; }
     product::ProductLoader& productLoader() { return *productLoader_; }
+    pricing::PriceEngine& engine() { return *engine_; }
 
     // The window's handlers.
     void FormCreate();
@@ -83,6 +85,7 @@ class TFormPrincipal {
     data::Database database_;
     std::unique_ptr<pricing::CalculationSheet> sheet_;
     Modules modules_;
+    std::unique_ptr<pricing::PriceEngine> engine_;
     std::unique_ptr<pricing::OutOfState> outOfState_;
     std::unique_ptr<product::ProductLoader> productLoader_;
 

@@ -6,6 +6,7 @@
 #include "platform/beep.h"
 #include "platform/clock.h"
 #include "pricing/out_of_state.h"
+#include "pricing/utils.h"
 #include "product/product_info.h"
 #include "toolkit/application.h"
 
@@ -94,15 +95,6 @@ constexpr Field kCalculado[] = {Field::VlCalculado1, Field::VlCalculado2, Field:
 constexpr Field kVorta[] = {Field::vlVorta1, Field::vlVorta2, Field::vlVorta3,
                             Field::vlVorta4, Field::VlVorta5, Field::VlVorta6};
 constexpr Field kFora[] = {Field::vlrFora1, Field::vlrFora2, Field::vlrFora3, Field::vlrFora4};
-
-std::string digitsOnly(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c >= '0' && c <= '9')
-            out.push_back(c);
-    }
-    return out;
-}
 
 std::string trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -219,7 +211,7 @@ void ProductLoader::eCodigoExit(Control& sender) {
 
 void ProductLoader::lblCodigoClick(Control&) {
     Control& codigo = sheet_.eCodigo();
-    codigo.setText(digitsOnly(form_.control("lblCodigo").caption()));
+    codigo.setText(pricing::DigitsOnly(form_.control("lblCodigo").caption()));
     codigo.setFocus();
     codigo.selectAll();
 }

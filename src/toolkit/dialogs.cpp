@@ -88,7 +88,13 @@ const char* label(MessageType t) {
 
 Button ConsoleDialogs::message(const std::string& text, MessageType type, Buttons buttons,
                                const std::string& title) {
-    out_ << '[' << label(type) << (title.empty() ? "" : ": ") << title << "] " << text << '\n';
+    // Message texts break their lines with carriage returns, which a terminal would overwrite.
+    std::string lines = text;
+    for (char& c : lines) {
+        if (c == '\r')
+            c = '\n';
+    }
+    out_ << '[' << label(type) << (title.empty() ? "" : ": ") << title << "] " << lines << '\n';
     return ScriptedDialogs::message(text, type, buttons, title);
 }
 

@@ -138,6 +138,8 @@ Installation* Loading::inst = nullptr;
 
 TEST_F(Loading, AProductWithACalculationRecordFillsTheSheet) {
     Window w(*inst);
+    // Without automatic calculation the sheet shows what was loaded, untouched by the pipeline.
+    w.control("chCalculado").setChecked(false);
     w.load("VORTA", 1000001);
 
     EXPECT_TRUE(w.state().ProductLoaded);
@@ -224,7 +226,22 @@ TEST_F(Loading, AProductWithACalculationRecordFillsTheSheet) {
     EXPECT_DOUBLE_EQ(loaded.Preco_Minimo2, 9);
     EXPECT_EQ(w.state().productInfo.Filo, "P");
     EXPECT_EQ(w.state().productInfo.Origin, 0);
-    EXPECT_TRUE(w.control("btGravar").enabled());  // the clerk may calculate
+    // The clerk may calculate, but saving waits for automatic calculation.
+    EXPECT_FALSE(w.control("btGravar").enabled());
+    EXPECT_TRUE(w.control("Button5").enabled());
+}
+
+TEST_F(Loading, WithAutomaticCalculationTheLoadEndsWithTheStoresPipeline) {
+    Window w(*inst);
+    w.load("VORTA", 1000001);
+    EXPECT_TRUE(w.control("btGravar").enabled());
+    // VORTA: a product outside line M with an entry ICMS takes 3,5; a general-line normal code
+    // takes 17 % of expenses.
+    EXPECT_EQ(w.text(Field::eICMS_Entrada), "3,50");
+    EXPECT_EQ(w.text(Field::eDespesas), "17,00");
+    EXPECT_EQ(w.text(Field::vDespesas), "1,7000");  // 17 % of the cash price 10,00
+    EXPECT_TRUE(w.sheet().locked(Field::eLucro));
+    EXPECT_FALSE(w.state().SheetChanged);
 }
 
 TEST_F(Loading, WithoutACalculationRecordTheEntryIcmsIsTheDefaultOfTheWayItLoads) {
@@ -321,7 +338,11 @@ TEST_F(Loading, WithoutAStoreNothingIsRead) {
     w.sheet().eLojas().setItemIndex(-1);
     w.input->typeInto(w.sheet().eCodigo(), "1000001");
     w.input->pressEnter();
-    EXPECT_EQ(w.dialogs->messages(), std::vector<std::string>{"Escolha uma loja"});
+    // Leaving the date for the store chooser recalculates, and no store has no pipeline.
+    EXPECT_EQ(w.dialogs->messages(),
+              (std::vector<std::string>{"Escolha uma loja",
+                                        "Não foi definido cálculos para essa loja.... \r"
+                                        "Favor entrar em contato com TI"}));
     EXPECT_EQ(w.form().focused(), &w.sheet().eLojas());
     EXPECT_EQ(w.caption("Label57"), "");
     EXPECT_EQ(w.caption("lblProduto"), "");
@@ -366,6 +387,7 @@ TEST_F(Loading, OnlySolmiKeepsTheLoadedCat) {
              Case{"VORTA", 1000001, "100,00"},  // loaded 80
          }) {
         Window w(*inst);
+        w.control("chCalculado").setChecked(false);  // the pipeline sets its own CAT
         w.load(c.store, c.code);
         EXPECT_EQ(w.text(Field::eCAT), c.cat) << c.store << " " << c.code;
     }
@@ -436,6 +458,7 @@ TEST_F(Loading, OriginNoticesFollowTheStore) {
 
 TEST_F(Loading, ImportedProductsShowTheirDollarQuotations) {
     Window w(*inst);
+    w.control("chCalculado").setChecked(false);  // the pipeline locks the cost
     w.load("VORTA", 1000006);
     ASSERT_TRUE(w.state().ProductLoaded);
     EXPECT_TRUE(w.control("eDolar").visible());
