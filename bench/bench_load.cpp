@@ -1,8 +1,8 @@
 // Loading products one after another through the main window, as a clerk does (the code typed
 // into eCodigo, Enter), on a demo installation made once in a temporary folder. Reports the time
 // per product and the statements per product: those the load ran, and those the connection had
-// to prepare (a statement is prepared once per connection and text, so every switch of the
-// connection to the head store and back prepares again).
+// to prepare (a statement is prepared once per attachment and text; the attachments the
+// connection leaves for a visit to the head store wait for its return, with their statements).
 //
 // The installation is the small demo one; --large makes the benchmark's large one instead
 // (a hundred thousand products, which takes a while to create).

@@ -142,6 +142,16 @@ void detachQuietly(Firebird::IAttachment*& attachment) {
     attachment = nullptr;
 }
 
+bool alive(Firebird::IAttachment* attachment) {
+    fb::Status status;
+    try {
+        attachment->ping(&status);
+        return true;
+    } catch (const Firebird::FbException&) {
+        return false;
+    }
+}
+
 void dropQuietly(Firebird::IAttachment*& attachment) {
     if (attachment == nullptr) {
         return;

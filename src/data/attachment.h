@@ -19,6 +19,8 @@ Firebird::IAttachment* createDatabaseFile(const std::string& path, const std::st
 // Detaches, or drops the database; a failure lets the attachment go. Both set it to null.
 void detachQuietly(Firebird::IAttachment*& attachment);
 void dropQuietly(Firebird::IAttachment*& attachment);
+// Whether the attachment still answers (a server may have gone away meanwhile).
+bool alive(Firebird::IAttachment* attachment);
 
 // Starts a read-committed, read-write, no-wait transaction.
 Firebird::ITransaction* startTransaction(Firebird::IAttachment* attachment);

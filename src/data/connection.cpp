@@ -22,6 +22,22 @@ struct Connection::Impl {
     // Prepared statements by the SQL text as the program wrote it.
     std::unordered_map<std::string, std::vector<std::shared_ptr<PreparedStatement>>> cache;
     std::size_t prepareCount = 0;
+    std::size_t attachCount = 0;
+
+    // Attachments kept open by park(), most recently parked last.
+    struct Parked {
+        std::string databaseName;
+        std::vector<std::string> params;
+        IAttachment* attachment;
+        std::unordered_map<std::string, std::vector<std::shared_ptr<PreparedStatement>>> cache;
+    };
+    std::vector<Parked> parked;
+    static constexpr std::size_t kParkedAttachments = 4;
+
+    // Ends the queries' and transactions' use of the current attachment.
+    void release();
+    static void freeStatements(
+        std::unordered_map<std::string, std::vector<std::shared_ptr<PreparedStatement>>>& cache);
 
     // Texts the cache holds before it lets go of the statements that no query holds. The program's
     // texts are constants, so it stays far below; a program that built texts with values in them
@@ -135,33 +151,84 @@ std::size_t Connection::prepareCount() const {
     return impl_->prepareCount;
 }
 
+std::size_t Connection::attachCount() const {
+    return impl_->attachCount;
+}
+
 void Connection::connect() {
     if (connected()) {
         return;
     }
+    auto& parked = impl_->parked;
+    const auto found = std::find_if(parked.begin(), parked.end(), [this](const Impl::Parked& p) {
+        return p.databaseName == impl_->databaseName && p.params == impl_->params;
+    });
+    if (found != parked.end()) {
+        Impl::Parked waiting = std::move(*found);
+        parked.erase(found);
+        if (alive(waiting.attachment)) {
+            impl_->attachment = waiting.attachment;
+            impl_->cache = std::move(waiting.cache);
+            return;
+        }
+        Impl::freeStatements(waiting.cache);
+        detachQuietly(waiting.attachment);
+    }
     impl_->attachment = attachDatabase(impl_->databaseName, impl_->params);
+    ++impl_->attachCount;
 }
 
-void Connection::disconnect() {
-    if (!connected()) {
-        return;
-    }
-    for (Query::Impl* q : impl_->queries) {
+void Connection::Impl::release() {
+    for (Query::Impl* q : queries) {
         q->closeCursor();
         q->prepared.reset();
         q->active = false;
         q->clearRow();
     }
-    for (auto& [sql, statements] : impl_->cache) {
+    for (Transaction::Impl* t : transactions) {
+        t->rollbackQuietly();
+    }
+}
+
+void Connection::Impl::freeStatements(
+    std::unordered_map<std::string, std::vector<std::shared_ptr<PreparedStatement>>>& cache) {
+    for (auto& [sql, statements] : cache) {
         for (auto& statement : statements) {
             statement->free();
         }
     }
-    impl_->cache.clear();
-    for (Transaction::Impl* t : impl_->transactions) {
-        t->rollbackQuietly();
+    cache.clear();
+}
+
+void Connection::disconnect() {
+    for (auto& p : impl_->parked) {
+        Impl::freeStatements(p.cache);
+        detachQuietly(p.attachment);
     }
+    impl_->parked.clear();
+    if (!connected()) {
+        return;
+    }
+    impl_->release();
+    Impl::freeStatements(impl_->cache);
     detachQuietly(impl_->attachment);
+}
+
+void Connection::park() {
+    if (!connected()) {
+        return;
+    }
+    impl_->release();
+    auto& parked = impl_->parked;
+    if (parked.size() >= Impl::kParkedAttachments) {
+        Impl::freeStatements(parked.front().cache);
+        detachQuietly(parked.front().attachment);
+        parked.erase(parked.begin());
+    }
+    parked.push_back(
+        {impl_->databaseName, impl_->params, impl_->attachment, std::move(impl_->cache)});
+    impl_->cache.clear();
+    impl_->attachment = nullptr;
 }
 
 void Connection::executeScript(std::string_view script) {

@@ -61,8 +61,17 @@ class Connection {
     // raises DatabaseError with the client's message (which never holds the password).
     void connect();
     // Closes the queries' cursors, rolls back active transactions, frees the prepared statements
-    // and detaches. Safe when not connected; never raises (a broken attachment is let go).
+    // and detaches, also every parked attachment. Safe when not connected; never raises (a broken
+    // attachment is let go).
     void disconnect();
+    // Closes the queries' cursors and rolls back active transactions as disconnect() does, but
+    // keeps the attachment open with its prepared statements: a later connect() to the same
+    // database with the same parameters takes it up again instead of attaching anew. The one
+    // connection moves between a few databases (a store's, the support database, the head
+    // store's) many times; attaching costs far more than such a move. A few attachments are kept,
+    // the least recently parked one is detached first; one that stopped answering meanwhile is let
+    // go and replaced.
+    void park();
     bool connected() const;
 
     // Runs a script of statements (see splitScript) with no parameters, each in a transaction of
@@ -72,6 +81,8 @@ class Connection {
 
     // The number of statements this connection has prepared since it was made.
     std::size_t prepareCount() const;
+    // The number of times this connection attached to a database since it was made.
+    std::size_t attachCount() const;
 
   private:
     friend class Transaction;

@@ -28,7 +28,8 @@ void Database::open(const std::string& databaseName, const std::string& userName
 }
 
 void Database::pointAt(const std::string& name) {
-    AIBZEPH.disconnect();
+    // The attachment waits for the connection's return: most moves are short visits.
+    AIBZEPH.park();
     AIBZEPH.setDatabaseName(name);
     connect();
 }

@@ -35,9 +35,11 @@ class Database {
     // in that order) and makes it the home database.
     void open(const std::string& databaseName, const std::string& userName,
               const std::string& password);
-    // Disconnects, points the connection at `name` and connects.
+    // Points the connection at `name` and connects. The attachment it leaves stays open for its
+    // return (Connection::park), so a visit to the support or the head store's database and back
+    // costs no new attachment.
     void pointAt(const std::string& name);
-    // Disconnects and connects again to the database it was on.
+    // Disconnects (every attachment) and connects again, afresh, to the database it was on.
     void reconnect();
     void disconnect() { AIBZEPH.disconnect(); }
 

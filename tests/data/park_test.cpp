@@ -1,0 +1,90 @@
+// The one connection moves between databases; the attachments it leaves wait for its return.
+
+#include <gtest/gtest.h>
+
+#include "data/connection.h"
+#include "support/temp_databases.h"
+
+namespace pravec::data {
+namespace {
+
+using testsupport::TempDatabases;
+
+class ParkedAttachments : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dbs = new TempDatabases;
+        for (int i = 0; i < 5; ++i) {
+            others.push_back(dbs->create("other" + std::to_string(i) + ".fdb", "support.sql"));
+        }
+    }
+    static void TearDownTestSuite() {
+        delete dbs;
+        dbs = nullptr;
+        others.clear();
+    }
+
+    void moveTo(const std::string& path) {
+        connection.park();
+        connection.setDatabaseName(path);
+        connection.connect();
+    }
+    int propertyCount() {
+        transaction.rollback();
+        transaction.start();
+        query.setSql("SELECT COUNT(*) AS N FROM Propriedade");
+        query.open();
+        return query.field("N").asInt();
+    }
+
+    static inline TempDatabases* dbs = nullptr;
+    static inline std::vector<std::string> others;
+    Connection connection;
+    Transaction transaction{connection};
+    Query query{connection, transaction};
+};
+
+TEST_F(ParkedAttachments, AVisitAndBackAttachesNothingAndPreparesNothingAgain) {
+    TempDatabases::connect(connection, dbs->supportPath());
+    propertyCount();
+    const auto attached = connection.attachCount();
+    const auto prepared = connection.prepareCount();
+    moveTo(others[0]);
+    propertyCount();
+    moveTo(dbs->supportPath());
+    propertyCount();
+    moveTo(others[0]);
+    EXPECT_EQ(connection.attachCount(), attached + 1);
+    EXPECT_EQ(connection.prepareCount(), prepared + 1);
+}
+
+TEST_F(ParkedAttachments, BackHomeEachReadSeesWhatOthersCommittedMeanwhile) {
+    TempDatabases::connect(connection, dbs->supportPath());
+    const int before = propertyCount();
+    moveTo(others[1]);
+    {
+        Connection other;
+        TempDatabases::connect(other, dbs->supportPath());
+        other.executeScript("INSERT INTO Propriedade (ID, NOME, VALOR) VALUES (901, 'X', 'Y');");
+    }
+    moveTo(dbs->supportPath());
+    EXPECT_EQ(propertyCount(), before + 1);
+}
+
+TEST_F(ParkedAttachments, DisconnectAndTheOldestBeyondAFewAreDetached) {
+    TempDatabases::connect(connection, dbs->supportPath());
+    for (const std::string& path : others)
+        moveTo(path);  // five parked moves
+    auto attached = connection.attachCount();
+    moveTo(dbs->supportPath());  // parked first, detached when the fifth was parked
+    EXPECT_EQ(connection.attachCount(), attached + 1);
+
+    connection.disconnect();
+    attached = connection.attachCount();
+    connection.setDatabaseName(others[4]);
+    connection.connect();
+    EXPECT_EQ(connection.attachCount(), attached + 1);
+}
+
+}  // namespace
+}  // namespace pravec::data
