@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "platform/clock.h"
+#include "pricing/utils.h"
 
 namespace pravec::pricing {
 
@@ -42,14 +43,6 @@ constexpr std::array<PanelRow, 5> kPanelRows{{
     {9000000, 2147483647, "Label121", "eVlr90", nullptr},
 }};
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
 std::string notice(std::initializer_list<std::string_view> lines) {
     std::string text = "ORIGEM DO PRODUTO\r";
     for (std::string_view line : lines) {
@@ -87,7 +80,7 @@ void OutOfState::vlrFora2Exit(Control&) {
 
 void OutOfState::chForaClick(Control& sender) {
     // The reference code of the product on the sheet; with none there is nothing to refresh.
-    const std::string reference = trimmed(sheet_.form().control("lblCodigo").caption());
+    const std::string reference = TrimBlanks(sheet_.form().control("lblCodigo").caption());
     if (reference.empty())
         return;
     const bool outOfState = sender.checked();

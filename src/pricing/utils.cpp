@@ -82,6 +82,14 @@ double ParseGroupedNumber(std::string_view text) {
     return value;
 }
 
+std::string TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
 std::string DigitsOnly(std::string_view text) {
     std::string out;
     for (char c : text) {

@@ -18,6 +18,9 @@ std::string RemoveDots(std::string_view text);
 // is no number gives 0.
 double ParseGroupedNumber(std::string_view text);
 
+// The text without the blanks at either end (the code label ends in one).
+std::string TrimBlanks(std::string_view text);
+
 // The decimal digits of a text ("1000123 " gives "1000123").
 std::string DigitsOnly(std::string_view text);
 

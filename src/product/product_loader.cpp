@@ -96,14 +96,6 @@ constexpr Field kVorta[] = {Field::vlVorta1, Field::vlVorta2, Field::vlVorta3,
                             Field::vlVorta4, Field::VlVorta5, Field::VlVorta6};
 constexpr Field kFora[] = {Field::vlrFora1, Field::vlrFora2, Field::vlrFora3, Field::vlrFora4};
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
 // "#,###,###,###": grouped digits, nothing at all for 0.
 std::string groupedCount(double value) {
     const double whole = std::round(value);
@@ -496,7 +488,7 @@ bool ProductLoader::ReadProductRow() {
 void ProductLoader::ReadCalculationRecord() {
     status("Verificando último cálculo do produto");
     data::Query& q = read(" Select * From Calculo  Where Codigo = :Codigo");
-    q.param("Codigo").setString(trimmed(form_.control("lblCodigo").caption()));
+    q.param("Codigo").setString(TrimBlanks(form_.control("lblCodigo").caption()));
     q.open();
 
     if (std::lround(sheet_.value(Field::eCAT)) < 1)
