@@ -190,7 +190,7 @@ namespace {
 
 constexpr int kRowHeight = 26;
 constexpr int kFieldHeight = 22;
-constexpr int kTop = 96;  // first row of the three blocks
+constexpr int kTop = 104;  // first row of the three blocks
 
 // Where a row of the entry or exit block sits: its caption, its rate or value field and, for a
 // rate, the amount field beside it.
@@ -347,9 +347,9 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
     lblCodigo.setFont({14, true, toolkit::kBlue});
     lblProduto_ = &label("lblProduto", "", {540, 26, 720, 18});
     lblProduto_->setFont({14, true, toolkit::kBlue});
-    label("lblItens", "", {10, 54, 1250, 16});
-    label("LabelLucroVorta", "", {790, 72, 240, 16}).setFont({12, true, toolkit::kBlack});
-    label("eBikeUsada", "", {1040, 72, 220, 16}).setFont({12, true, toolkit::kRed});
+    label("lblItens", "", {10, 50, 1250, 16});
+    label("LabelLucroVorta", "", {790, 66, 240, 16}).setFont({12, true, toolkit::kBlack});
+    label("eBikeUsada", "", {1040, 66, 220, 16}).setFont({12, true, toolkit::kRed});
 
     // Entry block, left column.
     label("capEntrada", "Entrada", {10, kTop - 20, 320, 16}).setFont({12, true, toolkit::kBlack});
@@ -683,6 +683,8 @@ void CalculationSheet::clear() {
     for (Field f : {Field::eICMS_Saida, Field::ePIS_Saida, Field::eCofins_Saida})
         UnlockField(f);
     form_.control("eECommerce").setChecked(false);
+    // A margin of 0 is shown in black, whatever the last calculation painted.
+    control(Field::eLucro).setFontColor(toolkit::kBlack);
 }
 
 void CalculationSheet::computeCounterMargins() {

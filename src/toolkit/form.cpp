@@ -80,6 +80,9 @@ void Form::setFocus(Control* target) {
     }
     focused_ = target;
     if (target) {
+        // An edit box that takes the focus selects its text, so that typing replaces it.
+        if (target->kind() == ControlKind::Edit || target->kind() == ControlKind::DatePicker)
+            target->selectAll();
         notify(*target);
         if (target->onEnter)
             target->onEnter(*target);

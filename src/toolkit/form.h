@@ -72,6 +72,7 @@ class Form {
     Control* focused() const { return focused_; }
     // Moves the focus: the old control's exit, then the new control's enter, each once. A
     // handler that moves the focus again starts a move of its own. Null takes the focus away.
+    // An edit box selects all of its text as it takes the focus.
     void setFocus(Control* target);
 
     // The focusable tab stops in tab order (containers first, then their children).

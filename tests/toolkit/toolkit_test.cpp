@@ -101,6 +101,16 @@ TEST_F(ToolkitTest, EditingReplacesTheSelectionAndBackspaceDeletes) {
     EXPECT_EQ(a.text(), "7");
 }
 
+TEST_F(ToolkitTest, AnEditTakingTheFocusSelectsItsTextSoTypingReplacesIt) {
+    Control& a = edit("a");
+    Control& b = edit("b");
+    a.setText("0");
+    input.focus(b);
+    input.focus(a);
+    input.type("15");
+    EXPECT_EQ(a.text(), "15");
+}
+
 TEST_F(ToolkitTest, CharacterGoesToTheControlWhereTheKeyWasPressed) {
     Control& a = edit("a");
     Control& b = edit("b");
