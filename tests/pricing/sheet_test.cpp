@@ -82,7 +82,9 @@ TEST_F(SheetTest, WrittenValuesReadBackRoundedToTheFieldsPrecision) {
 TEST_F(SheetTest, ClearedSheetHoldsOneCentInTheCalculatedPricesAndZeroElsewhere) {
     for (std::size_t i = 0; i < kFieldCount; ++i)
         sheet.setValue(Field(i), 5);
+    sheet.control(Field::eLucro).setFontColor(toolkit::kBlue);
     sheet.clear();
+    EXPECT_EQ(sheet.control(Field::eLucro).font().color, toolkit::kBlack);
     for (Field f : {Field::VlCalculado1, Field::VlCalculado2, Field::VlCalculado3,
                     Field::VlCalculado4, Field::VlBalcao5, Field::VlBalcao6}) {
         EXPECT_EQ(sheet.control(f).text(), "0,01") << spec(f).name;
