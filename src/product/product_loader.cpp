@@ -488,7 +488,7 @@ bool ProductLoader::ReadProductRow() {
 void ProductLoader::ReadCalculationRecord() {
     status("Verificando último cálculo do produto");
     data::Query& q = read(" Select * From Calculo  Where Codigo = :Codigo");
-    q.param("Codigo").setString(TrimBlanks(form_.control("lblCodigo").caption()));
+    q.param("Codigo").setString(pricing::TrimBlanks(form_.control("lblCodigo").caption()));
     q.open();
 
     if (std::lround(sheet_.value(Field::eCAT)) < 1)
