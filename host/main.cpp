@@ -1,13 +1,13 @@
 // zeph-host: a stand-in for the ERP client that loads Pravec. It logs in (connection string,
 // user name, password), builds its menu from the plug-ins it finds beside its executable (or in
-// --plugins DIR), and opens a plug-in when its menu item is picked, as the client does.
-//
-//   zeph-host [--database STR] [--user NAME] [--password-stdin] [--plugins DIR] [--open NAME]
+// --plugins DIR), and opens a plug-in when its menu item is picked, as the client does. It does
+// nothing else: no data of its own, no settings. Command line: options.h.
 //
 // The password is typed into the login dialog, or read from standard input for scripts; it is
-// never a command-line argument.
+// never a command-line argument, and the host neither prints nor shows it.
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -15,19 +15,21 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <cstdint>
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "options.h"
 #include "platform/hoststring.h"
 #include "platform/paths.h"
 #include "plugin_catalog.h"
 
 namespace {
-
-QMainWindow* mainWindow = nullptr;
 
 struct Login {
     std::string database;
@@ -35,7 +37,8 @@ struct Login {
     std::string password;
 };
 
-bool askLogin(Login& login, bool havePassword) {
+// The login dialog; false when the user gives up.
+bool askLogin(Login& login) {
     QDialog dialog;
     dialog.setWindowTitle("ZEPH - Login");
     auto* form = new QFormLayout(&dialog);
@@ -48,11 +51,12 @@ bool askLogin(Login& login, bool havePassword) {
     form->addRow("Usuário", user);
     form->addRow("Senha", password);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText("Entrar");
+    buttons->button(QDialogButtonBox::Cancel)->setText("Cancelar");
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (havePassword && !login.database.empty() && !login.user.empty())
-        return true;
+    (login.database.empty() ? database : login.user.empty() ? user : password)->setFocus();
     if (dialog.exec() != QDialog::Accepted)
         return false;
     login = {database->text().toStdString(), user->text().toStdString(),
@@ -60,53 +64,61 @@ bool askLogin(Login& login, bool havePassword) {
     return true;
 }
 
+// The host's main window. The host ends when it closes; the plug-ins' windows belong to it and
+// go with it.
+class HostWindow : public QMainWindow {
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        QMainWindow::closeEvent(event);
+        QCoreApplication::quit();
+    }
+};
+
+HostWindow* hostWindow = nullptr;
+
 }  // namespace
 
 // The plug-ins tell the host that they opened their window.
 extern "C" __attribute__((visibility("default"))) void SetLibOpen(std::int32_t libId) {
-    if (mainWindow)
-        mainWindow->statusBar()->showMessage(QString("Módulo %1 aberto").arg(libId));
+    if (hostWindow)
+        hostWindow->statusBar()->showMessage(QString("Módulo %1 aberto").arg(libId));
 }
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    Login login;
-    std::filesystem::path pluginFolder =
-        pravec::platform::folder(pravec::platform::Folder::Executable);
-    std::string open;
-    bool passwordFromStdin = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        const QString a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--database" && hasValue) {
-            login.database = args[++i].toStdString();
-        } else if (a == "--user" && hasValue) {
-            login.user = args[++i].toStdString();
-        } else if (a == "--plugins" && hasValue) {
-            pluginFolder = args[++i].toStdString();
-        } else if (a == "--open" && hasValue) {
-            open = args[++i].toStdString();
-        } else if (a == "--password-stdin") {
-            passwordFromStdin = true;
-        } else {
-            std::cerr << "uso: zeph-host [--database STR] [--user NOME] [--password-stdin] "
-                         "[--plugins PASTA] [--open MÓDULO]\n";
-            return 2;
-        }
+    app.setQuitOnLastWindowClosed(false);
+    std::vector<std::string> args;
+    for (const QString& a : app.arguments().mid(1))
+        args.push_back(a.toStdString());
+    const zeph::ParsedOptions parsed = zeph::parseOptions(args);
+    if (!parsed.options) {
+        std::cerr << "zeph-host: " << parsed.error << '\n' << zeph::kUsage << '\n';
+        return 2;
     }
-    if (passwordFromStdin)
+    const zeph::Options& options = *parsed.options;
+
+    Login login{options.database, options.user, {}};
+    if (options.passwordFromStdin) {
         std::getline(std::cin, login.password);
-    if (!askLogin(login, passwordFromStdin))
+        if (login.password.ends_with('\r'))
+            login.password.pop_back();
+    }
+    const bool loggedIn =
+        options.passwordFromStdin && !login.database.empty() && !login.user.empty();
+    if (!loggedIn && !askLogin(login))
         return 1;
 
-    QMainWindow window;
-    mainWindow = &window;
+    // Loaded before the window exists and kept after it is gone: the plug-ins' windows live in
+    // the plug-ins' code.
+    const zeph::PluginCatalog catalog(
+        options.plugins.value_or(pravec::platform::folder(pravec::platform::Folder::Executable)));
+
+    HostWindow window;
+    hostWindow = &window;
     window.setWindowTitle("ZEPH");
     window.resize(800, 120);
     window.setCentralWidget(new QLabel("  " + QString::fromStdString(login.user) + " em " +
                                        QString::fromStdString(login.database)));
-    zeph::PluginCatalog catalog(pluginFolder);
     std::map<std::string, QMenu*> menus;
     QAction* toOpen = nullptr;
     for (std::size_t i = 0; i < catalog.plugins().size(); ++i) {
@@ -117,17 +129,25 @@ int main(int argc, char** argv) {
         QAction* action = menu->addAction(QString::fromStdString(plugin.description));
         QObject::connect(action, &QAction::triggered, &window, [&window, &plugin, &login, i] {
             const pravec::platform::HostString caption(plugin.description),
-                database(login.database), user(login.user), password(login.password), empty("");
-            plugin.callProc(caption.c_str(), &window, static_cast<std::int32_t>(i + 1), 0,
-                            database.c_str(), user.c_str(), password.c_str(), empty.c_str());
+                database(login.database), user(login.user), password(login.password), empty;
+            plugin.callProc(caption.c_str(), static_cast<QObject*>(&window),
+                            static_cast<std::int32_t>(i), 0, database.c_str(), user.c_str(),
+                            password.c_str(), empty.c_str());
         });
-        if (plugin.description == open)
+        if (plugin.description == options.open)
             toOpen = action;
     }
     if (catalog.plugins().empty())
         window.statusBar()->showMessage("Nenhum módulo encontrado");
+    if (!options.open.empty() && !toOpen) {
+        std::cerr << "zeph-host: módulo não encontrado: " << options.open << '\n';
+        window.statusBar()->showMessage(
+            QString("Módulo não encontrado: %1").arg(QString::fromStdString(options.open)));
+    }
     window.show();
     if (toOpen)
         QTimer::singleShot(0, toOpen, &QAction::trigger);
-    return app.exec();
+    const int result = app.exec();
+    hostWindow = nullptr;
+    return result;
 }

@@ -1,17 +1,22 @@
 #include "gui/form_view.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFrame>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTableWidget>
+#include <algorithm>
+#include <vector>
 
 #include "toolkit/keys.h"
 
@@ -42,83 +47,159 @@ Qt::Alignment qalign(toolkit::Alignment a) {
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
-// Where a control's children go inside its widget.
-QWidget* childHost(QWidget* w) {
-    if (auto* scroll = qobject_cast<QScrollArea*>(w))
-        return scroll->widget();
-    return w;
+// The model counts the caret in characters, a QString in UTF-16 units.
+int unitsFor(const QString& text, int characters) {
+    int units = 0;
+    for (int n = 0; n < characters && units < text.size(); ++n)
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    return units;
+}
+
+int charactersIn(const QString& text, int units) {
+    return static_cast<int>(text.left(units).toStdU32String().size());
+}
+
+bool isEditBox(const Control& c) {
+    return c.kind() == ControlKind::Edit || c.kind() == ControlKind::DatePicker;
+}
+
+// Controls that act on a whole click (press and release over them) rather than on the press.
+bool isClickable(const Control& c) {
+    switch (c.kind()) {
+        case ControlKind::Button:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+            return true;
+        case ControlKind::Label:
+        case ControlKind::Panel:
+        case ControlKind::GroupBox:
+            return static_cast<bool>(c.onClick);
+        default:
+            return false;
+    }
+}
+
+// Keys that, after the model has seen them, the widget handles itself because they change
+// nothing but the caret, the clipboard or the item shown (which comes back as a choice).
+bool isWidgetKey(const Control& c, const QKeyEvent& e) {
+    const int key = e.key();
+    if (isEditBox(c)) {
+        return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home ||
+               key == Qt::Key_End || e.matches(QKeySequence::SelectAll) ||
+               e.matches(QKeySequence::Copy);
+    }
+    if (c.kind() == ControlKind::ComboBox) {
+        return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+               key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End ||
+               key == Qt::Key_F4;
+    }
+    return false;
+}
+
+// The views of each form, oldest first; the last one follows the form.
+std::unordered_map<const toolkit::Form*, std::vector<FormView*>>& viewsOfForms() {
+    static std::unordered_map<const toolkit::Form*, std::vector<FormView*>> views;
+    return views;
 }
 
 }  // namespace
 
-std::pair<int, char32_t> translateKey(int qtKey, const QString& text) {
+KeyStroke translateKey(const QKeyEvent& e) {
     namespace keys = toolkit::keys;
     namespace chars = toolkit::chars;
+    KeyStroke k;
+    const Qt::KeyboardModifiers mods = e.modifiers();
+    if (mods & Qt::ShiftModifier)
+        k.shift = k.shift | toolkit::Shift::Shift;
+    if (mods & Qt::ControlModifier)
+        k.shift = k.shift | toolkit::Shift::Ctrl;
+    if (mods & Qt::AltModifier)
+        k.shift = k.shift | toolkit::Shift::Alt;
+    const std::u32string typed = e.text().toStdU32String();
+    const char32_t ch = typed.empty() ? 0 : typed[0];
+    const int qtKey = e.key();
     switch (qtKey) {
         case Qt::Key_Backspace:
-            return {keys::Backspace, chars::Backspace};
+            return {keys::Backspace, chars::Backspace, k.shift};
         case Qt::Key_Tab:
+            return {keys::Tab, 0, k.shift};
         case Qt::Key_Backtab:
-            return {keys::Tab, 0};
+            return {keys::Tab, 0, k.shift | toolkit::Shift::Shift};
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            return {keys::Enter, chars::Enter};
+            return {keys::Enter, chars::Enter, k.shift};
         case Qt::Key_Escape:
-            return {keys::Escape, chars::Escape};
-        case Qt::Key_Left:
-            return {keys::Left, 0};
-        case Qt::Key_Right:
-            return {keys::Right, 0};
-        case Qt::Key_Up:
-            return {keys::Up, 0};
-        case Qt::Key_Down:
-            return {keys::Down, 0};
-        case Qt::Key_Home:
-            return {keys::Home, 0};
-        case Qt::Key_End:
-            return {keys::End, 0};
-        case Qt::Key_Delete:
-            return {keys::Delete, 0};
+            return {keys::Escape, chars::Escape, k.shift};
+        case Qt::Key_Space:
+            return {keys::Space, ch, k.shift};
         case Qt::Key_PageUp:
-            return {keys::PageUp, 0};
+            return {keys::PageUp, 0, k.shift};
         case Qt::Key_PageDown:
-            return {keys::PageDown, 0};
+            return {keys::PageDown, 0, k.shift};
+        case Qt::Key_End:
+            return {keys::End, 0, k.shift};
+        case Qt::Key_Home:
+            return {keys::Home, 0, k.shift};
+        case Qt::Key_Left:
+            return {keys::Left, 0, k.shift};
+        case Qt::Key_Up:
+            return {keys::Up, 0, k.shift};
+        case Qt::Key_Right:
+            return {keys::Right, 0, k.shift};
+        case Qt::Key_Down:
+            return {keys::Down, 0, k.shift};
+        case Qt::Key_Delete:
+            return {keys::Delete, 0, k.shift};
+        case Qt::Key_Comma:
+            return {keys::Comma, ch, k.shift};
+        case Qt::Key_Minus:
+            return {keys::Minus, ch, k.shift};
+        case Qt::Key_Period:
+            return {keys::Period, ch, k.shift};
         default:
             break;
     }
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
-        return {keys::F1 + (qtKey - Qt::Key_F1), 0};
-    const std::u32string typed = text.toStdU32String();
-    const char32_t ch = typed.empty() || typed[0] < 0x20 ? 0 : typed[0];
+        return {keys::F1 + (qtKey - Qt::Key_F1), 0, k.shift};
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return {qtKey, ch, k.shift};
+    // Any other key that types something; a key that types nothing (Shift alone, Caps Lock)
+    // means nothing to the forms.
     if (ch == 0)
-        return {0, 0};
-    return {toolkit::keyForChar(ch), ch};
+        return {};
+    return {keys::Other, ch, k.shift};
 }
 
 FormView::FormView(toolkit::Form& form, QWidget* parent)
     : QWidget(parent), form_(form), input_(form) {
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, qcolor(form.color()));
-    setPalette(p);
+    setFocusPolicy(Qt::NoFocus);
+    installEventFilter(this);
     // Parents first: the controls are kept in the order they were added.
-    for (const auto& c : form.controls()) {
-        QWidget* parentWidget = this;
-        if (c->parent())
-            parentWidget = childHost(widgets_.at(c->parent()));
-        QWidget* w = makeWidget(*c, parentWidget);
-        widgets_.emplace(c.get(), w);
-        controls_.emplace(w, c.get());
-        w->installEventFilter(this);
-        w->setFocusPolicy(c->canFocus() ? Qt::ClickFocus : Qt::NoFocus);
-    }
     for (const auto& c : form.controls())
-        sync(*c);
-    form.setObserver([this](Control& c) { sync(c); });
+        ensureWidget(*c);
+    viewsOfForms()[&form].push_back(this);
+    observe();
+    syncAll();
 }
 
 FormView::~FormView() {
-    form_.setObserver(nullptr);
+    auto& views = viewsOfForms();
+    auto& stack = views[&form_];
+    const bool following = !stack.empty() && stack.back() == this;
+    stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+    if (stack.empty()) {
+        views.erase(&form_);
+        form_.setObserver(nullptr);
+        form_.setFormObserver(nullptr);
+    } else if (following) {
+        stack.back()->observe();
+        stack.back()->syncAll();
+    }
+}
+
+void FormView::observe() {
+    form_.setObserver([this](Control& c) { controlChanged(c); });
+    form_.setFormObserver([this](toolkit::Form&) { formChanged(); });
 }
 
 QWidget* FormView::widgetOf(const Control& c) const {
@@ -126,18 +207,58 @@ QWidget* FormView::widgetOf(const Control& c) const {
     return it == widgets_.end() ? nullptr : it->second;
 }
 
+void FormView::syncAll() {
+    for (const auto& c : form_.controls())
+        sync(*c, ensureWidget(*c));
+    formChanged();
+}
+
+QWidget* FormView::ensureWidget(Control& c) {
+    if (QWidget* w = widgetOf(c))
+        return w;
+    QWidget* host = this;
+    if (c.parent()) {
+        host = ensureWidget(*c.parent());
+        if (auto* scroll = qobject_cast<QScrollArea*>(host))
+            host = scroll->widget();
+    }
+    QWidget* w = makeWidget(c, host);
+    // The model gives the focus; Qt never moves it on its own (click, tab, activation).
+    w->setFocusPolicy(Qt::NoFocus);
+    // A click belongs to the control under the mouse, never to the one behind it.
+    w->setAttribute(Qt::WA_NoMousePropagation);
+    w->installEventFilter(this);
+    widgets_.emplace(&c, w);
+    controls_.emplace(w, &c);
+    return w;
+}
+
 QWidget* FormView::makeWidget(Control& c, QWidget* parent) {
     switch (c.kind()) {
-        case ControlKind::Label:
-            return new QLabel(parent);
+        case ControlKind::Label: {
+            auto* label = new QLabel(parent);
+            label->setTextFormat(Qt::PlainText);
+            return label;
+        }
         case ControlKind::Edit:
-        case ControlKind::DatePicker:
-            return new QLineEdit(parent);
+        case ControlKind::DatePicker: {
+            auto* edit = new QLineEdit(parent);
+            // Nothing but the model edits the text: no drops, no context menu.
+            edit->setAcceptDrops(false);
+            edit->setContextMenuPolicy(Qt::NoContextMenu);
+            connect(edit, &QLineEdit::selectionChanged, this,
+                    [this, &c] { selectionFromWidget(c); });
+            connect(edit, &QLineEdit::cursorPositionChanged, this,
+                    [this, &c] { selectionFromWidget(c); });
+            return edit;
+        }
         case ControlKind::ComboBox: {
             auto* combo = new QComboBox(parent);
-            connect(combo, qOverload<int>(&QComboBox::activated), this, [this, &c](int index) {
-                if (!syncing_)
-                    userEvent([&] { input_.choose(c, index); });
+            combo->setContextMenuPolicy(Qt::NoContextMenu);
+            connect(combo, qOverload<int>(&QComboBox::activated), this, [this, &c, combo](int i) {
+                userEvent([&] { input_.choose(c, i); });
+                // The model may refuse the choice.
+                sync(c, combo);
             });
             return combo;
         }
@@ -145,92 +266,248 @@ QWidget* FormView::makeWidget(Control& c, QWidget* parent) {
             return new QCheckBox(parent);
         case ControlKind::RadioButton: {
             auto* radio = new QRadioButton(parent);
-            radio->setAutoExclusive(false);  // the model decides
+            radio->setAutoExclusive(false);  // the model unchecks the others
             return radio;
         }
-        case ControlKind::Button:
-            return new QPushButton(parent);
+        case ControlKind::Button: {
+            auto* button = new QPushButton(parent);
+            // Enter is the form's key, never a default button's.
+            button->setAutoDefault(false);
+            return button;
+        }
         case ControlKind::Panel: {
             auto* panel = new QLabel(parent);
-            panel->setFrameShape(QFrame::StyledPanel);
-            panel->setAutoFillBackground(true);
+            panel->setTextFormat(Qt::PlainText);
+            panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+            panel->setIndent(4);
             return panel;
         }
         case ControlKind::GroupBox:
             return new QGroupBox(parent);
         case ControlKind::ScrollBox: {
             auto* scroll = new QScrollArea(parent);
-            scroll->setWidget(new QWidget);
-            scroll->widget()->resize(c.width(), c.height());
+            scroll->setFrameShape(QFrame::NoFrame);
+            auto* content = new QWidget;
+            content->setAutoFillBackground(true);
+            scroll->setWidget(content);
+            content->installEventFilter(this);
             return scroll;
         }
-        case ControlKind::Grid:
-            return new QTableWidget(parent);
+        case ControlKind::Grid: {
+            auto* grid = new QTableWidget(parent);
+            grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            return grid;
+        }
     }
     return new QWidget(parent);
 }
 
-void FormView::sync(Control& c) {
-    QWidget* w = widgetOf(c);
-    if (!w)
-        return;
-    syncing_ = true;
-    const toolkit::Rect& r = c.geometry();
-    if (c.dockedTop() && w->parentWidget()) {
-        w->setGeometry(0, 0, w->parentWidget()->width(), r.height);
-    } else {
-        w->setGeometry(r.left, r.top, r.width, r.height);
+void FormView::controlChanged(Control& c) {
+    sync(c, ensureWidget(c));
+    if (c.parent() && c.parent()->kind() == ControlKind::ScrollBox)
+        fitScrollContent(*c.parent());
+}
+
+void FormView::formChanged() {
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, qcolor(form_.color()));
+    setPalette(p);
+    if (formFollower_)
+        formFollower_();
+}
+
+void FormView::sync(Control& c, QWidget* w) {
+    const QSignalBlocker blocker(w);
+    place(c, w);
+    if (w->isEnabled() != c.enabled())
+        w->setEnabled(c.enabled());
+    if (w->isHidden() == c.visible())
+        w->setVisible(c.visible());
+    paint(c, w);
+
+    switch (c.kind()) {
+        case ControlKind::Label:
+        case ControlKind::Panel: {
+            auto* label = static_cast<QLabel*>(w);
+            if (label->text() != qtext(c.caption()))
+                label->setText(qtext(c.caption()));
+            label->setAlignment(qalign(c.alignment()));
+            break;
+        }
+        case ControlKind::Edit:
+        case ControlKind::DatePicker: {
+            auto* edit = static_cast<QLineEdit*>(w);
+            if (edit->text() != qtext(c.text()))
+                edit->setText(qtext(c.text()));
+            edit->setReadOnly(c.readOnly());
+            edit->setAlignment(qalign(c.alignment()));
+            // The selection shows where the caret is; an edit box without the focus keeps its
+            // selection in the model only.
+            if (c.focused()) {
+                const QString text = edit->text();
+                const int start = unitsFor(text, c.selStart());
+                const int length = unitsFor(text, c.selStart() + c.selLength()) - start;
+                if (length > 0) {
+                    if (edit->selectionStart() != start || edit->selectionLength() != length)
+                        edit->setSelection(start, length);
+                } else if (edit->hasSelectedText() || edit->cursorPosition() != start) {
+                    edit->setCursorPosition(start);
+                }
+            }
+            break;
+        }
+        case ControlKind::ComboBox: {
+            auto* combo = static_cast<QComboBox*>(w);
+            QStringList items;
+            for (const auto& item : c.items())
+                items << qtext(item);
+            QStringList shown;
+            for (int i = 0; i < combo->count(); ++i)
+                shown << combo->itemText(i);
+            if (shown != items) {
+                combo->clear();
+                combo->addItems(items);
+            }
+            if (combo->currentIndex() != c.itemIndex())
+                combo->setCurrentIndex(c.itemIndex());
+            break;
+        }
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+        case ControlKind::Button: {
+            auto* button = static_cast<QAbstractButton*>(w);
+            if (button->text() != qtext(c.caption()))
+                button->setText(qtext(c.caption()));
+            if (c.kind() != ControlKind::Button && button->isChecked() != c.checked())
+                button->setChecked(c.checked());
+            break;
+        }
+        case ControlKind::GroupBox: {
+            auto* group = static_cast<QGroupBox*>(w);
+            if (group->title() != qtext(c.caption()))
+                group->setTitle(qtext(c.caption()));
+            break;
+        }
+        case ControlKind::ScrollBox:
+            fitScrollContent(c);
+            break;
+        case ControlKind::Grid:
+            break;
     }
-    w->setEnabled(c.enabled());
-    w->setVisible(c.visible());
-    QFont font = w->font();
+    syncFocus(c, w);
+}
+
+void FormView::place(const Control& c, QWidget* w) {
+    QRect r(c.left(), c.top(), c.width(), c.height());
+    // A docked control fills its parent's top edge, however wide the parent is now.
+    if (c.dockedTop() && w->parentWidget())
+        r = QRect(0, 0, w->parentWidget()->width(), c.height());
+    if (w->geometry() != r)
+        w->setGeometry(r);
+}
+
+void FormView::placeDockedIn(const QObject* host) {
+    for (const auto& c : form_.controls()) {
+        if (!c->dockedTop())
+            continue;
+        QWidget* w = widgetOf(*c);
+        if (w && w->parentWidget() == host)
+            place(*c, w);
+    }
+}
+
+void FormView::fitScrollContent(const Control& box) {
+    auto* scroll = qobject_cast<QScrollArea*>(widgetOf(box));
+    if (!scroll)
+        return;
+    QSize size(box.width(), box.height());
+    for (const Control* child : box.children()) {
+        if (child->visible())
+            size = size.expandedTo(
+                QSize(child->left() + child->width(), child->top() + child->height()));
+    }
+    if (scroll->widget()->size() != size)
+        scroll->widget()->resize(size);
+}
+
+void FormView::paint(const Control& c, QWidget* w) {
+    QFont font = QApplication::font(w);
     if (c.font().size > 0)
         font.setPixelSize(c.font().size);
     font.setBold(c.font().bold);
-    w->setFont(font);
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, qcolor(c.font().color));
-    p.setColor(QPalette::Text, qcolor(c.font().color));
-    p.setColor(QPalette::ButtonText, qcolor(c.font().color));
-    p.setColor(QPalette::Base, qcolor(c.color()));
-    if (c.kind() == ControlKind::Panel)
-        p.setColor(QPalette::Window, qcolor(c.color()));
-    w->setPalette(p);
+    if (w->font() != font)
+        w->setFont(font);
 
-    if (auto* label = qobject_cast<QLabel*>(w)) {
-        label->setText(qtext(c.caption()));
-        label->setAlignment(qalign(c.alignment()));
-    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        if (edit->text() != qtext(c.text()))
-            edit->setText(qtext(c.text()));
-        edit->setReadOnly(c.readOnly());
-        edit->setAlignment(qalign(c.alignment()));
-        if (c.selLength() > 0) {
-            edit->setSelection(c.selStart(), c.selLength());
-        } else {
-            edit->setCursorPosition(c.selStart());
-        }
-    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        if (combo->count() != static_cast<int>(c.items().size())) {
-            combo->clear();
-            for (const auto& item : c.items())
-                combo->addItem(qtext(item));
-        }
-        combo->setCurrentIndex(c.itemIndex());
-    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
-        box->setText(qtext(c.caption()));
-        box->setChecked(c.checked());
-    } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
-        radio->setText(qtext(c.caption()));
-        radio->setChecked(c.checked());
-    } else if (auto* button = qobject_cast<QPushButton*>(w)) {
-        button->setText(qtext(c.caption()));
-    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-        group->setTitle(qtext(c.caption()));
+    QPalette p = w->palette();
+    const QColor text = qcolor(c.font().color);
+    const QColor back = qcolor(c.color());
+    // Disabled controls keep the style's grey text.
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setColor(group, role, text);
     }
-    if (c.focused() && !w->hasFocus() && isVisible())
-        w->setFocus(Qt::OtherFocusReason);
-    syncing_ = false;
+    bool filled = false;
+    switch (c.kind()) {
+        case ControlKind::Edit:
+        case ControlKind::DatePicker:
+        case ControlKind::Grid:
+            p.setColor(QPalette::Base, back);
+            break;
+        case ControlKind::ComboBox:
+            p.setColor(QPalette::Base, back);
+            p.setColor(QPalette::Button, back);
+            break;
+        case ControlKind::Panel:
+        case ControlKind::GroupBox:
+        case ControlKind::ScrollBox:
+            p.setColor(QPalette::Window, back);
+            filled = true;
+            break;
+        case ControlKind::Label:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+            // Transparent over their parent unless given a colour other than the default.
+            filled = c.color() != toolkit::kWhite;
+            if (filled)
+                p.setColor(QPalette::Window, back);
+            break;
+        case ControlKind::Button:
+            break;
+    }
+    if (p != w->palette())
+        w->setPalette(p);
+    w->setAutoFillBackground(filled);
+}
+
+void FormView::syncFocus(const Control& c, QWidget* w) {
+    QWidget* window = w->window();
+    if (c.focused()) {
+        if (window->focusWidget() != w || !w->hasFocus())
+            w->setFocus(Qt::OtherFocusReason);
+    } else if (window->focusWidget() == w) {
+        // Keys go on reaching the form while no control has the focus.
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void FormView::selectionFromWidget(Control& c) {
+    auto* edit = static_cast<QLineEdit*>(widgetOf(c));
+    if (!c.focused())
+        return;
+    const QString text = edit->text();
+    if (edit->hasSelectedText()) {
+        const int start = edit->selectionStart();
+        const int first = charactersIn(text, start);
+        c.select(first, charactersIn(text, start + edit->selectionLength()) - first);
+    } else {
+        c.select(charactersIn(text, edit->cursorPosition()), 0);
+    }
+}
+
+void FormView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeDockedIn(this);
 }
 
 void FormView::userEvent(const std::function<void()>& event) {
@@ -241,57 +518,92 @@ void FormView::userEvent(const std::function<void()>& event) {
 
 bool FormView::eventFilter(QObject* watched, QEvent* event) {
     auto it = controls_.find(watched);
-    if (it == controls_.end())
-        return QWidget::eventFilter(watched, event);
-    Control& c = *it->second;
+    Control* c = it == controls_.end() ? nullptr : it->second;
+    // The view itself and its window receive the keys while no control has the focus.
+    const bool isRoot = watched == this || watched == window();
     switch (event->type()) {
-        case QEvent::KeyPress: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            auto [code, ch] = translateKey(key->key(), key->text());
-            if (code == 0)
-                return true;
-            toolkit::Shift shift = toolkit::Shift::None;
-            if (key->modifiers() & Qt::ShiftModifier)
-                shift = shift | toolkit::Shift::Shift;
-            if (key->modifiers() & Qt::ControlModifier)
-                shift = shift | toolkit::Shift::Ctrl;
-            if (key->modifiers() & Qt::AltModifier)
-                shift = shift | toolkit::Shift::Alt;
-            if (key->key() == Qt::Key_Backtab)
-                shift = shift | toolkit::Shift::Shift;
-            userEvent([&] { input_.pressKey(code, ch, shift); });
-            return true;
-        }
+        case QEvent::KeyPress:
+            if (c || isRoot)
+                return keyPress(watched, c, *static_cast<QKeyEvent*>(event));
+            break;
         case QEvent::ShortcutOverride:
-            event->accept();
-            return true;
-        case QEvent::FocusIn:
-            if (!syncing_ && !c.focused())
-                userEvent([&] { input_.focus(c); });
-            return false;
-        case QEvent::MouseButtonPress:
-            switch (c.kind()) {
-                case ControlKind::Button:
-                case ControlKind::CheckBox:
-                case ControlKind::RadioButton:
-                case ControlKind::Label:
-                    userEvent([&] { input_.click(c); });
-                    return true;
-                case ControlKind::Edit:
-                case ControlKind::DatePicker:
-                    if (!c.focused())
-                        userEvent([&] { input_.focus(c); });
-                    return false;
-                default:
-                    return false;
+            // Every key is the form's: no shortcut of the host takes it away.
+            if (c || isRoot) {
+                event->accept();
+                return true;
             }
-        case QEvent::MouseButtonRelease:
+            break;
+        case QEvent::InputMethod:
+            // Composed characters (dead keys) are typed through the model as well.
+            if (c) {
+                const QString typed = static_cast<QInputMethodEvent*>(event)->commitString();
+                if (!typed.isEmpty())
+                    userEvent([&] { input_.type(typed.toStdString()); });
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            return c.kind() == ControlKind::Button || c.kind() == ControlKind::CheckBox ||
-                   c.kind() == ControlKind::RadioButton;
+            if (c)
+                return mousePress(*c, static_cast<QWidget*>(watched),
+                                  *static_cast<QMouseEvent*>(event));
+            break;
+        case QEvent::MouseButtonRelease:
+            if (c)
+                return mouseRelease(*c, static_cast<QWidget*>(watched),
+                                    *static_cast<QMouseEvent*>(event));
+            break;
+        case QEvent::Resize:
+            placeDockedIn(watched);
+            break;
         default:
-            return false;
+            break;
     }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool FormView::keyPress(QObject* receiver, Control* c, const QKeyEvent& e) {
+    const KeyStroke k = translateKey(e);
+    if (k.key == 0)
+        return true;
+    userEvent([&] { input_.pressKey(k.key, k.ch, k.shift); });
+    const bool forWidget = c && c->focused() && receiver == widgetOf(*c) && isWidgetKey(*c, e);
+    return !forWidget;
+}
+
+bool FormView::mousePress(Control& c, QWidget* w, const QMouseEvent& e) {
+    if (!w->isEnabled())
+        return true;
+    if (isClickable(c)) {
+        if (auto* button = qobject_cast<QAbstractButton*>(w);
+            button && e.button() == Qt::LeftButton)
+            button->setDown(true);
+        return true;
+    }
+    if (e.button() != Qt::LeftButton)
+        return isEditBox(c);  // no paste with the middle button
+    userEvent([&] {
+        input_.focus(c);
+        if (c.onMouseDown)
+            input_.mouseDown(c);
+    });
+    // The widget places the caret or opens its list; both come back to the model.
+    return false;
+}
+
+bool FormView::mouseRelease(Control& c, QWidget* w, const QMouseEvent& e) {
+    if (!w->isEnabled())
+        return true;
+    if (isClickable(c)) {
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            button->setDown(false);
+        if (e.button() == Qt::LeftButton && w->rect().contains(e.position().toPoint()))
+            userEvent([&] { input_.click(c); });
+        return true;
+    }
+    if (e.button() == Qt::LeftButton && c.onMouseUp)
+        userEvent([&] { input_.mouseUp(c); });
+    return false;
 }
 
 }  // namespace pravec::gui

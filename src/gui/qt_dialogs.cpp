@@ -1,0 +1,145 @@
+#include "gui/qt_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <utility>
+#include <vector>
+
+#include "gui/form_window.h"
+
+namespace pravec::gui {
+
+namespace {
+
+using toolkit::Button;
+using toolkit::MessageType;
+
+QString qtext(const std::string& s) {
+    // Message texts break their lines with carriage returns.
+    QString t = QString::fromStdString(s);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+QWidget* activeWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+QMessageBox::Icon iconOf(MessageType type) {
+    switch (type) {
+        case MessageType::Warning:
+            return QMessageBox::Warning;
+        case MessageType::Error:
+            return QMessageBox::Critical;
+        case MessageType::Confirmation:
+            return QMessageBox::Question;
+        case MessageType::Information:
+            break;
+    }
+    return QMessageBox::Information;
+}
+
+QString titleOf(MessageType type) {
+    switch (type) {
+        case MessageType::Warning:
+            return QStringLiteral("Aviso");
+        case MessageType::Error:
+            return QStringLiteral("Erro");
+        case MessageType::Confirmation:
+            return QStringLiteral("Confirmação");
+        case MessageType::Information:
+            break;
+    }
+    return QStringLiteral("Informação");
+}
+
+}  // namespace
+
+Button QtDialogs::message(const std::string& text, MessageType type, toolkit::Buttons buttons,
+                          const std::string& title) {
+    QMessageBox box(activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setText(qtext(text));
+    box.setWindowTitle(title.empty() ? titleOf(type) : qtext(title));
+    box.setIcon(iconOf(type));
+    std::vector<std::pair<QAbstractButton*, Button>> shown;
+    auto add = [&](Button b, const char* caption, QMessageBox::ButtonRole role) {
+        if (contains(buttons, b))
+            shown.emplace_back(box.addButton(QString::fromUtf8(caption), role), b);
+    };
+    add(Button::Yes, "Sim", QMessageBox::YesRole);
+    add(Button::No, "Não", QMessageBox::NoRole);
+    add(Button::Ok, "OK", QMessageBox::AcceptRole);
+    add(Button::Cancel, "Cancelar", QMessageBox::RejectRole);
+    if (!shown.empty())
+        box.setDefaultButton(static_cast<QPushButton*>(shown.front().first));
+    // Closing the box counts as Cancel, or No, or the only button there is.
+    Button onClose = contains(buttons, Button::Cancel) ? Button::Cancel
+                     : contains(buttons, Button::No)   ? Button::No
+                                                       : toolkit::defaultAnswer(buttons);
+    for (auto [widget, b] : shown) {
+        if (b == onClose)
+            box.setEscapeButton(widget);
+    }
+    box.exec();
+    for (auto [widget, b] : shown) {
+        if (box.clickedButton() == widget)
+            return b;
+    }
+    return onClose;
+}
+
+std::optional<std::string> QtDialogs::inputBox(const std::string& title, const std::string& prompt,
+                                               const std::string& value) {
+    QInputDialog dialog(activeWindow());
+    dialog.setWindowTitle(qtext(title));
+    dialog.setLabelText(qtext(prompt));
+    dialog.setTextValue(qtext(value));
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue().toStdString();
+}
+
+std::optional<std::filesystem::path> QtDialogs::openFile(const std::string& title,
+                                                         const std::string& filter,
+                                                         const std::filesystem::path& folder) {
+    QFileDialog dialog(activeWindow(), qtext(title), QString::fromStdString(folder.string()),
+                       qtFileFilter(filter));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Examinar:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome do arquivo:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Abrir"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+}
+
+toolkit::ModalResult QtDialogs::showModal(toolkit::Form& form) {
+    ModalFormDialog dialog(form, activeWindow());
+    return dialog.run();
+}
+
+QString qtFileFilter(std::string_view filter) {
+    const QStringList parts =
+        QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size())).split('|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        out << parts[i] + " (" + patterns + ")";
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+}  // namespace pravec::gui
