@@ -286,6 +286,8 @@ void ProductLoader::LoadProduct() {
     if (form_.control("chCalculado").checked())
         run(sheet_.engine().RecalculateSheet);
 
+    // The load is over: its last progress text must not stay on the status line.
+    form_.control("Panel1").hide();
     state_.ProductLoaded = true;
 }
 

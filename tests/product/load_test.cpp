@@ -143,6 +143,7 @@ TEST_F(Loading, AProductWithACalculationRecordFillsTheSheet) {
     w.load("VORTA", 1000001);
 
     EXPECT_TRUE(w.state().ProductLoaded);
+    EXPECT_FALSE(w.control("Panel1").visible());  // no progress text left behind
     EXPECT_FALSE(w.state().SheetChanged);  // F5 right after a load saves nothing
     EXPECT_EQ(w.form().focused(), &w.sheet().eData());
     EXPECT_TRUE(w.dialogs->messages().size() == 1);  // the origin notice
