@@ -354,6 +354,8 @@ void FormView::sync(Control& c, QWidget* w) {
                 } else if (edit->hasSelectedText() || edit->cursorPosition() != start) {
                     edit->setCursorPosition(start);
                 }
+            } else if (edit->hasSelectedText()) {
+                edit->deselect();
             }
             break;
         }

@@ -204,6 +204,9 @@ TEST_F(RendererTest, ClickingIntoAnEditFocusesItAndTypingGoesWhereTheCaretIs) {
     QTest::keyClick(line, Qt::Key_Home, Qt::ShiftModifier);
     EXPECT_EQ(edit.selStart(), 0);
     EXPECT_EQ(edit.selLength(), 8);
+    // Only the focused box shows its selection.
+    form.setFocus(&button);
+    EXPECT_FALSE(line->hasSelectedText());
 }
 
 TEST_F(RendererTest, ChoosingAnItemIsTheModelsChoice) {
