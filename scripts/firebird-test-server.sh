@@ -53,8 +53,8 @@ server_command_for() {
     server_command=(env FIREBIRD="$dir/server/root" FIREBIRD_LOCK="$dir/server/lock"
         FIREBIRD_TMP="$dir/server/tmp" FIREBIRD_MSG="$msg_dir" "$@")
     if [ -n "${server_user:-}" ]; then
-        server_command=(setpriv --reuid="$server_user" --regid="$server_user" --init-groups --
-            "${server_command[@]}")
+        server_command=(setpriv --reuid="$server_user" --regid="$(id -g "$server_user")"
+            --init-groups -- "${server_command[@]}")
     fi
 }
 
@@ -121,16 +121,17 @@ start() {
 
     # The security database and the test user, through the embedded engine as the server's user.
     local password
-    password=$(head -c 48 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)
+    password=$(od -An -N24 -tx1 /dev/urandom | tr -d ' \n')
     (
         umask 077
         printf 'user=%s\npassword=%s\n' "$test_user" "$password" >"$dir/credentials"
     )
     printf "create database '%s';\n" "$dir/server/security3.fdb" |
         as_server "$isql_bin" -q >/dev/null
-    printf "create user %s password '%s' using plugin Srp;\ngrant create database to user %s;\ncommit;\n" \
-        "$test_user" "$password" "$test_user" |
-        as_server "$isql_bin" -q -user SYSDBA "$dir/server/security3.fdb" >/dev/null
+    {
+        printf "create user %s password '%s' using plugin Srp;\n" "$test_user" "$password"
+        printf "grant create database to user %s;\ncommit;\n" "$test_user"
+    } | as_server "$isql_bin" -q -user SYSDBA "$dir/server/security3.fdb" >/dev/null
     password=
 
     # A free port: take a random one that nothing listens on; should another process take it
@@ -145,6 +146,7 @@ start() {
         setsid "${server_command[@]}" </dev/null >>"$dir/server/server.log" 2>&1 &
         pid=$!
         for _ in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || break
             if listening "$port"; then
                 echo "$pid" >"$dir/server/pid"
                 {
@@ -154,7 +156,6 @@ start() {
                 } >"$dir/env"
                 return 0
             fi
-            kill -0 "$pid" 2>/dev/null || break
             sleep 0.1
         done
         kill "$pid" 2>/dev/null || true

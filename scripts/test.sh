@@ -6,4 +6,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
+# The tests that need a Firebird server get a private one on the loopback for this run; it hands
+# its port and the test user's credentials file to them through the environment.
+server_dir=$(mktemp -d)
+trap 'bash scripts/firebird-test-server.sh stop "$server_dir"' EXIT
+bash scripts/firebird-test-server.sh start "$server_dir"
+. "$server_dir/env"
 ctest --test-dir build --output-on-failure -j "$(nproc)"
