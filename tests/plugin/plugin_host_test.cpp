@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -59,7 +60,8 @@ class PluginHost : public ::testing::Test {
 
     // Calls CallProc as the host does; message boxes it shows are answered and recorded.
     std::vector<std::string> callProc(const std::string& database, QObject* owner,
-                                      std::int32_t libId) {
+                                      std::int32_t libId, const std::string& userName = "SYSDBA",
+                                      const std::string& passwordText = TempDatabases::kPassword) {
         std::vector<std::string> shown;
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -69,8 +71,8 @@ class PluginHost : public ::testing::Test {
             }
         });
         closer.start(10);
-        const HostString caption("Pravec - Cálculos"), db(database), user("SYSDBA"),
-            password(TempDatabases::kPassword), empty("");
+        const HostString caption("Pravec - Cálculos"), db(database), user(userName),
+            password(passwordText);
         symbol<PravecCallProcFn>("CallProc")(caption.c_str(), owner, libId, 0, db.c_str(),
                                              user.c_str(), password.c_str(), nullptr);
         QApplication::processEvents();
@@ -126,6 +128,29 @@ TEST_F(PluginHost, ConnectionFailureIsShownAndTheWindowStaysClosed) {
     const auto shown = callProc(dbs->folder().string() + "/missing.fdb", owner, 7);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("missing.fdb"), std::string::npos) << shown[0];
+    EXPECT_EQ(shownWindow(), nullptr);
+    delete owner;
+}
+
+TEST_F(PluginHost, AWrongPasswordOnAServerShowsTheClientsMessage) {
+    const char* port = std::getenv("PRAVEC_FB_TEST_PORT");
+    const char* data = std::getenv("PRAVEC_FB_TEST_DATA");
+    const char* credentials = std::getenv("PRAVEC_FB_TEST_CREDENTIALS");
+    if (!port || !data || !credentials)
+        GTEST_SKIP() << "No test server (scripts/test.sh starts one)";
+    std::string user;
+    std::ifstream in(credentials);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("user=", 0) == 0)
+            user = line.substr(5);
+    }
+    auto* owner = new QObject;
+    // The server's test user with a password that is not its own.
+    const auto shown = callProc(std::string("127.0.0.1/") + port + ":" + data + "/pravec.fdb",
+                                owner, 9, user, "not-the-password");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("user name and password are not defined"), std::string::npos)
+        << shown[0];
     EXPECT_EQ(shownWindow(), nullptr);
     delete owner;
 }
