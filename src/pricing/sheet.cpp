@@ -110,7 +110,7 @@ static_assert(specsInOrder(), "the field table follows the order of Field");
 
 }  // namespace
 
-const FieldSpec& spec(Field f) {
+const FieldSpec& fieldSpec(Field f) {
     return kSpecs[static_cast<std::size_t>(f)];
 }
 
@@ -290,7 +290,7 @@ constexpr std::array<Field, 27> kTabOrder{
 };
 
 std::string defaultText(Field f) {
-    const FieldSpec& s = spec(f);
+    const FieldSpec& s = fieldSpec(f);
     return formatNumber(0, s.decimals, s.kind == FieldKind::Money);
 }
 
@@ -306,7 +306,7 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
         return c;
     };
     auto field = [&](Field f, toolkit::Rect r, Control* parent = nullptr) -> Control& {
-        Control& c = form_.add(spec(f).name, ControlKind::Edit, parent);
+        Control& c = form_.add(fieldSpec(f).name, ControlKind::Edit, parent);
         c.setText(defaultText(f));
         c.setAlignment(toolkit::Alignment::Right);
         c.setGeometry(r);
@@ -356,7 +356,7 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
     for (std::size_t i = 0; i < kEntryRows.size(); ++i) {
         const BlockRow& row = kEntryRows[i];
         const int y = kTop + static_cast<int>(i) * kRowHeight;
-        label(std::string("cap") + spec(row.field).name, row.caption, {10, y + 3, 150, 16});
+        label(std::string("cap") + fieldSpec(row.field).name, row.caption, {10, y + 3, 150, 16});
         Control& c = field(row.field, {165, y, row.amount ? 70 : 160, kFieldHeight});
         if (row.amount)
             readOnly(field(*row.amount, {240, y, 85, kFieldHeight}), toolkit::kWhite);
@@ -369,7 +369,7 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
     for (std::size_t i = 0; i < kExitRows.size(); ++i) {
         const BlockRow& row = kExitRows[i];
         const int y = kTop + static_cast<int>(i) * kRowHeight;
-        label(std::string("cap") + spec(row.field).name, row.caption, {345, y + 3, 140, 16});
+        label(std::string("cap") + fieldSpec(row.field).name, row.caption, {345, y + 3, 140, 16});
         Control& c = field(row.field, {490, y, row.amount ? 70 : 160, kFieldHeight});
         if (row.amount)
             readOnly(field(*row.amount, {565, y, 85, kFieldHeight}), toolkit::kWhite);
@@ -411,7 +411,7 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
     // Further fields of the price side.
     int y = kTop + 6 * kRowHeight + 8;
     auto sideField = [&](Field f, const char* caption, int left) -> Control& {
-        label(std::string("cap") + spec(f).name, caption, {left, y + 3, 142, 16});
+        label(std::string("cap") + fieldSpec(f).name, caption, {left, y + 3, 142, 16});
         return field(f, {left + 144, y, 60, kFieldHeight});
     };
     readOnly(sideField(Field::eDifBalcao1, "%. Lucro B1", 670), toolkit::kLockedGrey);
@@ -468,7 +468,7 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
     for (std::size_t i = 0; i < kDollarRows.size(); ++i) {
         const DollarRow& row = kDollarRows[i];
         const int rowTop = 34 + static_cast<int>(i) * kRowHeight;
-        label(std::string("cap") + spec(row.value).name, row.caption, {8, rowTop + 3, 95, 16},
+        label(std::string("cap") + fieldSpec(row.value).name, row.caption, {8, rowTop + 3, 95, 16},
               &group);
         field(row.value, {110, rowTop, 90, kFieldHeight}, &group);
         Control& date = form_.add(row.date, ControlKind::DatePicker, &group);
@@ -590,7 +590,7 @@ double CalculationSheet::value(Field f) const {
 }
 
 void CalculationSheet::setValue(Field f, double v) {
-    const FieldSpec& s = spec(f);
+    const FieldSpec& s = fieldSpec(f);
     control(f).setText(formatNumber(v, s.decimals, s.kind == FieldKind::Money));
 }
 

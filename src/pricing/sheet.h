@@ -111,7 +111,7 @@ struct FieldSpec {
 };
 
 // The kind and precision of a field.
-const FieldSpec& spec(Field f);
+const FieldSpec& fieldSpec(Field f);
 
 // Brazilian number texts: comma decimals, point thousands.
 // Formats `value` rounded to `decimals` (half away from zero), grouped when asked.

@@ -144,7 +144,7 @@ TEST_F(Loading, AProductWithACalculationRecordFillsTheSheet) {
 
     EXPECT_TRUE(w.state().ProductLoaded);
     EXPECT_FALSE(w.control("Panel1").visible());  // no progress text left behind
-    EXPECT_FALSE(w.state().SheetChanged);  // F5 right after a load saves nothing
+    EXPECT_FALSE(w.state().SheetChanged);         // F5 right after a load saves nothing
     EXPECT_EQ(w.form().focused(), &w.sheet().eData());
     EXPECT_TRUE(w.dialogs->messages().size() == 1);  // the origin notice
 
@@ -198,7 +198,7 @@ TEST_F(Loading, AProductWithACalculationRecordFillsTheSheet) {
              {Field::eDifBalcao1, "35,58"},  // (1 - 6,12 / 9,50) x 100
              {Field::eDifBalcao2, "37,55"},  // (1 - 6,12 / 9,80) x 100
          }) {
-        EXPECT_EQ(w.text(e.field), e.text) << pricing::spec(e.field).name;
+        EXPECT_EQ(w.text(e.field), e.text) << pricing::fieldSpec(e.field).name;
     }
     EXPECT_TRUE(w.control("vlrFora2").readOnly());
     EXPECT_EQ(w.control("eAutomatico").text(), "NAO");
