@@ -24,7 +24,9 @@ struct DateTime {
 
 // The local date and time, or the fixed one while a test has set it.
 DateTime now();
-inline Date today() { return now().date; }
+inline Date today() {
+    return now().date;
+}
 
 // Fixes the clock (tests); std::nullopt returns to the system clock.
 void setFixedNow(std::optional<DateTime> fixed);

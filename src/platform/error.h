@@ -9,13 +9,13 @@
 namespace pravec {
 
 class Error : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A text that is not a number where one is required (a conversion error).
 class ConvertError : public Error {
-public:
+  public:
     using Error::Error;
 };
 
