@@ -21,7 +21,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   export DEBIAN_FRONTEND=noninteractive
-  # The server package asks for a SYSDBA password; the test command makes up its own users.
+  # The system's own Firebird server stays off: the embedded engine needs none, and the test
+  # command starts a private one on the loopback with users of its own.
   echo "firebird3.0-server shared/firebird/enabled boolean false" | $sudo_cmd debconf-set-selections 2>/dev/null || true
   $sudo_cmd apt-get update -qq
   $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
