@@ -58,6 +58,9 @@ unsigned char parameterTag(const std::string& name) {
     if (key == "SQL_ROLE_NAME") {
         return isc_dpb_sql_role_name;
     }
+    if (key == "FORCE_WRITE") {
+        return isc_dpb_force_write;
+    }
     // Only the name: the value may be a password.
     throw DatabaseError("Unknown connection parameter " + name);
 }
@@ -86,7 +89,13 @@ Firebird::IAttachment* attachDatabase(const std::string& name,
         const std::string value = equals == std::string::npos ? "" : param.substr(equals + 1);
         const unsigned char tag = parameterTag(key);
         charsetGiven = charsetGiven || tag == isc_dpb_lc_ctype;
-        dpb.add(tag, value);
+        if (tag == isc_dpb_force_write) {
+            if (value != "0" && value != "1")
+                throw DatabaseError("force_write takes 0 or 1");
+            dpb.add(tag, value == "1" ? 1 : 0);
+        } else {
+            dpb.add(tag, value);
+        }
     }
     if (!charsetGiven) {
         dpb.add(isc_dpb_lc_ctype, std::string("UTF8"));

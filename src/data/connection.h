@@ -53,7 +53,8 @@ class Connection {
     const std::string& databaseName() const;
 
     // Connection parameters, "name=value" each, applied in order at the next connect: user_name,
-    // password, lc_ctype (UTF8 unless given), sql_role_name. Names compare without regard to case.
+    // password, lc_ctype (UTF8 unless given), sql_role_name, and force_write (0 or 1: whether the
+    // database file's writes are forced from then on). Names compare without regard to case.
     std::vector<std::string>& params();
     const std::vector<std::string>& params() const;
 

@@ -2,8 +2,7 @@
 // Forced writes of a database file: with them on (Firebird's default for a new database) the
 // engine writes every changed page through to the disk at once, which makes filling a large
 // database many times slower. The demo installation turns them off while its rows go in and on
-// again when they are in, as "gfix -write async" and "gfix -write sync" do. The database layer
-// has no such setting, so this speaks to the client library directly.
+// again when they are in, as "gfix -write async" and "gfix -write sync" do.
 
 #include <string>
 
