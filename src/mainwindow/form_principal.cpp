@@ -241,7 +241,9 @@ void TFormPrincipal::open(const std::string& caption, const std::string& databas
     sheet_->eCodigo().setFocus();
     panCompras_->setGeometry({7, 2, panCompras_->width(), panCompras_->height()});
     form_->show();
-    form_->activate();
+    // The activation is an event of the window: what fails there is logged and shown by the
+    // window's error handler, and the window stays open.
+    app_.dispatch([this] { form_->activate(); });
 }
 
 void TFormPrincipal::FormActivate() {

@@ -114,6 +114,21 @@ TEST_F(WindowOnDatabases, OpensOnTheHostsDatabaseAndReadsTheRights) {
     EXPECT_TRUE(dialogs->messages().empty());
 }
 
+TEST_F(WindowOnDatabases, AFailingActivationIsLoggedAndShownAndTheWindowStaysOpen) {
+    writeFile(folder.path() / "dbconfig.ini", "[DB]\r\nSUPORTE=" + dbs->folder().string() +
+                                                  "/sem_suporte.fdb\r\nVORTA=" + dbs->storePath() +
+                                                  "\r\n");
+    open("JOAO");
+    EXPECT_TRUE(window.form().visible());
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_NE(dialogs->messages()[0].find("sem_suporte.fdb"), std::string::npos);
+    EXPECT_NE(dialogs->messages()[0].find("Para mais informações"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "ZEPHError.log"));
+    // The failed visit came back to the host's database.
+    EXPECT_EQ(db().AIBZEPH.databaseName(), dbs->storePath());
+    EXPECT_TRUE(db().AIBZEPH.connected());
+}
+
 TEST_F(WindowOnDatabases, NamesInsideOtherNamesOrWildcardsHoldNothing) {
     open("ANA");
     EXPECT_FALSE(window.state().rights.PermCalculo);
