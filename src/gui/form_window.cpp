@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QVBoxLayout>
 
 #include "gui/form_view.h"
@@ -31,8 +32,12 @@ void followActivation(QWidget& window, const QEvent& event, toolkit::UserInput& 
     if (event.type() == QEvent::WindowActivate) {
         input.activateForm();
     } else if (event.type() == QEvent::WindowDeactivate) {
+        // Another program, the host's windows or another form take over; a message box or an
+        // input or file dialog of the program does not, so that closing it does not run the
+        // activation again (an error shown by the activation handler would come back forever).
         QWidget* now = QApplication::activeWindow();
-        if (now && now != &window && now->property(kFormWindow).toBool())
+        const bool ownDialog = qobject_cast<QDialog*>(now) && !now->property(kFormWindow).toBool();
+        if (now != &window && !ownDialog)
             input.deactivateForm();
     }
 }

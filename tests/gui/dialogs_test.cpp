@@ -217,7 +217,7 @@ TEST_F(ModalFormTest, ClosingTheFormAnswersCancel) {
     EXPECT_FALSE(form.visible());
 }
 
-TEST_F(ModalFormTest, AModalFormDeactivatesTheWindowBelowAMessageBoxDoesNot) {
+TEST_F(ModalFormTest, OtherWindowsDeactivateTheWindowBelowAMessageBoxDoesNot) {
     attach(app);
     toolkit::Form main(app, "FormPrincipal");
     int mainActivations = 0;
@@ -242,6 +242,14 @@ TEST_F(ModalFormTest, AModalFormDeactivatesTheWindowBelowAMessageBoxDoesNot) {
     EXPECT_EQ(app.dialogs().showModal(form), ModalResult::Ok);
     backToMain();
     EXPECT_EQ(mainActivations, 2);
+
+    // The host's own window taking over counts too.
+    QWidget host;
+    host.show();
+    host.activateWindow();
+    QApplication::processEvents();
+    backToMain();
+    EXPECT_EQ(mainActivations, 3);
 }
 
 }  // namespace
