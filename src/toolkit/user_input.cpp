@@ -32,8 +32,14 @@ void UserInput::keyEvent(int key, char32_t ch, Shift shift) {
         return;
     if (target->onKeyPress)
         target->onKeyPress(*target, ch);
-    if (ch != 0)
+    if (ch == U' ' &&
+        (target->kind() == ControlKind::Button || target->kind() == ControlKind::CheckBox ||
+         target->kind() == ControlKind::RadioButton)) {
+        // Space presses a button and ticks a box, as a click does.
+        press(*target);
+    } else if (ch != 0) {
         editKeyPress(*target, ch);
+    }
 }
 
 void UserInput::type(std::string_view text) {
@@ -90,26 +96,30 @@ void UserInput::click(Control& c) {
     run([&] {
         if (c.canFocus())
             form_.setFocus(&c);
-        switch (c.kind()) {
-            case ControlKind::CheckBox:
-                c.setChecked(!c.checked());
-                break;
-            case ControlKind::RadioButton:
-                if (!c.checked()) {
-                    c.setChecked(true);
-                } else if (c.onClick) {
-                    c.onClick(c);
-                }
-                break;
-            default:
-                if (c.modalResult() != ModalResult::None)
-                    form_.setModalResult(c.modalResult());
-                if (c.onClick)
-                    c.onClick(c);
-                break;
-        }
+        press(c);
     });
     mouseUp(c);
+}
+
+void UserInput::press(Control& c) {
+    switch (c.kind()) {
+        case ControlKind::CheckBox:
+            c.setChecked(!c.checked());
+            break;
+        case ControlKind::RadioButton:
+            if (!c.checked()) {
+                c.setChecked(true);
+            } else if (c.onClick) {
+                c.onClick(c);
+            }
+            break;
+        default:
+            if (c.modalResult() != ModalResult::None)
+                form_.setModalResult(c.modalResult());
+            if (c.onClick)
+                c.onClick(c);
+            break;
+    }
 }
 
 void UserInput::choose(Control& c, int index) {

@@ -50,6 +50,8 @@ class UserInput {
 
   private:
     void run(const std::function<void()>& event);
+    // What a click or Space does to a button, check box or radio button.
+    void press(Control& c);
     void keyEvent(int key, char32_t ch, Shift shift);
     Form& form_;
 };

@@ -138,6 +138,19 @@ TEST_F(ToolkitTest, CheckBoxFiresClickWhenTheProgramChangesIt) {
     EXPECT_TRUE(box.checked());
 }
 
+TEST_F(ToolkitTest, SpacePressesTheFocusedButtonAndTicksTheFocusedBox) {
+    Control& box = form.add("box", ControlKind::CheckBox);
+    Control& button = form.add("button", ControlKind::Button);
+    int clicks = 0;
+    button.onClick = [&](Control&) { ++clicks; };
+    input.focus(box);
+    input.type(" ");
+    EXPECT_TRUE(box.checked());
+    input.focus(button);
+    input.type(" ");
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ToolkitTest, RadioButtonsOfOneParentExcludeEachOther) {
     Control& group = form.add("group", ControlKind::GroupBox);
     Control& r1 = form.add("r1", ControlKind::RadioButton, &group);
