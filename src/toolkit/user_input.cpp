@@ -26,6 +26,10 @@ void UserInput::keyEvent(int key, char32_t ch, Shift shift) {
         form_.focusNext(target, !has(shift, Shift::Shift));
         return;
     }
+    if (key == keys::Delete && target) {
+        editDelete(*target);
+        return;
+    }
     // The character goes to the control where the key was pressed, even when a key-down
     // handler has moved the focus away from it.
     if (ch == 0 || !target)
@@ -145,9 +149,28 @@ void UserInput::choose(Control& c, std::string_view item) {
     }
 }
 
+namespace {
+
+bool editable(const Control& c) {
+    return (c.kind() == ControlKind::Edit || c.kind() == ControlKind::DatePicker) &&
+           !c.readOnly() && c.enabled();
+}
+
+}  // namespace
+
+void editDelete(Control& c) {
+    if (!editable(c))
+        return;
+    std::u32string text = decodeUtf8(c.text());
+    const auto start = static_cast<std::size_t>(c.selStart());
+    const auto length = static_cast<std::size_t>(c.selLength());
+    text.erase(start, length == 0 ? 1 : length);
+    c.setText(encodeUtf8(text));
+    c.select(static_cast<int>(start), 0);
+}
+
 void editKeyPress(Control& c, char32_t ch) {
-    const bool editable = c.kind() == ControlKind::Edit || c.kind() == ControlKind::DatePicker;
-    if (!editable || c.readOnly() || !c.enabled())
+    if (!editable(c))
         return;
     if (ch != chars::Backspace && ch < 0x20)
         return;

@@ -58,5 +58,7 @@ class UserInput {
 
 // What an edit box does with a typed character that reached it.
 void editKeyPress(Control& c, char32_t ch);
+// What an edit box does with the Delete key: the selection, or the character after the caret.
+void editDelete(Control& c);
 
 }  // namespace pravec::toolkit

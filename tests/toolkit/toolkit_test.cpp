@@ -99,6 +99,12 @@ TEST_F(ToolkitTest, EditingReplacesTheSelectionAndBackspaceDeletes) {
     a.setReadOnly(true);
     input.type("8");
     EXPECT_EQ(a.text(), "7");
+
+    a.setReadOnly(false);
+    a.setText("12,50");
+    a.select(2, 0);
+    input.pressKey(keys::Delete);
+    EXPECT_EQ(a.text(), "1250");
 }
 
 TEST_F(ToolkitTest, AnEditTakingTheFocusSelectsItsTextSoTypingReplacesIt) {
