@@ -98,7 +98,10 @@ TFormPrincipal::TFormPrincipal(toolkit::Application& app)
     FormCreate();
 }
 
-TFormPrincipal::~TFormPrincipal() = default;
+TFormPrincipal::~TFormPrincipal() {
+    // The application outlives its windows: a handler of this window must not outlive it.
+    app_.removeErrorHandler(this);
+}
 
 void TFormPrincipal::createControls() {
     toolkit::Form& f = *form_;
@@ -204,7 +207,7 @@ void TFormPrincipal::bindSharedHandlers() {
 }
 
 void TFormPrincipal::FormCreate() {
-    app_.setErrorHandler([this](const std::exception& e) { HandleError(e); });
+    app_.setErrorHandler([this](const std::exception& e) { HandleError(e); }, this);
     for (const char* name : {"lblProduto", "lblItens", "lblCodigo"}) {
         form_->control(name).setCaption("");
     }

@@ -24,7 +24,18 @@ class Application {
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    void setErrorHandler(ErrorHandler handler) { errorHandler_ = std::move(handler); }
+    // Installs the one error handler; `owner` is who installed it (a window), so that it can take
+    // its handler away again when it goes, and only its own.
+    void setErrorHandler(ErrorHandler handler, const void* owner = nullptr) {
+        errorHandler_ = std::move(handler);
+        errorHandlerOwner_ = owner;
+    }
+    void removeErrorHandler(const void* owner) {
+        if (owner == errorHandlerOwner_) {
+            errorHandler_ = nullptr;
+            errorHandlerOwner_ = nullptr;
+        }
+    }
     bool hasErrorHandler() const { return static_cast<bool>(errorHandler_); }
 
     // Runs an outside event. An exception goes to the error handler (without one, to an error
@@ -49,6 +60,7 @@ class Application {
 
   private:
     ErrorHandler errorHandler_;
+    const void* errorHandlerOwner_ = nullptr;
     std::function<void()> processMessages_;
     std::shared_ptr<Dialogs> dialogs_;
     Cursor cursor_ = Cursor::Default;

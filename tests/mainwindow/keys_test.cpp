@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/form_principal.h"
+#include "platform/error.h"
+#include "toolkit/scripted_dialogs.h"
 #include "toolkit/user_input.h"
 
 namespace pravec::mainwindow {
@@ -94,6 +96,20 @@ TEST_F(WindowKeysTest, LeavingACurrentPriceMarksTheSheetAndRecalculatesWhenAutom
     input.focus(field(Field::vlAtual1));
     input.focus(field(Field::VlVorta6));
     EXPECT_EQ(runs, 0);
+}
+
+TEST(WindowLife, AClosedWindowsErrorHandlerGoesWithIt) {
+    toolkit::Application app;
+    auto dialogs = std::make_shared<toolkit::ScriptedDialogs>();
+    app.setDialogs(dialogs);
+    auto first = std::make_unique<TFormPrincipal>(app);
+    auto second = std::make_unique<TFormPrincipal>(app);
+    first.reset();  // the second window's handler stays
+    EXPECT_TRUE(app.hasErrorHandler());
+    second.reset();
+    EXPECT_FALSE(app.hasErrorHandler());
+    app.dispatch([] { throw Error("sem janela"); });
+    EXPECT_EQ(dialogs->messages(), std::vector<std::string>{"sem janela"});
 }
 
 TEST_F(WindowKeysTest, StatusLineShowsAndLetsMessagesRun) {
