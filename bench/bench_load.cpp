@@ -43,7 +43,7 @@ class DemoFolder {
         }
         data::Connection c;
         c.setDatabaseName(vorta);
-        c.params() = {"user_name=" + user, "password=demo"};
+        c.params() = {"user_name=" + user, "password="};
         c.connect();
         data::Transaction t(c);
         data::Query q(c, t);
@@ -77,7 +77,7 @@ struct OpenWindow {
     explicit OpenWindow(const DemoFolder& demo) {
         platform::redirectFolders(demo.folder());
         app.setDialogs(dialogs);
-        window.open("Pravec", demo.vorta, demo.user, "demo");
+        window.open("Pravec", demo.vorta, demo.user, "");  // the embedded engine takes any
     }
     ~OpenWindow() { platform::redirectFolders(std::nullopt); }
 

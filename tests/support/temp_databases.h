@@ -15,9 +15,10 @@ namespace pravec::testsupport {
 
 class TempDatabases {
   public:
-    // Any user name and password open a file with the embedded engine; these are the ones used.
+    // Any user name and password open a file with the embedded engine, which checks neither;
+    // these are the ones used. The password is no secret of anybody's.
     static constexpr const char* kUser = "SYSDBA";
-    static constexpr const char* kPassword = "masterkey";
+    static constexpr const char* kPassword = "embedded";
 
     TempDatabases();
     ~TempDatabases();
