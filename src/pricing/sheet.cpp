@@ -114,21 +114,34 @@ const FieldSpec& fieldSpec(Field f) {
     return kSpecs[static_cast<std::size_t>(f)];
 }
 
-std::string formatNumber(double value, int decimals, bool grouped) {
-    if (!std::isfinite(value))
-        value = 0;
-    // Round on the shortest decimal text that reads back as the value, so that 0.12345 rounds
-    // to 0.1235 as written, not to the binary neighbour just below it.
+namespace {
+
+// |value| rounded to `decimals`, as the integer of its digits, when the binary value already
+// tells which way it rounds: it does unless it lies within a hair of a tie (as 1.005 does).
+std::optional<std::uint64_t> roundedQuickly(double magnitude, int decimals) {
+    static constexpr std::array<double, 7> kPowers{1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    if (decimals < 0 || decimals >= static_cast<int>(kPowers.size()))
+        return std::nullopt;
+    const double scaled = magnitude * kPowers[decimals];
+    if (!(scaled < 1e15))
+        return std::nullopt;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;  // exact
+    if (std::fabs(fraction - 0.5) <= std::max(1e-9, scaled * 1e-12))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+}
+
+// The integer and fraction digits of |value| rounded half away from zero on the shortest decimal
+// text that reads back as the value, so that 0.12345 rounds to 0.1235 as written, not to the
+// binary neighbour just below it.
+void roundedOnText(double magnitude, int decimals, std::string& digits, std::string& fraction) {
     char buf[400];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    std::string_view text(buf, ec == std::errc() ? end - buf : 0);
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative)
-        text.remove_prefix(1);
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed);
+    const std::string_view text(buf, ec == std::errc() ? end - buf : 0);
     const auto point = text.find('.');
-    std::string digits(text.substr(0, point));
-    std::string fraction(point == std::string_view::npos ? std::string_view()
-                                                         : text.substr(point + 1));
+    digits = text.substr(0, point);
+    fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
     const bool roundUp = fraction.size() > std::size_t(decimals) && fraction[decimals] >= '5';
     fraction.resize(decimals, '0');
     if (roundUp) {
@@ -143,6 +156,26 @@ std::string formatNumber(double value, int decimals, bool grouped) {
         }
         digits = all.substr(0, all.size() - decimals);
         fraction = all.substr(all.size() - decimals);
+    }
+}
+
+}  // namespace
+
+std::string formatNumber(double value, int decimals, bool grouped) {
+    if (!std::isfinite(value))
+        value = 0;
+    const bool negative = std::signbit(value);
+    const double magnitude = std::fabs(value);
+    std::string digits;
+    std::string fraction;
+    if (const auto rounded = roundedQuickly(magnitude, decimals)) {
+        std::string all = std::to_string(*rounded);
+        if (all.size() <= std::size_t(decimals))
+            all.insert(0, decimals + 1 - all.size(), '0');
+        digits = all.substr(0, all.size() - decimals);
+        fraction = all.substr(all.size() - decimals);
+    } else {
+        roundedOnText(magnitude, decimals, digits, fraction);
     }
     if (digits.empty())
         digits = "0";
@@ -164,24 +197,67 @@ std::string formatNumber(double value, int decimals, bool grouped) {
     return out;
 }
 
+namespace {
+
+// A plain decimal ("-1234.5678") of at most 15 digits, read without from_chars: its digits and
+// the power of ten below them are exact doubles, and their quotient, rounded as division rounds,
+// is the double nearest to the decimal, as from_chars gives it. Anything else is nullopt.
+std::optional<double> parsedQuickly(const char* first, const char* last) {
+    static constexpr std::array<double, 16> kPowers{1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = first < last && *first == '-';
+    if (negative)
+        ++first;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (const char* p = first; p < last; ++p) {
+        if (*p == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (*p < '0' || *p > '9' || ++count > 15)
+            return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (decimals >= 0)
+            ++decimals;
+    }
+    if (count == 0)
+        return std::nullopt;
+    const double v = static_cast<double>(digits) / kPowers[decimals < 0 ? 0 : decimals];
+    return negative ? -v : v;
+}
+
+}  // namespace
+
 double parseNumber(std::string_view text) {
-    std::string plain;
-    plain.reserve(text.size());
+    // Every recalculation reads about a hundred fields: no allocation for a text of a number.
+    char buffer[64];
+    std::string longer;
+    char* plain = buffer;
+    if (text.size() > sizeof buffer) {
+        longer.resize(text.size());
+        plain = longer.data();
+    }
+    std::size_t n = 0;
     for (char c : text) {
         if (c == '.' || c == ' ')
             continue;
-        plain.push_back(c == ',' ? '.' : c);
+        plain[n++] = c == ',' ? '.' : c;
     }
-    if (!plain.empty() && plain.back() == '.')
-        plain.pop_back();
-    if (plain.empty() || plain == "-")
+    if (n > 0 && plain[n - 1] == '.')
+        --n;
+    if (n == 0 || (n == 1 && plain[0] == '-'))
         return 0;
-    const char* first = plain.data();
+    const char* first = plain;
+    const char* last = plain + n;
     if (*first == '+')
         ++first;
+    if (const auto quick = parsedQuickly(first, last))
+        return *quick;
     double v = 0;
-    auto [end, ec] = std::from_chars(first, plain.data() + plain.size(), v);
-    if (ec != std::errc() || end != plain.data() + plain.size())
+    auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last)
         return 0;
     return v;
 }

@@ -23,9 +23,11 @@ void Control::setText(std::string text) {
     if (text == text_)
         return;
     text_ = std::move(text);
-    const int length = static_cast<int>(decodeUtf8(text_).size());
-    selStart_ = std::min(selStart_, length);
-    selLength_ = std::min(selLength_, length - selStart_);
+    if (selStart_ != 0 || selLength_ != 0) {
+        const int length = static_cast<int>(utf8Length(text_));
+        selStart_ = std::min(selStart_, length);
+        selLength_ = std::min(selLength_, length - selStart_);
+    }
     changed();
     if (onChange)
         onChange(*this);
@@ -161,14 +163,14 @@ void Control::setItemIndex(int index) {
 }
 
 void Control::select(int start, int length) {
-    const int size = static_cast<int>(decodeUtf8(text_).size());
+    const int size = static_cast<int>(utf8Length(text_));
     selStart_ = std::clamp(start, 0, size);
     selLength_ = std::clamp(length, 0, size - selStart_);
     changed();
 }
 
 void Control::selectAll() {
-    select(0, static_cast<int>(decodeUtf8(text_).size()));
+    select(0, static_cast<int>(utf8Length(text_)));
 }
 
 bool Control::canFocus() const {

@@ -31,6 +31,14 @@ std::u32string decodeUtf8(std::string_view text) {
     return out;
 }
 
+std::size_t utf8Length(std::string_view text) {
+    // Plain ASCII, the common case of the sheet's numbers, is one character a byte.
+    bool ascii = true;
+    for (char c : text)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    return ascii ? text.size() : decodeUtf8(text).size();
+}
+
 std::string encodeUtf8(std::u32string_view text) {
     std::string out;
     out.reserve(text.size());
