@@ -48,10 +48,25 @@ Query& Database::read(std::string sql) {
 }
 
 void Database::visit(const std::string& target, const std::function<void()>& statements) {
+    // Inside a visit to the same database the connection is there already: the statements run
+    // where they are, and the outer visit returns home.
+    if (visiting_ && AIBZEPH.connected() && AIBZEPH.databaseName() == target) {
+        Tra_Geral.rollback();
+        Tra_Geral.start();
+        statements();
+        return;
+    }
+    struct Visiting {
+        bool& flag;
+        bool before;
+        explicit Visiting(bool& f) : flag(f), before(f) { flag = true; }
+        ~Visiting() { flag = before; }
+    };
     try {
         pointAt(target);
         Tra_Geral.rollback();
         Tra_Geral.start();
+        const Visiting visiting(visiting_);
         statements();
     } catch (...) {
         returnHome();

@@ -49,7 +49,7 @@ class Database {
 
     // A temporary visit: points the connection at `target`, restarts the general transaction,
     // runs the statements, and returns to the home database, also when they fail (the error then
-    // goes on to the caller).
+    // goes on to the caller). A visit inside a visit to the same database runs where it is.
     void visit(const std::string& target, const std::function<void()>& statements);
     void returnHome() { pointAt(HomeDatabase); }
 
@@ -72,6 +72,7 @@ class Database {
 
     std::array<std::string, kStores.size()> storePaths_;
     std::size_t connects_ = 0;
+    bool visiting_ = false;
 };
 
 }  // namespace pravec::data

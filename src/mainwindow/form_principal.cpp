@@ -251,15 +251,21 @@ void TFormPrincipal::open(const std::string& caption, const std::string& databas
 
 void TFormPrincipal::FormActivate() {
     database_.ReadDatabaseConfig(platform::folder(platform::Folder::Executable) / "dbconfig.ini");
-    if (modules_.LoadStandardPrices)
-        modules_.LoadStandardPrices();
-
-    pricing::Rights& rights = state_.rights;
-    const std::string& user = state_.CurrentUserName;
-    rights.PermCalculo50000 = data::CheckRight(database_, "PERMISSAO_CALCULO_50000", user);
-    rights.PermCalculo = data::CheckRight(database_, "PERMISSAO_CALCULO", user);
-    rights.PermPromocoes = data::CheckPromotionRight(database_, user, rights.RestrictedPromotions);
-    rights.PermNegativo = data::CheckRight(database_, "PERMISSAO_CALCULO_NEGATIVO", user);
+    // The standard price points and the four rights all come from the support database: one
+    // visit serves them all. Each result is stored as it comes, so a failure keeps the ones
+    // before it, and the visit returns home in every case.
+    database_.visit(database_.SupportDatabase, [this] {
+        if (modules_.LoadStandardPrices)
+            modules_.LoadStandardPrices();
+        pricing::Rights& rights = state_.rights;
+        const std::string& user = state_.CurrentUserName;
+        rights.PermCalculo50000 = data::CheckRight(database_, "PERMISSAO_CALCULO_50000", user);
+        rights.PermCalculo = data::CheckRight(database_, "PERMISSAO_CALCULO", user);
+        rights.PermPromocoes =
+            data::CheckPromotionRight(database_, user, rights.RestrictedPromotions);
+        rights.PermNegativo = data::CheckRight(database_, "PERMISSAO_CALCULO_NEGATIVO", user);
+    });
+    const pricing::Rights& rights = state_.rights;
 
     for (Control* button : {btGravar_, btRepetir_, Button5_})
         button->setVisible(rights.PermCalculo);

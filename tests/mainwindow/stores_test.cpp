@@ -151,6 +151,16 @@ TEST_F(WindowOnDatabases, ChoosingAStoreRepointsTheConnectionOnce) {
     EXPECT_EQ(db().AIBZEPH.databaseName(), fernog);
 }
 
+TEST_F(WindowOnDatabases, AnActivationGoesToTheSupportDatabaseAndBackOnce) {
+    open("JOAO");
+    input.deactivateForm();
+    const auto connects = db().connectCount();
+    input.activateForm();
+    EXPECT_EQ(db().connectCount() - connects, 2u);
+    EXPECT_EQ(db().AIBZEPH.databaseName(), dbs->storePath());
+    EXPECT_TRUE(window.state().rights.PermCalculo);
+}
+
 TEST_F(WindowOnDatabases, HeadStorePathWrittenInCapitalsNeverMatches) {
     // The comparison makes the connection's path small, so the head store's path must be small.
     const std::string head = "/tmp/pravec-head-" + std::to_string(getpid()) + ".fdb";
