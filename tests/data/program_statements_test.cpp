@@ -20,6 +20,7 @@ using testsupport::TempDatabases;
 
 using testsupport::kProgramStatements;
 using testsupport::ProgramStatement;
+using testsupport::programValue;
 using testsupport::StatementDb;
 
 // A normal product with a 50 000 copy and a row in every table that the statements read.
@@ -48,52 +49,6 @@ INSERT INTO Propriedade (ID, NOME, VALOR) VALUES (2, 'PERMISSAO_CALCULO_PROMOCOE
 INSERT INTO VALORES_PADRAO (VALOR) VALUES (9.90);
 INSERT INTO VALORES_PADRAO (VALOR) VALUES (9.90);
 )";
-
-// A value of the kind the program binds to a parameter of this name; a code for the others.
-Value sampleFor(const std::string& name) {
-    Value v;
-    static const std::map<std::string, std::string> texts = {
-        {"VALOR", "%ana%"},
-        {"LOJA", "TELURA"},
-        {"PROMOCAO", "50000"},
-        {"TABELA", "NR"},
-        {"CLASSE", "PNEUS"},
-        {"NOME", "PNEU 90/90 LUNDRÁ"},
-        {"FILO", "PN"},
-        {"TITULO", "CALCULO EM LOTE"},
-        {"SITE", "S"},
-        {"FLAGABC", "A"},
-        {"FLAG_ABC", "A"},
-        {"OBSERVACAO", "COMPRAR"},
-        {"USUARIO", "ana"},
-        {"LANCADO", "SIM"},
-        {"NOVO_CALCULO", "S"},
-        {"CALCULO_LOTE", "S"},
-        {"ARQUIVO", "lista.xml"},
-        // The batch binds flags as the texts of its list.
-        {"FLAG1", "1"},
-        {"FLAG2", "2"},
-        {"FLAG3", "3"},
-        {"FLAG4", "4"},
-        {"FLAG5", "5"},
-        {"FLAG6", "6"},
-    };
-    if (const auto t = texts.find(name); t != texts.end()) {
-        v.setString(t->second);
-    } else if (name == "DATA") {
-        v.setDate({2025, 12, 22});
-    } else if (name == "HORA") {
-        v.setTime({14, 5, 9});
-    } else if (name == "DT_ENTRADA" || name.rfind("DOLA_DT_", 0) == 0) {
-        v.setDateTime({{1900, 1, 1}, 0, 0, 0});
-    } else if (name.rfind("VORTA", 0) == 0 || name.rfind("PRECO", 0) == 0 ||
-               name.rfind("VLR_", 0) == 0 || name.rfind("CUSTO", 0) == 0) {
-        v.setDouble(12.3456);
-    } else {
-        v.setInt(1234567);
-    }
-    return v;
-}
 
 class ProgramStatements : public ::testing::Test {
   protected:
@@ -126,7 +81,7 @@ TEST_F(ProgramStatements, EveryStatementPreparesAndRunsOnTheSchema) {
         query.setSql(s.sql);
         ASSERT_NO_THROW(query.prepare());
         for (const std::string& name : toPositional(s.sql).names) {
-            query.param(name) = sampleFor(name);
+            query.param(name) = programValue(name, 1234567, "ana");
         }
         try {
             if (query.fieldCount() > 0) {

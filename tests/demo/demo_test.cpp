@@ -36,6 +36,7 @@ using data::Transaction;
 using data::Value;
 using testsupport::kProgramStatements;
 using testsupport::ProgramStatement;
+using testsupport::programValue;
 using testsupport::StatementDb;
 
 constexpr std::uint32_t kSeed = 20240607;
@@ -84,54 +85,6 @@ const ProgramStatement& statement(std::string_view name) {
     throw Error("no program statement named " + std::string(name));
 }
 
-// The value the program would bind to a parameter of this name for the product `code`.
-Value valueFor(const std::string& name, int code) {
-    static const std::map<std::string, std::string> texts = {
-        {"LOJA", "TELURA"},
-        {"PROMOCAO", "50000"},
-        {"TABELA", "NR"},
-        {"CLASSE", "PNEUS MOTO"},
-        {"NOME", "PNEU 90/90-18"},
-        {"FILO", "M"},
-        {"TITULO", "CALCULO EM LOTE"},
-        {"SITE", "S"},
-        {"FLAGABC", "A"},
-        {"FLAG_ABC", "A"},
-        {"OBSERVACAO", "COMPRAR"},
-        {"USUARIO", kUser},
-        {"LANCADO", "SIM"},
-        {"NOVO_CALCULO", "S"},
-        {"CALCULO_LOTE", "S"},
-        {"ARQUIVO", "lista.xml"},
-        {"FLAG1", "1"},
-        {"FLAG2", "2"},
-        {"FLAG3", "3"},
-        {"FLAG4", "4"},
-        {"FLAG5", "5"},
-        {"FLAG6", "6"},
-    };
-    Value v;
-    if (const auto t = texts.find(name); t != texts.end()) {
-        v.setString(t->second);
-    } else if (name == "VALOR") {
-        v.setString(std::string("%") + kUser + "%");
-    } else if (name == "CODIGO" || name == "PCODIGO" || name == "PRODUTO" || name == "COD_PROM" ||
-               name == "CODREF") {
-        v.setInt(code);
-    } else if (name == "COD80") {
-        v.setInt(8000000 + code % 1000000);
-    } else if (name == "DATA") {
-        v.setDate(platform::today());
-    } else if (name == "HORA") {
-        v.setTime({14, 5, 9});
-    } else if (name == "DT_ENTRADA" || name.rfind("DOLA_DT_", 0) == 0) {
-        v.setDateTime({{1900, 1, 1}, 0, 0, 0});
-    } else {
-        v.setScaled(1290, -2);
-    }
-    return v;
-}
-
 // Runs a statement with its parameters bound for `code`, in a transaction that is rolled back;
 // returns the rows of a SELECT (every field read), 0 for the others.
 std::size_t run(Connection& c, const ProgramStatement& s, int code) {
@@ -140,7 +93,7 @@ std::size_t run(Connection& c, const ProgramStatement& s, int code) {
     t.start();
     q.setSql(s.sql);
     for (const std::string& name : data::toPositional(s.sql).names) {
-        q.param(name) = valueFor(name, code);
+        q.param(name) = programValue(name, code, kUser);
     }
     q.prepare();
     std::size_t rows = 0;

@@ -6,6 +6,12 @@
 // The texts are the program's own. Where the program appends a code to the text, the code is a
 // parameter here, as the layer requires of values from outside.
 
+#include <map>
+#include <string>
+
+#include "data/value.h"
+#include "platform/clock.h"
+
 namespace pravec::testsupport {
 
 enum class StatementDb { Store, Support };
@@ -18,8 +24,7 @@ struct ProgramStatement {
 
 inline constexpr ProgramStatement kProgramStatements[] = {
     // Rights and standard prices, in the support database.
-    {"right check", StatementDb::Support,
-     "SELECT ID FROM Propriedade WHERE NOME = 'PERMISSAO_CALCULO' AND   VALOR LIKE :Valor"},
+    {"right check", StatementDb::Support, "SELECT ID, VALOR FROM Propriedade WHERE NOME = :Nome"},
     {"promotion right", StatementDb::Support,
      "SELECT ID, Valor FROM Propriedade WHERE NOME = 'PERMISSAO_CALCULO_PROMOCOES'"},
     {"standard prices", StatementDb::Support,
@@ -220,5 +225,54 @@ inline constexpr ProgramStatement kProgramStatements[] = {
     {"out of the 50 000 table", StatementDb::Store,
      "DELETE FROM TABELA WHERE CODREF = :Codigo\nAND CODIGO BETWEEN 5000000 AND 5999999"},
 };
+
+// The value the program would bind to a parameter of this name (the statements' names, in capitals)
+// for the product `code` and the user `user`.
+inline data::Value programValue(const std::string& name, int code, const std::string& user) {
+    static const std::map<std::string, std::string> texts = {
+        {"NOME", "PERMISSAO_CALCULO"},
+        {"LOJA", "TELURA"},
+        {"PROMOCAO", "50000"},
+        {"TABELA", "NR"},
+        {"CLASSE", "PNEUS MOTO"},
+        {"FILO", "M"},
+        {"TITULO", "CALCULO EM LOTE"},
+        {"SITE", "S"},
+        {"FLAGABC", "A"},
+        {"FLAG_ABC", "A"},
+        {"OBSERVACAO", "COMPRAR"},
+        {"LANCADO", "SIM"},
+        {"NOVO_CALCULO", "S"},
+        {"CALCULO_LOTE", "S"},
+        {"ARQUIVO", "lista.xml"},
+        // The batch binds flags as the texts of its list.
+        {"FLAG1", "1"},
+        {"FLAG2", "2"},
+        {"FLAG3", "3"},
+        {"FLAG4", "4"},
+        {"FLAG5", "5"},
+        {"FLAG6", "6"},
+    };
+    data::Value v;
+    if (const auto t = texts.find(name); t != texts.end()) {
+        v.setString(t->second);
+    } else if (name == "USUARIO") {
+        v.setString(user);
+    } else if (name == "CODIGO" || name == "PCODIGO" || name == "PRODUTO" || name == "COD_PROM" ||
+               name == "CODREF") {
+        v.setInt(code);
+    } else if (name == "COD80") {
+        v.setInt(8000000 + code % 1000000);
+    } else if (name == "DATA") {
+        v.setDate(platform::today());
+    } else if (name == "HORA") {
+        v.setTime({14, 5, 9});
+    } else if (name == "DT_ENTRADA" || name.rfind("DOLA_DT_", 0) == 0) {
+        v.setDateTime({{1900, 1, 1}, 0, 0, 0});
+    } else {
+        v.setScaled(1290, -2);
+    }
+    return v;
+}
 
 }  // namespace pravec::testsupport
