@@ -33,6 +33,12 @@ void rateOfPrice(Run& r, Field rateField, double rate, Field amountField) {
     finishRate(r, rateField, rate, amountField, [&] { return r.percentOf(rateField, r.price); });
 }
 
+// The same with the rate imposed: the field is locked.
+void lockedRateOfPrice(Run& r, Field rateField, double rate, Field amountField) {
+    r.lock(rateField);
+    rateOfPrice(r, rateField, rate, amountField);
+}
+
 // Exit PIS and Cofins are net of their entry amounts.
 void exitPisCofins(Run& r, double pis, double cofins) {
     finishRate(r, ePIS_Saida, pis, vPIS_Saida,
@@ -161,8 +167,7 @@ void icmsSolmi(Run& r) {
 
 // LUNDRÁ, TIRSOL and KARZEL.
 void icmsNone(Run& r) {
-    r.lock(eICMS_Saida);
-    rateOfPrice(r, eICMS_Saida, 0, vICMS_Saida);
+    lockedRateOfPrice(r, eICMS_Saida, 0, vICMS_Saida);
 }
 
 // ZELMAR, ZMA-1, ZMB-1 and ZM-DORVA. Only a positive substitution zeroes the rate here; in every
@@ -267,16 +272,11 @@ void irpjFernog(Run& r) {
 }
 
 void irpjSolmi(Run& r) {
-    r.lock(eIRPJ);
-    double rate = 0.5;
-    if (r.cst("00"))
-        rate = 0.54;
-    rateOfPrice(r, eIRPJ, rate, vIRPJ);
+    lockedRateOfPrice(r, eIRPJ, r.cst("00") ? 0.54 : 0.5, vIRPJ);
 }
 
 void irpjNone(Run& r) {
-    r.lock(eIRPJ);
-    rateOfPrice(r, eIRPJ, 0, vIRPJ);
+    lockedRateOfPrice(r, eIRPJ, 0, vIRPJ);
 }
 
 // ---- Step 12, CSLL ----
@@ -291,37 +291,26 @@ void csllFernog(Run& r) {
 }
 
 void csllSolmi(Run& r) {
-    r.lock(eCSLL);
-    double rate = 0.5;
-    if (r.cst("00"))
-        rate = 0.54;
-    rateOfPrice(r, eCSLL, rate, vCSLL);
+    lockedRateOfPrice(r, eCSLL, r.cst("00") ? 0.54 : 0.5, vCSLL);
 }
 
 void csllNone(Run& r) {
-    r.lock(eCSLL);
-    rateOfPrice(r, eCSLL, 0, vCSLL);
+    lockedRateOfPrice(r, eCSLL, 0, vCSLL);
 }
 
 // ---- Step 14, social security ----
 
 // VORTA, LUNDRÁ, TIRSOL, KARZEL and FERNOG, for every product.
 void socialSecurity102(Run& r) {
-    r.lock(ePREVIDENCIA);
-    rateOfPrice(r, ePREVIDENCIA, 1.02, vPrevidencia);
+    lockedRateOfPrice(r, ePREVIDENCIA, 1.02, vPrevidencia);
 }
 
 void socialSecuritySolmi(Run& r) {
-    r.lock(ePREVIDENCIA);
-    double rate = 4.1;
-    if (r.cst("00"))
-        rate = 4.6;
-    rateOfPrice(r, ePREVIDENCIA, rate, vPrevidencia);
+    lockedRateOfPrice(r, ePREVIDENCIA, r.cst("00") ? 4.6 : 4.1, vPrevidencia);
 }
 
 void socialSecurityNone(Run& r) {
-    r.lock(ePREVIDENCIA);
-    rateOfPrice(r, ePREVIDENCIA, 0, vPrevidencia);
+    lockedRateOfPrice(r, ePREVIDENCIA, 0, vPrevidencia);
 }
 
 // ---- The nine pipelines ----
