@@ -29,17 +29,4 @@ int keyForChar(char32_t ch) {
     }
 }
 
-char32_t charForKey(int key) {
-    switch (key) {
-        case keys::Backspace:
-            return chars::Backspace;
-        case keys::Enter:
-            return chars::Enter;
-        case keys::Escape:
-            return chars::Escape;
-        default:
-            return 0;
-    }
-}
-
 }  // namespace pravec::toolkit

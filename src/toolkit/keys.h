@@ -49,7 +49,5 @@ inline constexpr bool has(Shift set, Shift flag) {
 
 // The key code a typed character comes with (keys::Other when it has none of its own).
 int keyForChar(char32_t ch);
-// The character a key produces when it has one (Enter, Backspace, Esc), else 0.
-char32_t charForKey(int key);
 
 }  // namespace pravec::toolkit
