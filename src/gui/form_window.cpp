@@ -89,6 +89,9 @@ ModalFormDialog::ModalFormDialog(toolkit::Form& form, QWidget* parent)
 
 toolkit::ModalResult ModalFormDialog::run() {
     toolkit::Application& app = form_.application();
+    // A dialog has the form's fixed size; a borderless form has no title bar.
+    setFixedSize(form_.width(), form_.height());
+    setWindowFlag(Qt::FramelessWindowHint, form_.borderless());
     form_.setModalResult(toolkit::ModalResult::None);
     app.dispatch([this] { form_.show(); });
     if (form_.visible() && form_.modalResult() == toolkit::ModalResult::None)

@@ -44,8 +44,9 @@ class ModalFormDialog : public QDialog {
     ModalFormDialog(toolkit::Form& form, QWidget* parent);
 
     FormView& view() const { return *view_; }
-    // Shows the form and runs until its modal result is set or it is closed, then closes it.
-    // A form closed without a result answers Cancel.
+    // Shows the form, at its size and without a title bar when it is borderless, and runs until
+    // its modal result is set or it is closed, then closes it. A form closed without a result
+    // answers Cancel.
     toolkit::ModalResult run();
 
   protected:

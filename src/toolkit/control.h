@@ -128,6 +128,13 @@ class Control {
     int itemIndex() const { return itemIndex_; }
     void setItemIndex(int index);
 
+    // Edit boxes: the most characters the user can type or paste (0: no limit) and whether what
+    // the user types or pastes is made upper case. Neither changes a text the program writes.
+    int maxLength() const { return maxLength_; }
+    void setMaxLength(int length) { maxLength_ = length; }
+    bool upperCase() const { return upperCase_; }
+    void setUpperCase(bool on) { upperCase_ = on; }
+
     // Edit boxes: the selection (caret at start + length).
     int selStart() const { return selStart_; }
     int selLength() const { return selLength_; }
@@ -174,6 +181,8 @@ class Control {
     bool checked_ = false;
     std::vector<std::string> items_;
     int itemIndex_ = -1;
+    int maxLength_ = 0;
+    bool upperCase_ = false;
     int selStart_ = 0;
     int selLength_ = 0;
     ModalResult modalResult_ = ModalResult::None;

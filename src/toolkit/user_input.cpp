@@ -72,8 +72,15 @@ void UserInput::paste(Control& c, std::string_view text) {
     run([&] {
         if (c.readOnly() || !c.enabled())
             return;
-        c.setText(std::string(text));
-        c.select(static_cast<int>(decodeUtf8(text).size()), 0);
+        std::u32string pasted = decodeUtf8(text);
+        if (c.maxLength() > 0 && pasted.size() > static_cast<std::size_t>(c.maxLength()))
+            pasted.resize(static_cast<std::size_t>(c.maxLength()));
+        if (c.upperCase()) {
+            for (char32_t& ch : pasted)
+                ch = toUpper(ch);
+        }
+        c.setText(encodeUtf8(pasted));
+        c.select(static_cast<int>(pasted.size()), 0);
     });
 }
 
@@ -184,7 +191,9 @@ void editKeyPress(Control& c, char32_t ch) {
         }
         text.erase(start, length);
     } else {
-        text.replace(start, length, 1, ch);
+        if (c.maxLength() > 0 && text.size() - length >= static_cast<std::size_t>(c.maxLength()))
+            return;
+        text.replace(start, length, 1, c.upperCase() ? toUpper(ch) : ch);
         ++start;
     }
     c.setText(encodeUtf8(text));

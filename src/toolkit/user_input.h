@@ -28,7 +28,8 @@ class UserInput {
     void focus(Control& c);
     // Focuses the control (when it takes the focus), selects all of its text and types `text`.
     void typeInto(Control& c, std::string_view text);
-    // Replaces the whole text at once, as a paste does (one change event).
+    // Replaces the whole text at once, as a paste does (one change event), cut to the box's
+    // maximum length and upper case when it asks for it.
     void paste(Control& c, std::string_view text);
 
     // Mouse down, focus (when the control takes it), click, mouse up.
@@ -56,7 +57,8 @@ class UserInput {
     Form& form_;
 };
 
-// What an edit box does with a typed character that reached it.
+// What an edit box does with a typed character that reached it (within its maximum length, upper
+// case when it asks for it).
 void editKeyPress(Control& c, char32_t ch);
 // What an edit box does with the Delete key: the selection, or the character after the caret.
 void editDelete(Control& c);

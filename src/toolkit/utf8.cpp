@@ -62,4 +62,13 @@ std::string encodeUtf8(std::u32string_view text) {
     return out;
 }
 
+char32_t toUpper(char32_t ch) {
+    if (ch >= U'a' && ch <= U'z')
+        return ch - (U'a' - U'A');
+    // à … þ, without ÷ (no letter).
+    if (ch >= 0xE0 && ch <= 0xFE && ch != 0xF7)
+        return ch - 0x20;
+    return ch;
+}
+
 }  // namespace pravec::toolkit

@@ -107,6 +107,23 @@ TEST_F(ToolkitTest, EditingReplacesTheSelectionAndBackspaceDeletes) {
     EXPECT_EQ(a.text(), "1250");
 }
 
+TEST_F(ToolkitTest, AnUpperCaseBoxOfFourCharactersTakesNoMoreTypedOrPasted) {
+    Control& a = edit("a");
+    a.setMaxLength(4);
+    a.setUpperCase(true);
+    input.typeInto(a, "abçde");
+    EXPECT_EQ(a.text(), "ABÇD");
+    // A selection typed over makes room.
+    a.select(1, 2);
+    input.type("x");
+    EXPECT_EQ(a.text(), "AXD");
+    input.paste(a, "zzzzzz");
+    EXPECT_EQ(a.text(), "ZZZZ");
+    // The program's own text is kept as written.
+    a.setText("abcdef");
+    EXPECT_EQ(a.text(), "abcdef");
+}
+
 TEST_F(ToolkitTest, AnEditTakingTheFocusSelectsItsTextSoTypingReplacesIt) {
     Control& a = edit("a");
     Control& b = edit("b");
