@@ -1,0 +1,69 @@
+#pragma once
+// The workbooks the spreadsheet import reads, read by the program itself: .xlsx (and .xlsm) with
+// libzip and pugixml, .xls with FreeXL, .ods with libzip and pugixml. The kind is told by the
+// file's content, not by its name, so a workbook saved under the wrong extension still opens.
+//
+// OpenWorksheet reads one worksheet into memory and closes the file before it returns: the
+// workbook is opened for reading only, never changed, and not held open while the import runs.
+// What a cell gives is what the spreadsheet application's cell value gives: empty, a number or a
+// text. A formula gives its cached result; a boolean gives the text "VERDADEIRO" or "FALSO"; an
+// error value its code ("#N/A"); a date or time in an .xls or .ods file (and a date cell of the
+// ISO kind in an .xlsx) its text as the file keeps it. Number formats are not applied: a date in
+// an .xlsx file gives its serial number, as the stored value is.
+//
+// Cost: the whole worksheet part is parsed once (about 35 ms for 10 000 lines of an .xlsx, see
+// bench_import_parse); a cell is then found by two binary searches, without copying the file.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/error.h"
+
+namespace pravec::workbook {
+
+struct CellValue {
+    enum class Kind { Empty, Number, Text };
+    Kind kind = Kind::Empty;
+    double number = 0;  // Number
+    std::string text;   // Text
+
+    static CellValue ofNumber(double n) { return {Kind::Number, n, {}}; }
+    static CellValue ofText(std::string t) { return {Kind::Text, 0, std::move(t)}; }
+    bool operator==(const CellValue&) const = default;
+};
+
+// The cells of one worksheet.
+class CellReader {
+  public:
+    virtual ~CellReader() = default;
+    // The cell at `column` (letters, "C" or "ab"; blanks around them are ignored) and `row`
+    // (from 1). Blanks only name no cell and give empty, and so does a column beyond the last
+    // one a workbook can have. Raises pravec::Error for letters that name no column (a digit in
+    // them, more than four letters) or a row below 1.
+    virtual CellValue cell(std::string_view column, int row) const = 0;
+};
+
+// A file that cannot be read as a workbook, or lacks the worksheet asked for. The message says
+// what is wrong with the file, in the clerk's words, naming the file.
+class WorkbookError : public Error {
+  public:
+    using Error::Error;
+};
+
+// Reads worksheet `number` (1 is the first worksheet in the workbook's order, whichever one was
+// active when it was saved) of the workbook at `path`. Raises WorkbookError.
+std::unique_ptr<CellReader> OpenWorksheet(const std::filesystem::path& path, int number);
+
+// The text of a value as the import reads it: a number in the chain's locale, with a decimal
+// comma, no thousands points and no digits beyond the number's own (12.5 gives "12,5", 1000123
+// gives "1000123", fifteen significant digits at most, as the spreadsheet's default conversion
+// writes them); a text as it is; empty for an empty cell.
+std::string CellText(const CellValue& value);
+
+// The number of a column from its letters ("A" is 1, "AB" 28), or 0 when the letters name no
+// column (empty, not letters, beyond 4 letters).
+int ColumnNumber(std::string_view letters);
+
+}  // namespace pravec::workbook

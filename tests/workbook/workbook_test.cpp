@@ -1,0 +1,361 @@
+// The workbook readers: the same lines from .xlsx, .xls and .ods files, those written by a
+// spreadsheet program and those the tests write; the .xlsx variants other programs write;
+// files that are damaged or no workbook at all; a number's text as the import reads it.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/temp_folder.h"
+#include "workbook/fixtures.h"
+#include "workbook/workbook.h"
+
+namespace pravec::workbook {
+namespace {
+
+using test::WrittenCell;
+using test::WrittenSheet;
+
+CellValue num(double n) {
+    return CellValue::ofNumber(n);
+}
+CellValue text(std::string t) {
+    return CellValue::ofText(std::move(t));
+}
+
+struct Expected {
+    const char* column;
+    int row;
+    CellValue value;
+};
+
+// The worksheet "Precos" of every fixture of the same lines; a code cell left empty in line 5,
+// a line after it.
+const std::vector<Expected>& precos() {
+    static const std::vector<Expected> cells = {
+        {"A", 1, text("Código")},
+        {"B", 1, text("Loja")},
+        {"C", 1, text("Preço")},
+        {"D", 1, text("Obs")},
+        {"A", 2, num(1000123)},
+        {"B", 2, text("VORTA")},
+        {"C", 2, num(12.5)},
+        {"D", 2, text("promoção de verão")},
+        {"A", 3, num(1000124)},
+        {"B", 3, text(" lundra ")},
+        {"C", 3, text("12,50")},
+        {"D", 3, {}},
+        {"A", 4, num(5000123)},
+        {"B", 4, text("KARVEL")},
+        {"C", 4, num(0.1)},
+        {"D", 4, num(3)},
+        {"A", 5, {}},
+        {"B", 5, text("VORTA")},
+        {"A", 6, num(1000125)},
+        {"B", 6, text("VORTA")},
+        {"C", 6, num(1234567.891)},
+        {"D", 6, text("abc")},
+        {"A", 7, {}},
+        {"E", 2, {}},
+    };
+    return cells;
+}
+
+std::vector<WrittenSheet> sameLines() {
+    WrittenSheet resumo{"Resumo", {{1, 1, std::string("resumo")}, {1, 2, 2.0}}};
+    WrittenSheet lines{"Precos", {}};
+    for (const Expected& e : precos()) {
+        const int column = ColumnNumber(e.column);
+        if (e.value.kind == CellValue::Kind::Number)
+            lines.cells.push_back({e.row, column, e.value.number});
+        else if (e.value.kind == CellValue::Kind::Text)
+            lines.cells.push_back({e.row, column, e.value.text});
+    }
+    return {resumo, lines};
+}
+
+// The same lines as an .ods of the tests' own making: header rows in a group of their own,
+// repeated empty cells and the million empty rows at the end that spreadsheet programs write.
+std::string odsContent() {
+    auto cell = [](const CellValue& v) -> std::string {
+        if (v.kind == CellValue::Kind::Number) {
+            std::ostringstream n;
+            n.precision(17);
+            n << v.number;
+            return "<table:table-cell office:value-type=\"float\" office:value=\"" + n.str() +
+                   "\"><text:p>x</text:p></table:table-cell>";
+        }
+        std::string t = v.text;
+        if (t == " lundra ")
+            t = "<text:s/>lun<text:span>dra</text:span><text:s/>";
+        return "<table:table-cell office:value-type=\"string\"><text:p>" + t +
+               "</text:p></table:table-cell>";
+    };
+    std::string rows;
+    for (int row = 1; row <= 6; ++row) {
+        std::string cells;
+        int next = 1;
+        for (const Expected& e : precos()) {
+            if (e.row != row || e.value.kind == CellValue::Kind::Empty)
+                continue;
+            const int column = ColumnNumber(e.column);
+            if (column > next) {
+                cells += "<table:table-cell table:number-columns-repeated=\"" +
+                         std::to_string(column - next) + "\"/>";
+            }
+            cells += cell(e.value);
+            next = column + 1;
+        }
+        cells += "<table:table-cell table:number-columns-repeated=\"1020\"/>";
+        const std::string r = "<table:table-row>" + cells + "</table:table-row>";
+        rows += row == 1 ? "<table:table-header-rows>" + r + "</table:table-header-rows>" : r;
+    }
+    rows +=
+        "<table:table-row table:number-rows-repeated=\"1048570\">"
+        "<table:table-cell table:number-columns-repeated=\"1024\"/></table:table-row>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<office:document-content "
+           "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+           "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
+           "<office:body><office:spreadsheet>"
+           "<table:table table:name=\"Resumo\"><table:table-column/><table:table-row>"
+           "<table:table-cell office:value-type=\"string\"><text:p>resumo</text:p>"
+           "</table:table-cell><table:table-cell office:value-type=\"float\" "
+           "office:value=\"2\"/></table:table-row></table:table>"
+           "<table:table table:name=\"Precos\"><table:table-column "
+           "table:number-columns-repeated=\"4\"/>" +
+           rows + "</table:table></office:spreadsheet></office:body></office:document-content>";
+}
+
+std::string readAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::filesystem::path data(const char* name) {
+    return std::filesystem::path(PRAVEC_WORKBOOK_DATA) / name;
+}
+
+class WorkbookTest : public ::testing::Test {
+  protected:
+    std::filesystem::path path(const char* name) const { return folder.path() / name; }
+
+    // The message of the error that opening the file raises.
+    std::string errorOf(const std::filesystem::path& file, int number = 1) const {
+        try {
+            OpenWorksheet(file, number);
+        } catch (const WorkbookError& e) {
+            return e.what();
+        }
+        return "(no error)";
+    }
+
+    platform::test::TempFolder folder;
+};
+
+TEST_F(WorkbookTest, TheSameLinesReadTheSameFromEveryKindOfWorkbook) {
+    test::writeXlsx(path("shared.xlsx"), sameLines(), {.active = 2});
+    test::writeXlsx(path("inline.xlsx"), sameLines(), {.inlineStrings = true, .active = 1});
+    test::writeZip(path("own.ods"), {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                     {"content.xml", odsContent()}});
+    // Kept in tests/workbook/data, written by LibreOffice from linhas.fods, "Precos" active.
+    const std::vector<std::filesystem::path> files = {
+        path("shared.xlsx"), path("inline.xlsx"), path("own.ods"),
+        data("linhas.xls"),  data("linhas.xlsx"), data("linhas.ods"),
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const std::string before = readAll(file);
+        const auto modified = std::filesystem::last_write_time(file);
+        const auto lines = OpenWorksheet(file, 2);
+        for (const Expected& e : precos())
+            EXPECT_EQ(lines->cell(e.column, e.row), e.value) << e.column << e.row;
+        const auto resumo = OpenWorksheet(file, 1);
+        EXPECT_EQ(resumo->cell("a", 1), text("resumo"));
+        EXPECT_EQ(resumo->cell(" B ", 1), num(2));
+        EXPECT_EQ(resumo->cell("A", 2), CellValue{});
+        // Read, never written.
+        EXPECT_EQ(readAll(file), before);
+        EXPECT_EQ(std::filesystem::last_write_time(file), modified);
+    }
+}
+
+TEST_F(WorkbookTest, XlsxOfOtherProgramsPrefixesNoReferencesRichAndInlineStringsFormulas) {
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string pkg = "http://schemas.openxmlformats.org/package/2006/relationships";
+    const std::string data =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<x:worksheet xmlns:x=\"" +
+        main +
+        "\"><x:sheetData>"
+        "<x:row>"
+        "<x:c t=\"s\"><x:v>0</x:v></x:c>"
+        "<x:c t=\"s\"><x:v>1</x:v></x:c>"
+        "<x:c t=\"inlineStr\"><x:is><x:t>em linha</x:t></x:is></x:c>"
+        "<x:c t=\"inlineStr\"><x:is><x:r><x:t>ri</x:t></x:r><x:r><x:t>co</x:t></x:r></x:is></x:c>"
+        "</x:row>"
+        "<x:row>"
+        "<x:c><x:f>10+2.5</x:f><x:v>12.5</x:v></x:c>"
+        "<x:c t=\"str\"><x:f>\"a\"&amp;\"b\"</x:f><x:v>ab</x:v></x:c>"
+        "<x:c t=\"b\"><x:v>1</x:v></x:c>"
+        "<x:c t=\"e\"><x:v>#N/A</x:v></x:c>"
+        "<x:c t=\"s\"><x:v>2</x:v></x:c>"
+        "<x:c s=\"3\"/>"
+        "<x:c t=\"inlineStr\"><x:is><x:t xml:space=\"preserve\"> </x:t></x:is></x:c>"
+        "</x:row>"
+        "<x:row r=\"5\"><x:c r=\"C5\"><x:v>1000123</x:v></x:c><x:c><x:v>7</x:v></x:c></x:row>"
+        "<x:row><x:c><x:v>1E-3</x:v></x:c></x:row>"
+        "</x:sheetData><x:extLst><x:ext uri=\"{x}\"><y:c xmlns:y=\"urn:y\"/></x:ext></x:extLst>"
+        "</x:worksheet>";
+    const std::string shared =
+        "<x:sst xmlns:x=\"" + main +
+        "\" count=\"3\" uniqueCount=\"3\">"
+        "<x:si><x:t>Loja</x:t></x:si>"
+        "<x:si><x:r><x:rPr><x:b/></x:rPr><x:t>LUN</x:t></x:r>"
+        "<x:r><x:t xml:space=\"preserve\">DRA </x:t></x:r><x:rPh sb=\"0\" eb=\"1\"><x:t>ル</x:t>"
+        "</x:rPh></x:si>"
+        "<x:si><x:t>A_x005F_B_x000A_C</x:t></x:si>"
+        "</x:sst>";
+    test::writeZip(
+        path("outro.xlsx"),
+        {{"_rels/.rels", "<Relationships xmlns=\"" + pkg + "\"><Relationship Id=\"r1\" Type=\"" +
+                             rel + "/officeDocument\" Target=\"/xl/book.xml\"/></Relationships>"},
+         {"xl/book.xml", "<x:workbook xmlns:x=\"" + main + "\" xmlns:rr=\"" + rel +
+                             "\"><x:sheets>"
+                             "<x:sheet name=\"Grafico\" sheetId=\"3\" rr:id=\"rId3\"/>"
+                             "<x:sheet name=\"Dados\" sheetId=\"2\" rr:id=\"rId1\"/>"
+                             "<x:sheet name=\"Outra\" sheetId=\"1\" rr:id=\"rId2\"/>"
+                             "</x:sheets></x:workbook>"},
+         {"xl/_rels/book.xml.rels",
+          "<Relationships xmlns=\"" + pkg +
+              "\">"
+              "<Relationship Id=\"rId2\" Type=\"" +
+              rel +
+              "/worksheet\" Target=\"worksheets/../worksheets/outra.xml\"/>"
+              "<Relationship Id=\"rId1\" Type=\"" +
+              rel +
+              "/worksheet\" Target=\"/xl/worksheets/dados.xml\"/>"
+              "<Relationship Id=\"rId3\" Type=\"" +
+              rel +
+              "/chartsheet\" Target=\"chartsheets/sheet1.xml\"/>"
+              "<Relationship Id=\"rId4\" Type=\"" +
+              rel + "/sharedStrings\" Target=\"strings.xml\"/></Relationships>"},
+         {"xl/strings.xml", shared},
+         {"xl/worksheets/dados.xml", data},
+         {"xl/worksheets/outra.xml",
+          "<worksheet xmlns=\"" + main +
+              "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>"
+              "</worksheet>"}});
+
+    const auto dados = OpenWorksheet(path("outro.xlsx"), 1);
+    const Expected cells[] = {
+        {"A", 1, text("Loja")},
+        {"B", 1, text("LUNDRA ")},
+        {"C", 1, text("em linha")},
+        {"D", 1, text("rico")},
+        {"A", 2, num(12.5)},
+        {"B", 2, text("ab")},
+        {"C", 2, text("VERDADEIRO")},
+        {"D", 2, text("#N/A")},
+        {"E", 2, text("A_B\nC")},
+        {"F", 2, {}},
+        {"G", 2, text(" ")},
+        {"C", 5, num(1000123)},
+        {"D", 5, num(7)},
+        {"A", 6, num(0.001)},
+        {"A", 3, {}},
+    };
+    for (const Expected& e : cells)
+        EXPECT_EQ(dados->cell(e.column, e.row), e.value) << e.column << e.row;
+    EXPECT_EQ(OpenWorksheet(path("outro.xlsx"), 2)->cell("A", 1), text("Loja"));
+    EXPECT_EQ(errorOf(path("outro.xlsx"), 3),
+              "O arquivo \"outro.xlsx\" tem 2 abas: não há a aba 3.");
+}
+
+TEST_F(WorkbookTest, ADamagedOrForeignFileSaysWhatIsWrongWithIt) {
+    test::writeXlsx(path("bom.xlsx"), sameLines());
+    const std::string good = readAll(path("bom.xlsx"));
+    std::ofstream(path("texto.xlsx")) << "Código;Loja\n1000123;VORTA\n";
+    std::ofstream(path("cortado.xlsx"), std::ios::binary) << good.substr(0, good.size() / 2);
+    const std::string xls = readAll(data("linhas.xls"));
+    std::ofstream(path("cortado.xls"), std::ios::binary) << xls.substr(0, 3000);
+    test::writeZip(path("pacote.xlsx"), {{"leia-me.txt", "nada"}});
+    test::writeZip(path("xml.xlsx"), {{"xl/workbook.xml", "<workbook><sheets>"}});
+    test::writeZip(path("senha.xlsx"), {{"xl/workbook.xml", "<workbook/>"}}, "segredo");
+    test::writeZip(path("texto.ods"), {{"mimetype", "application/vnd.oasis.opendocument.text"}});
+    test::writeZip(path("vazio.ods"),
+                   {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}});
+    std::filesystem::create_directory(path("pasta.xlsx"));
+
+    struct Case {
+        std::filesystem::path file;
+        int number;
+        std::string message;
+    };
+    const Case cases[] = {
+        {path("texto.xlsx"), 1,
+         "\"texto.xlsx\" não é uma planilha do Excel (.xlsx, .xls) nem do OpenOffice (.ods)."},
+        {path("cortado.xlsx"), 1, "\"cortado.xlsx\" está danificado (incompleto ou corrompido)."},
+        {path("cortado.xls"), 1, "\"cortado.xls\" está danificado (incompleto ou corrompido)."},
+        {path("pacote.xlsx"), 1,
+         "\"pacote.xlsx\" é um arquivo compactado (zip) sem planilha dentro."},
+        {path("xml.xlsx"), 1,
+         "\"xml.xlsx\" está danificado (a parte \"xl/workbook.xml\" não é um XML"},
+        {path("senha.xlsx"), 1,
+         "\"senha.xlsx\" está protegido por senha: salve-o sem senha para importá-lo."},
+        {path("texto.ods"), 1, "\"texto.ods\" é um documento do OpenOffice, mas não uma planilha."},
+        {path("vazio.ods"), 1, "\"vazio.ods\" está danificado (falta a parte \"content.xml\")."},
+        {path("pasta.xlsx"), 1, "\"pasta.xlsx\" é uma pasta, não uma planilha."},
+        {path("nenhum.xlsx"), 1, "\"nenhum.xlsx\" não foi encontrado."},
+        {path("bom.xlsx"), 3, "\"bom.xlsx\" tem 2 abas: não há a aba 3."},
+        {data("linhas.xls"), 0, "\"linhas.xls\" não tem a aba 0: as abas contam a partir de 1."},
+        {data("linhas.ods"), 5, "\"linhas.ods\" tem 2 abas: não há a aba 5."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        EXPECT_EQ(errorOf(c.file, c.number).rfind("O arquivo " + c.message, 0), 0u)
+            << errorOf(c.file, c.number);
+    }
+}
+
+TEST_F(WorkbookTest, ColumnsAreLettersAndRowsCountFromOne) {
+    const auto sheet = OpenWorksheet(data("linhas.xlsx"), 2);
+    EXPECT_EQ(sheet->cell("b", 2), text("VORTA"));
+    EXPECT_EQ(sheet->cell("   ", 2), CellValue{});
+    EXPECT_EQ(sheet->cell("ZZZZ", 2), CellValue{});
+    EXPECT_THROW(sheet->cell("B2", 2), Error);
+    EXPECT_THROW(sheet->cell("ABCDE", 2), Error);
+    EXPECT_THROW(sheet->cell("A", 0), Error);
+    EXPECT_EQ(ColumnNumber("A"), 1);
+    EXPECT_EQ(ColumnNumber("AB"), 28);
+    EXPECT_EQ(ColumnNumber("XFD"), 16384);
+}
+
+TEST(CellText, ANumberInTheChainsLocaleWithNoDigitsBeyondItsOwn) {
+    const std::pair<CellValue, std::string> cases[] = {
+        {num(12.5), "12,5"},
+        {num(1000123), "1000123"},
+        {num(0.1 + 0.2), "0,3"},
+        {num(1234567.891), "1234567,891"},
+        {num(-3), "-3"},
+        {num(199.99), "199,99"},
+        {num(0.00001234), "0,00001234"},
+        {num(0.000001234), "1,234E-6"},
+        {num(123456789012345), "123456789012345"},
+        {num(1e20), "1E20"},
+        {num(1.5e15), "1,5E15"},
+        {num(0), "0"},
+        {text("12,50"), "12,50"},
+        {{}, ""},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(CellText(value), expected) << value.number;
+}
+
+}  // namespace
+}  // namespace pravec::workbook
