@@ -5,11 +5,12 @@
 namespace pravec::workbook {
 
 void SheetData::startRows(int first, int last) {
-    rows_.push_back({first, last, {}});
+    rows_.push_back({first, last, cells_.size(), cells_.size()});
 }
 
 void SheetData::addCells(int first, int last, CellValue value) {
-    rows_.back().cells.push_back({first, last, std::move(value)});
+    cells_.push_back({first, last, std::move(value)});
+    rows_.back().end = cells_.size();
 }
 
 void SheetData::finish() {
@@ -17,30 +18,35 @@ void SheetData::finish() {
     auto byFirst = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (!std::is_sorted(rows_.begin(), rows_.end(), byFirst))
         std::stable_sort(rows_.begin(), rows_.end(), byFirst);
-    for (RowRun& r : rows_) {
-        if (!std::is_sorted(r.cells.begin(), r.cells.end(), byFirst))
-            std::stable_sort(r.cells.begin(), r.cells.end(), byFirst);
+    for (const RowRun& r : rows_) {
+        const auto begin = cells_.begin() + static_cast<std::ptrdiff_t>(r.begin);
+        const auto end = cells_.begin() + static_cast<std::ptrdiff_t>(r.end);
+        if (!std::is_sorted(begin, end, byFirst))
+            std::stable_sort(begin, end, byFirst);
     }
 }
 
 CellValue SheetData::cell(std::string_view column, int row) const {
-    const auto letters = column.find_first_not_of(" \t");
-    if (letters == std::string_view::npos)
+    if (column.find_first_not_of(" \t") == std::string_view::npos)
         return {};
     const int number = ColumnNumber(column);
-    if (number == 0)
+    if (number == 0) {
         throw Error("\"" + std::string(column) +
                     "\" não é uma coluna de planilha (use letras: A, B, ..., AA)");
-    if (row < 1)
+    }
+    if (row < 1) {
         throw Error("a linha " + std::to_string(row) +
                     " não existe numa planilha (as linhas começam em 1)");
+    }
     auto r = std::upper_bound(rows_.begin(), rows_.end(), row,
                               [](int n, const RowRun& run) { return n < run.first; });
     if (r == rows_.begin() || (--r)->last < row)
         return {};
-    auto c = std::upper_bound(r->cells.begin(), r->cells.end(), number,
+    const auto begin = cells_.begin() + static_cast<std::ptrdiff_t>(r->begin);
+    const auto end = cells_.begin() + static_cast<std::ptrdiff_t>(r->end);
+    auto c = std::upper_bound(begin, end, number,
                               [](int n, const CellRun& run) { return n < run.first; });
-    if (c == r->cells.begin() || (--c)->last < number)
+    if (c == begin || (--c)->last < number)
         return {};
     return c->value;
 }

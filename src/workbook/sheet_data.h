@@ -30,11 +30,15 @@ class SheetData : public CellReader {
         int last;
         CellValue value;
     };
+    // A run of rows and its cells, cells_[begin, end).
     struct RowRun {
         int first;
         int last;
-        std::vector<CellRun> cells;
+        std::size_t begin;
+        std::size_t end;
     };
+    // All cells in one vector, so that a row costs no allocation of its own.
+    std::vector<CellRun> cells_;
     std::vector<RowRun> rows_;
 };
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -99,16 +99,22 @@ std::string CellText(const CellValue& value) {
     // Fifteen significant digits; the exponent form from 1E15 on and below 1E-5, as "1,5E20".
     char buffer[64];
     const double magnitude = std::fabs(n);
+    const bool exponent = magnitude >= 1e15 || magnitude < 1e-5;
+    // Below 1E-4 the general form would already take an exponent.
+    const auto [end, error] =
+        magnitude < 1e-4 && !exponent
+            ? std::to_chars(buffer, buffer + sizeof buffer, n, std::chars_format::fixed, 19)
+            : std::to_chars(buffer, buffer + sizeof buffer, n,
+                            exponent ? std::chars_format::scientific : std::chars_format::general,
+                            exponent ? 14 : 15);
+    *end = 0;
     std::string power;
-    if (magnitude >= 1e15 || magnitude < 1e-5) {
-        std::snprintf(buffer, sizeof buffer, "%.14e", n);
-        char* e = std::strchr(buffer, 'e');
-        power = "E" + std::to_string(std::atoi(e + 1));
-        *e = 0;
-    } else {
-        const int decimals = std::max(0, 14 - static_cast<int>(std::floor(std::log10(magnitude))));
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, n);
+    char* stop = end;
+    if (exponent) {
+        stop = std::find(buffer, end, 'e');
+        power = "E" + std::to_string(std::atoi(stop + 1));
     }
+    *stop = 0;
     std::string mantissa = buffer;
     if (const auto point = mantissa.find('.'); point != std::string::npos) {
         mantissa.erase(mantissa.find_last_not_of('0') + 1);

@@ -11,8 +11,9 @@
 // ISO kind in an .xlsx) its text as the file keeps it. Number formats are not applied: a date in
 // an .xlsx file gives its serial number, as the stored value is.
 //
-// Cost: the whole worksheet part is parsed once (about 35 ms for 10 000 lines of an .xlsx, see
-// bench_import_parse); a cell is then found by two binary searches, without copying the file.
+// Cost: the worksheet part is unzipped and parsed once and its cells copied out (about 70 ms for
+// 10 000 lines of twelve columns of an .xlsx, twice the bare unzip and parse; bench_import_parse);
+// a cell is then found by two binary searches.
 
 #include <filesystem>
 #include <memory>

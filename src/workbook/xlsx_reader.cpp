@@ -175,7 +175,11 @@ class XlsxReader {
         fail(file_, "está danificado (" + where + ": " + what + ").");
     }
 
-    double number(std::string_view text, const std::string& where) const {
+    static std::string cellAt(int row, int column) {
+        return "célula da linha " + std::to_string(row) + ", coluna " + std::to_string(column);
+    }
+
+    double number(std::string_view text, int row, int column) const {
         while (!text.empty() && (text.front() == ' ' || text.front() == '+'))
             text.remove_prefix(1);
         while (!text.empty() && text.back() == ' ')
@@ -183,7 +187,7 @@ class XlsxReader {
         double n = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
         if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(n))
-            damaged(where, "número inválido \"" + std::string(text) + "\"");
+            damaged(cellAt(row, column), "número inválido \"" + std::string(text) + "\"");
         return n;
     }
 
@@ -237,28 +241,25 @@ class XlsxReader {
         const std::string_view type = c.attribute("t").value();
         const pugi::xml_node v = c.child(valueName.c_str());
         const char* text = v.text().get();
-        auto where = [&] {
-            return "célula da linha " + std::to_string(row) + ", coluna " + std::to_string(column);
-        };
         if (type == "inlineStr")
             return CellValue::ofText(stringOf(c.child(inlineName.c_str())));
         if (!v)
             return {};
         if (type == "s") {
-            const double index = number(text, where());
+            const double index = number(text, row, column);
             if (index < 0 || index >= static_cast<double>(sharedStrings_.size()) ||
                 index != std::floor(index)) {
-                damaged(where(), "texto " + std::string(text) + " que não existe");
+                damaged(cellAt(row, column), "texto " + std::string(text) + " que não existe");
             }
             return CellValue::ofText(sharedStrings_[static_cast<std::size_t>(index)]);
         }
         if (type == "str" || type == "e" || type == "d")
             return CellValue::ofText(decodeEscapes(text));
         if (type == "b")
-            return CellValue::ofText(number(text, where()) != 0 ? kTrue : kFalse);
+            return CellValue::ofText(number(text, row, column) != 0 ? kTrue : kFalse);
         if (std::string_view(text).find_first_not_of(" \t\r\n") == std::string_view::npos)
             return {};
-        return CellValue::ofNumber(number(text, where()));
+        return CellValue::ofNumber(number(text, row, column));
     }
 
     const ZipArchive& zip_;
