@@ -18,6 +18,41 @@ namespace {
 // Beyond this a row or column number is of no workbook any program writes.
 constexpr std::int64_t kLastNumber = std::int64_t(1) << 30;
 
+// The qualified names the reader looks for, with the prefixes the file gives the namespaces.
+struct Names {
+    Names(const std::string& office, const std::string& tables, const std::string& text)
+        : body(office + "body"),
+          spreadsheet(office + "spreadsheet"),
+          valueType(office + "value-type"),
+          value(office + "value"),
+          booleanValue(office + "boolean-value"),
+          dateValue(office + "date-value"),
+          timeValue(office + "time-value"),
+          stringValue(office + "string-value"),
+          annotation(office + "annotation"),
+          table(tables + "table"),
+          row(tables + "table-row"),
+          headerRows(tables + "table-header-rows"),
+          rows(tables + "table-rows"),
+          rowGroup(tables + "table-row-group"),
+          cell(tables + "table-cell"),
+          coveredCell(tables + "covered-table-cell"),
+          rowsRepeated(tables + "number-rows-repeated"),
+          columnsRepeated(tables + "number-columns-repeated"),
+          paragraph(text + "p"),
+          space(text + "s"),
+          spaces(text + "c"),
+          tab(text + "tab"),
+          lineBreak(text + "line-break"),
+          note(text + "note") {}
+
+    std::string body, spreadsheet, valueType, value, booleanValue, dateValue, timeValue,
+        stringValue, annotation;
+    std::string table, row, headerRows, rows, rowGroup, cell, coveredCell, rowsRepeated,
+        columnsRepeated;
+    std::string paragraph, space, spaces, tab, lineBreak, note;
+};
+
 class OdsReader {
   public:
     OdsReader(const ZipArchive& zip, const std::filesystem::path& file) : zip_(zip), file_(file) {}
@@ -33,19 +68,17 @@ class OdsReader {
         pugi::xml_document doc;
         parsePart(doc, *content, file_, "content.xml");
         const pugi::xml_node root = doc.document_element();
-        const std::string office =
-            prefixOf(root, {"urn:oasis:names:tc:opendocument:xmlns:office:1.0"}, "office:");
-        table_ = prefixOf(root, {"urn:oasis:names:tc:opendocument:xmlns:table:1.0"}, "table:");
-        text_ = prefixOf(root, {"urn:oasis:names:tc:opendocument:xmlns:text:1.0"}, "text:");
-        office_ = office;
+        n_ = std::make_unique<Names>(
+            prefixOf(root, {"urn:oasis:names:tc:opendocument:xmlns:office:1.0"}, "office:"),
+            prefixOf(root, {"urn:oasis:names:tc:opendocument:xmlns:table:1.0"}, "table:"),
+            prefixOf(root, {"urn:oasis:names:tc:opendocument:xmlns:text:1.0"}, "text:"));
+        const Names& n = *n_;
 
-        const pugi::xml_node spreadsheet =
-            root.child((office + "body").c_str()).child((office + "spreadsheet").c_str());
+        const pugi::xml_node spreadsheet = root.child(n.body.c_str()).child(n.spreadsheet.c_str());
         if (!spreadsheet)
             fail(file_, "é um documento do OpenOffice, mas não uma planilha.");
         std::vector<pugi::xml_node> tables;
-        const std::string tableName = table_ + "table";
-        for (const pugi::xml_node& t : spreadsheet.children(tableName.c_str()))
+        for (const pugi::xml_node& t : spreadsheet.children(n.table.c_str()))
             tables.push_back(t);
         if (number < 1 || number > static_cast<int>(tables.size()))
             noSuchWorksheet(file_, number, static_cast<int>(tables.size()));
@@ -58,25 +91,22 @@ class OdsReader {
     }
 
   private:
-    std::int64_t repeated(const pugi::xml_node& node, const char* what) const {
-        const std::int64_t n = node.attribute((table_ + what).c_str()).as_llong(1);
-        return n < 1 ? 1 : n;
+    static std::int64_t repeated(const pugi::xml_node& node, const std::string& attribute) {
+        const std::int64_t count = node.attribute(attribute.c_str()).as_llong(1);
+        return count < 1 ? 1 : count;
     }
 
     // The rows of a table or of a group of rows within it, in order.
     void readRows(const pugi::xml_node& parent, SheetData& sheet, std::int64_t& row) const {
+        const Names& n = *n_;
         for (const pugi::xml_node& child : parent.children()) {
-            const std::string_view name = child.name();
-            if (!name.starts_with(table_))
-                continue;
-            const std::string_view local = name.substr(table_.size());
-            if (local == "table-row") {
-                const std::int64_t count = repeated(child, "number-rows-repeated");
+            const char* name = child.name();
+            if (n.row == name) {
+                const std::int64_t count = repeated(child, n.rowsRepeated);
                 if (row <= kLastNumber)
                     readCells(child, sheet, row, count);
                 row += count;
-            } else if (local == "table-header-rows" || local == "table-rows" ||
-                       local == "table-row-group") {
+            } else if (n.headerRows == name || n.rows == name || n.rowGroup == name) {
                 readRows(child, sheet, row);
             }
         }
@@ -87,10 +117,10 @@ class OdsReader {
         bool started = false;
         std::int64_t column = 1;
         for (const pugi::xml_node& cell : tableRow.children()) {
-            const std::string_view name = cell.name();
-            if (name != table_ + "table-cell" && name != table_ + "covered-table-cell")
+            const char* name = cell.name();
+            if (n_->cell != name && n_->coveredCell != name)
                 continue;
-            const std::int64_t span = repeated(cell, "number-columns-repeated");
+            const std::int64_t span = repeated(cell, n_->columnsRepeated);
             if (column > kLastNumber)
                 break;
             CellValue value = valueOf(cell, row, column);
@@ -109,9 +139,10 @@ class OdsReader {
     }
 
     CellValue valueOf(const pugi::xml_node& cell, std::int64_t row, std::int64_t column) const {
-        const std::string_view type = cell.attribute((office_ + "value-type").c_str()).value();
+        const Names& n = *n_;
+        const std::string_view type = cell.attribute(n.valueType.c_str()).value();
         if (type == "float" || type == "percentage" || type == "currency") {
-            const std::string_view text = cell.attribute((office_ + "value").c_str()).value();
+            const std::string_view text = cell.attribute(n.value.c_str()).value();
             double n = 0;
             const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
             if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(n)) {
@@ -122,21 +153,20 @@ class OdsReader {
             return CellValue::ofNumber(n);
         }
         if (type == "boolean") {
-            const std::string_view b = cell.attribute((office_ + "boolean-value").c_str()).value();
+            const std::string_view b = cell.attribute(n.booleanValue.c_str()).value();
             return CellValue::ofText(b == "true" ? kTrue : kFalse);
         }
         if (type == "date")
-            return CellValue::ofText(cell.attribute((office_ + "date-value").c_str()).value());
+            return CellValue::ofText(cell.attribute(n.dateValue.c_str()).value());
         if (type == "time")
-            return CellValue::ofText(cell.attribute((office_ + "time-value").c_str()).value());
-        if (const pugi::xml_attribute s = cell.attribute((office_ + "string-value").c_str()))
+            return CellValue::ofText(cell.attribute(n.timeValue.c_str()).value());
+        if (const pugi::xml_attribute s = cell.attribute(n.stringValue.c_str()))
             return CellValue::ofText(s.value());
         // A text cell's paragraphs, one line each; a cell without a type is empty unless it
         // holds text.
         std::string text;
         bool any = false;
-        const std::string paragraph = text_ + "p";
-        for (const pugi::xml_node& p : cell.children(paragraph.c_str())) {
+        for (const pugi::xml_node& p : cell.children(n.paragraph.c_str())) {
             if (any)
                 text += '\n';
             any = true;
@@ -153,16 +183,16 @@ class OdsReader {
                 out += part.value();
                 continue;
             }
-            const std::string_view name = part.name();
-            if (name == text_ + "s") {
-                out.append(static_cast<std::size_t>(std::clamp(
-                               part.attribute((text_ + "c").c_str()).as_int(1), 1, 1000)),
-                           ' ');
-            } else if (name == text_ + "tab") {
+            const Names& n = *n_;
+            const char* name = part.name();
+            if (n.space == name) {
+                const int count = std::clamp(part.attribute(n.spaces.c_str()).as_int(1), 1, 1000);
+                out.append(static_cast<std::size_t>(count), ' ');
+            } else if (n.tab == name) {
                 out += '\t';
-            } else if (name == text_ + "line-break") {
+            } else if (n.lineBreak == name) {
                 out += '\n';
-            } else if (name != office_ + "annotation" && name != text_ + "note") {
+            } else if (n.annotation != name && n.note != name) {
                 appendText(part, out);
             }
         }
@@ -170,7 +200,7 @@ class OdsReader {
 
     const ZipArchive& zip_;
     const std::filesystem::path& file_;
-    std::string office_, table_, text_;
+    std::unique_ptr<Names> n_;
 };
 
 }  // namespace

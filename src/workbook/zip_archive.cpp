@@ -9,7 +9,7 @@ namespace pravec::workbook {
 namespace {
 
 // The parts of a workbook are a few megabytes at most; a part that claims more is no workbook's.
-constexpr zip_uint64_t kLargestPart = zip_uint64_t(1) << 31;
+constexpr zip_uint64_t kLargestPart = zip_uint64_t(1) << 29;
 
 std::string describe(zip_error_t& error) {
     switch (zip_error_code_zip(&error)) {
