@@ -27,15 +27,13 @@ constexpr int kRegraPrecoAnterior = 2;
 
 struct TableInfo {
     const char* heading;
-    const char* section;
     const char* suffix;  // of its control names
     bool enabled;
     bool quantity;
 };
 constexpr TableInfo kTables[] = {
-    {"Normal", "NORMAL", "Nr", true, false}, {"50.000", "50000", "50", true, true},
-    {"60.000", "60000", "60", false, true},  {"70.000", "70000", "70", true, true},
-    {"80.000", "80000", "80", false, true},  {"90.000", "90000", "90", false, false},
+    {"Normal", "Nr", true, false}, {"50.000", "50", true, true},  {"60.000", "60", false, true},
+    {"70.000", "70", true, true},  {"80.000", "80", false, true}, {"90.000", "90", false, false},
 };
 
 // The Enter order: each list leads from one field to the next.
@@ -185,7 +183,6 @@ void TFormConfig::createControls() {
     for (int t = 0; t < 6; ++t) {
         const TableInfo& info = kTables[t];
         Coluna& col = colunas_[t];
-        col.section = info.section;
         const std::string suffix = info.suffix;
         const int left = kTableLeft + t * kTableStep;
         Control& head =

@@ -25,7 +25,6 @@ class TFormConfig {
     // One column of the table grid: a price table's controls. The normal table has no quantity,
     // no "Tabela S/N" field and no check box; 90000 has no quantity.
     struct Coluna {
-        const char* section;  // its section in config_columns.ini
         toolkit::Control* eRegra = nullptr;
         std::array<toolkit::Control*, 6> ePreco{};
         toolkit::Control* eQuantidade = nullptr;

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,6 @@
 namespace pravec::workbook {
 namespace {
 
-using test::WrittenCell;
 using test::WrittenSheet;
 
 CellValue num(double n) {
