@@ -1,5 +1,6 @@
 #include "mainwindow/form_principal.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "data/permissions.h"
@@ -279,13 +280,18 @@ void TFormPrincipal::FormClose() {
 void TFormPrincipal::FormKeyDown(Control* target, int& key, toolkit::Shift) {
     switch (key) {
         case toolkit::keys::Backspace:
-            form_->focusNext(target, false);
+            // The key still reaches the control where it was pressed, and first: the focus
+            // moves once it has deleted there, so that the control's exit sees what stays.
+            form_->afterKey([this, target] { form_->focusNext(target, false); });
             break;
         case toolkit::keys::Escape:
             sheet_->eCodigo().setFocus();
             break;
         case toolkit::keys::F5:
             state_.MarcaCalculoLote = false;
+            // The field being edited is checked before the save reads the sheet.
+            if (target && target->onValidate)
+                target->onValidate(*target);
             if (state_.rights.PermCalculo && state_.SheetChanged && btGravar_->visible() &&
                 modules_.SaveCalculation) {
                 modules_.SaveCalculation();
@@ -311,10 +317,15 @@ void TFormPrincipal::eDataKeyPress(Control& sender, char32_t& key) {
     repaintCommands();
     if (key == U'.')
         key = U',';
+    // Nothing that cannot be part of a number reaches a field of the sheet.
+    if (!sheet_->acceptsCharacter(sender, key)) {
+        key = 0;
+        return;
+    }
     if (key == toolkit::chars::Enter)
         form_->focusNext(&sender, true);
     if (key == toolkit::chars::Backspace)
-        form_->focusNext(&sender, false);
+        form_->afterKey([this, &sender] { form_->focusNext(&sender, false); });
 }
 
 void TFormPrincipal::eDataExit(Control&) {
@@ -340,6 +351,8 @@ void TFormPrincipal::HandleError(const std::exception& error) {
     const Control* focused = form_->focused();
     const std::string focusedName = focused ? focused->name() : std::string();
     const std::string message = error.what();
+    // The operation that failed is over: its progress text goes, as when it ends normally.
+    Panel1_->hide();
     if (message.find("deadlock") != std::string::npos) {
         try {
             database_.reconnect();
@@ -358,10 +371,37 @@ void TFormPrincipal::SwitchToStore() {
     if (lojas.itemIndex() < 0)
         return;
     const std::string code = lojas.text();
-    database_.pointAt(database_.StorePath(code));
+    const std::string previous = database_.AIBZEPH.databaseName();
+    try {
+        database_.pointAt(database_.StorePath(code));
+    } catch (...) {
+        BackToStore(previous);
+        throw;
+    }
     // The chosen store's database is the one that temporary visits return to.
     database_.HomeDatabase = database_.AIBZEPH.databaseName();
     state_.productInfo.IsGroupStore = data::isGroupStore(code);
+}
+
+void TFormPrincipal::BackToStore(const std::string& databaseName) {
+    // The connection goes back where it was (its attachment waits parked, so this costs no new
+    // one). Should that fail too, the switch's own error is the one the clerk is shown; the next
+    // read reports the closed connection.
+    try {
+        database_.pointAt(databaseName);
+    } catch (const std::exception&) {
+    }
+    Control& lojas = sheet_->eLojas();
+    const auto& items = lojas.items();
+    const auto it = std::find(items.begin(), items.end(), state_.productInfo.StoreCode);
+    lojas.setItemIndex(it == items.end() ? -1 : static_cast<int>(it - items.begin()));
+    // Entering the code clears the sheet, the footer and the promotion panel.
+    Control& codigo = sheet_->eCodigo();
+    if (!codigo.focused()) {
+        codigo.setFocus();
+    } else if (codigo.onEnter) {
+        codigo.onEnter(codigo);
+    }
 }
 
 void TFormPrincipal::eLojasClick(Control&) {

@@ -76,7 +76,11 @@ class TFormPrincipal {
     void bindSharedHandlers();
     void composeModules();
     void repaintCommands();
+    // Points the connection at the chosen store's database. When that fails, the store chooser
+    // goes back to the store whose database the connection returns to and the sheet is cleared
+    // before the error goes on: the window never shows one store's figures under another's name.
     void SwitchToStore();
+    void BackToStore(const std::string& databaseName);
     void eLojasClick(toolkit::Control& sender);
 
     toolkit::Application& app_;

@@ -7,6 +7,8 @@
 
 #include "data/stores.h"
 #include "platform/clock.h"
+#include "toolkit/application.h"
+#include "toolkit/utf8.h"
 
 namespace pravec::pricing {
 
@@ -230,7 +232,7 @@ std::optional<double> parsedQuickly(const char* first, const char* last) {
 
 }  // namespace
 
-double parseNumber(std::string_view text) {
+std::optional<double> readNumber(std::string_view text) {
     // Every recalculation reads about a hundred fields: no allocation for a text of a number.
     char buffer[64];
     std::string longer;
@@ -248,18 +250,28 @@ double parseNumber(std::string_view text) {
     if (n > 0 && plain[n - 1] == '.')
         --n;
     if (n == 0 || (n == 1 && plain[0] == '-'))
-        return 0;
+        return 0.0;
     const char* first = plain;
     const char* last = plain + n;
     if (*first == '+')
         ++first;
     if (const auto quick = parsedQuickly(first, last))
         return *quick;
+    // A sign, digits and at most one decimal separator; no exponent, no "inf" or "nan".
+    const char* digits = first < last && *first == '-' ? first + 1 : first;
+    if (digits == last || std::count(digits, last, '.') > 1 ||
+        std::any_of(digits, last, [](char c) { return c != '.' && (c < '0' || c > '9'); })) {
+        return std::nullopt;
+    }
     double v = 0;
     auto [end, ec] = std::from_chars(first, last, v);
     if (ec != std::errc() || end != last)
-        return 0;
+        return std::nullopt;
     return v;
+}
+
+double parseNumber(std::string_view text) {
+    return readNumber(text).value_or(0);
 }
 
 namespace {
@@ -389,6 +401,10 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
         controls_[static_cast<std::size_t>(f)] = &c;
         return c;
     };
+    // The name of a field in messages: its caption and where it stands ("A Vista (Calculado)").
+    auto name = [this](Field f, const char* caption, const char* where) {
+        captions_[static_cast<std::size_t>(f)] = std::string(caption) + " (" + where + ")";
+    };
     auto readOnly = [](Control& c, toolkit::Color color) {
         c.setReadOnly(true);
         c.setTabStop(false);
@@ -434,8 +450,11 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
         const int y = kTop + static_cast<int>(i) * kRowHeight;
         label(std::string("cap") + fieldSpec(row.field).name, row.caption, {10, y + 3, 150, 16});
         Control& c = field(row.field, {165, y, row.amount ? 70 : 160, kFieldHeight});
-        if (row.amount)
+        name(row.field, row.caption, "Entrada");
+        if (row.amount) {
             readOnly(field(*row.amount, {240, y, 85, kFieldHeight}), toolkit::kWhite);
+            name(*row.amount, row.caption, "Entrada, valor");
+        }
         if (row.field == Field::eValorFabrica)
             readOnly(c, toolkit::kLockedGrey);
     }
@@ -447,8 +466,11 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
         const int y = kTop + static_cast<int>(i) * kRowHeight;
         label(std::string("cap") + fieldSpec(row.field).name, row.caption, {345, y + 3, 140, 16});
         Control& c = field(row.field, {490, y, row.amount ? 70 : 160, kFieldHeight});
-        if (row.amount)
+        name(row.field, row.caption, "Saída");
+        if (row.amount) {
             readOnly(field(*row.amount, {565, y, 85, kFieldHeight}), toolkit::kWhite);
+            name(*row.amount, row.caption, "Saída, valor");
+        }
         switch (row.field) {
             case Field::eIRPJ:
             case Field::eCSLL:
@@ -477,6 +499,11 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
         label("capLinha" + std::to_string(i + 1), row.caption, {670, y + 3, 115, 16});
         const auto x = [&](int col) { return kGridLeft + col * (kColumnWidth + 4); };
         field(row.calculado, {x(0), y, kColumnWidth, kFieldHeight});
+        name(row.calculado, row.caption, columns[0]);
+        name(row.atual, row.caption, columns[1]);
+        name(row.vorta, row.caption, columns[2]);
+        if (row.fora)
+            name(*row.fora, row.caption, columns[3]);
         readOnly(field(row.atual, {x(1), y, kColumnWidth, kFieldHeight}), toolkit::kLockedGrey);
         readOnly(field(row.vorta, {x(2), y, kColumnWidth, kFieldHeight}), toolkit::kSilver);
         if (row.fora) {
@@ -488,6 +515,7 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
     int y = kTop + 6 * kRowHeight + 8;
     auto sideField = [&](Field f, const char* caption, int left) -> Control& {
         label(std::string("cap") + fieldSpec(f).name, caption, {left, y + 3, 142, 16});
+        captions_[static_cast<std::size_t>(f)] = caption;
         return field(f, {left + 144, y, 60, kFieldHeight});
     };
     readOnly(sideField(Field::eDifBalcao1, "%. Lucro B1", 670), toolkit::kLockedGrey);
@@ -547,6 +575,7 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
         label(std::string("cap") + fieldSpec(row.value).name, row.caption, {8, rowTop + 3, 95, 16},
               &group);
         field(row.value, {110, rowTop, 90, kFieldHeight}, &group);
+        name(row.value, row.caption, "Cotações $");
         Control& date = form_.add(row.date, ControlKind::DatePicker, &group);
         date.setGeometry({210, rowTop, 95, kFieldHeight});
         date.setText(today);
@@ -568,6 +597,17 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
 }
 
 void CalculationSheet::bindEvents() {
+    // Every field takes only what can be part of a number, and checks what it holds as it is
+    // left (a paste bypasses the keys).
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        const auto f = static_cast<Field>(i);
+        control(f).onKeyPress = [this](Control& c, char32_t& ch) {
+            if (!acceptsCharacter(c, ch))
+                ch = 0;
+        };
+        control(f).onValidate = [this, f](Control&) { validate(f); };
+    }
+
     auto recalculate = [this] {
         if (engine_.RecalculateSheet)
             engine_.RecalculateSheet();
@@ -659,6 +699,55 @@ void CalculationSheet::bindEvents() {
     chCalculado_->onClick = calculationSwitch;
     chPrecoPadrao_->onClick = calculationSwitch;
     form_.control("btCalcular").onClick = [recalculate](Control&) { recalculate(); };
+}
+
+std::optional<Field> CalculationSheet::fieldOf(const Control& c) const {
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        if (controls_[i] == &c)
+            return static_cast<Field>(i);
+    }
+    return std::nullopt;
+}
+
+bool CalculationSheet::acceptsCharacter(const Control& c, char32_t ch) const {
+    if (ch < 0x20)
+        return true;
+    const auto f = fieldOf(c);
+    if (!f)
+        return true;
+    // The text as it would be, without the thousands points the program wrote.
+    std::u32string text = toolkit::decodeUtf8(c.text());
+    const auto start = std::min(static_cast<std::size_t>(c.selStart()), text.size());
+    const auto length = std::min(static_cast<std::size_t>(c.selLength()), text.size() - start);
+    text.replace(start, length, 1, ch);
+    std::erase(text, U'.');
+    const bool decimals = fieldSpec(*f).kind != FieldKind::Numeric;
+    std::size_t i = !text.empty() && text[0] == U'-' ? 1 : 0;
+    bool comma = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] == U',' && decimals && !comma) {
+            comma = true;
+        } else if (text[i] < U'0' || text[i] > U'9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CalculationSheet::validate(Field f) {
+    Control& c = control(f);
+    if (c.readOnly() || !c.enabled())
+        return;
+    if (const auto number = readNumber(c.text())) {
+        setValue(f, *number);
+        return;
+    }
+    const std::string typed = c.text();
+    c.setText(c.textOnEnter());
+    form_.application().dialogs().message("O campo " + caption(f) + " não aceita \"" + typed +
+                                              "\": não é um número. Ficou o valor que tinha, " +
+                                              c.text() + ".",
+                                          toolkit::MessageType::Warning, toolkit::Buttons::Ok, {});
 }
 
 double CalculationSheet::value(Field f) const {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -116,8 +117,11 @@ const FieldSpec& fieldSpec(Field f);
 // Brazilian number texts: comma decimals, point thousands.
 // Formats `value` rounded to `decimals` (half away from zero), grouped when asked.
 std::string formatNumber(double value, int decimals, bool grouped);
-// Parses a field's text: thousands points removed, a trailing separator ignored, an empty text or
-// a lone "-" reads as 0. A text that is no number reads as 0.
+// Reads a field's text: thousands points removed, a trailing separator ignored, an empty text or
+// a lone "-" reads as 0. A text that is no number (letters, two separators, an exponent) reads as
+// nothing.
+std::optional<double> readNumber(std::string_view text);
+// As readNumber, with 0 for a text that is no number.
 double parseNumber(std::string_view text);
 
 class CalculationSheet {
@@ -147,6 +151,20 @@ class CalculationSheet {
     bool locked(Field f) const;
 
     toolkit::Control& control(Field f) const { return *controls_[static_cast<std::size_t>(f)]; }
+    // The field a control of the sheet stands for.
+    std::optional<Field> fieldOf(const toolkit::Control& c) const;
+    // The field's name in messages: its caption and where it stands ("A Vista (Calculado)").
+    const std::string& caption(Field f) const { return captions_[static_cast<std::size_t>(f)]; }
+
+    // Whether a character typed into the control at its caret leaves a text on the way to a
+    // number: digits, the decimal comma (none in an integer field) and a leading minus, around
+    // the thousands points the field shows. Keys that type nothing (Enter, Backspace) pass, and
+    // so does anything typed into a control that is no field of the sheet.
+    bool acceptsCharacter(const toolkit::Control& c, char32_t ch) const;
+    // Leaving an editable field: a number is written in the field's format ("100" becomes
+    // "100,00"); a text that is no number (pasted) is named in a message and the field goes back
+    // to the text it had when it took the focus.
+    void validate(Field f);
 
     // The header and the product labels.
     toolkit::Control& eLojas() const { return *eLojas_; }
@@ -178,6 +196,7 @@ class CalculationSheet {
     WindowState& state_;
     Engine engine_;
     std::array<toolkit::Control*, kFieldCount> controls_{};
+    std::array<std::string, kFieldCount> captions_;
     toolkit::Control* eLojas_ = nullptr;
     toolkit::Control* eCodigo_ = nullptr;
     toolkit::Control* eData_ = nullptr;

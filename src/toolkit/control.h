@@ -152,7 +152,13 @@ class Control {
     // Asks the renderer to paint the control now (the model itself has nothing to do).
     void repaint();
 
+    // The text the control held once it had taken the focus (after its enter handler).
+    const std::string& textOnEnter() const { return textOnEnter_; }
+
     Handler onEnter, onExit, onClick, onChange, onMouseDown, onMouseUp, onDblClick;
+    // Runs as the focus leaves the control, before its exit handler: a numeric edit box puts a
+    // text that is no number back to textOnEnter() there, and writes a number in its format.
+    Handler onValidate;
     KeyDownHandler onKeyDown;
     KeyPressHandler onKeyPress;
 
@@ -167,6 +173,7 @@ class Control {
     std::vector<Control*> children_;
 
     std::string text_;
+    std::string textOnEnter_;
     std::string caption_;
     bool enabled_ = true;
     bool visible_ = true;

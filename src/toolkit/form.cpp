@@ -72,6 +72,8 @@ void Form::setFocus(Control* target) {
     focused_ = nullptr;
     if (old) {
         notify(*old);
+        if (old->onValidate)
+            old->onValidate(*old);
         if (old->onExit)
             old->onExit(*old);
         // The exit handler moved the focus itself; that move fired its own events.
@@ -86,6 +88,8 @@ void Form::setFocus(Control* target) {
         notify(*target);
         if (target->onEnter)
             target->onEnter(*target);
+        if (focused_ == target)
+            target->textOnEnter_ = target->text();
     }
 }
 
@@ -146,6 +150,35 @@ Control* Form::nextTabStop(const Control* from, bool forward) const {
 void Form::focusNext(const Control* from, bool forward) {
     if (Control* next = nextTabStop(from, forward))
         setFocus(next);
+}
+
+void Form::afterKey(std::function<void()> action) {
+    if (inKey_) {
+        afterKey_.push_back(std::move(action));
+    } else {
+        action();
+    }
+}
+
+void Form::handleKey(const std::function<void()>& key) {
+    if (inKey_) {
+        key();
+        return;
+    }
+    struct InKey {
+        Form& form;
+        explicit InKey(Form& f) : form(f) { form.inKey_ = true; }
+        ~InKey() {
+            form.inKey_ = false;
+            form.afterKey_.clear();
+        }
+    } guard(*this);
+    key();
+    inKey_ = false;
+    for (std::size_t i = 0; i < afterKey_.size(); ++i) {
+        auto action = std::move(afterKey_[i]);
+        action();
+    }
 }
 
 void Form::setTabOrder(const std::vector<Control*>& order) {

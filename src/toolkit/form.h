@@ -70,7 +70,8 @@ class Form {
     void setModalResult(ModalResult r) { modalResult_ = r; }
 
     Control* focused() const { return focused_; }
-    // Moves the focus: the old control's exit, then the new control's enter, each once. A
+    // Moves the focus: the old control's validation and exit, then the new control's enter, each
+    // once. A
     // handler that moves the focus again starts a move of its own. Null takes the focus away.
     // An edit box selects all of its text as it takes the focus.
     void setFocus(Control* target);
@@ -80,6 +81,14 @@ class Form {
     // The next (or previous) tab stop after `from`, wrapping around; `from` need not be one.
     Control* nextTabStop(const Control* from, bool forward) const;
     void focusNext(const Control* from, bool forward);
+
+    // Runs `action` once the key being handled has reached the control where it was pressed (its
+    // character typed or deleted there); outside a key event, at once. A key handler that moves
+    // the focus and lets the key go on to its control moves it so: the control takes the key
+    // first, and its exit handler then sees the text as it will stay.
+    void afterKey(std::function<void()> action);
+    // Handles one key (UserInput does): runs `key`, then what afterKey() put off, in order.
+    void handleKey(const std::function<void()>& key);
     // Assigns tab orders 0, 1, 2, ... to these controls, in this order.
     static void setTabOrder(const std::vector<Control*>& order);
 
@@ -114,6 +123,8 @@ class Form {
     bool active_ = false;
     ModalResult modalResult_ = ModalResult::None;
     Control* focused_ = nullptr;
+    bool inKey_ = false;
+    std::vector<std::function<void()>> afterKey_;
     Observer observer_;
     Handler formObserver_;
 };

@@ -10,7 +10,7 @@ void UserInput::run(const std::function<void()>& event) {
 }
 
 void UserInput::pressKey(int key, char32_t ch, Shift shift) {
-    run([&] { keyEvent(key, ch, shift); });
+    run([&] { form_.handleKey([&] { keyEvent(key, ch, shift); }); });
 }
 
 void UserInput::keyEvent(int key, char32_t ch, Shift shift) {

@@ -151,6 +151,33 @@ TEST_F(WindowOnDatabases, ChoosingAStoreRepointsTheConnectionOnce) {
     EXPECT_EQ(db().AIBZEPH.databaseName(), fernog);
 }
 
+TEST_F(WindowOnDatabases, AFailedSwitchGoesBackToTheStoreTheConnectionIsOn) {
+    writeFile(folder.path() / "dbconfig.ini",
+              "[DB]\r\nSUPORTE=" + dbs->supportPath() + "\r\nVORTA=" + dbs->storePath() +
+                  "\r\nFERNO=" + fernog + "\r\nZMB-1=" + dbs->folder().string() +
+                  "/sem_loja.fdb\r\n");
+    open("JOAO");
+    pricing::CalculationSheet& sheet = window.sheet();
+    input.choose(sheet.eLojas(), "FERNOG");
+    sheet.setValue(pricing::Field::VlCalculado1, 250);
+    input.choose(sheet.eLojas(), "ZMB-1");
+
+    ASSERT_EQ(dialogs->messages().size(), 1u);
+    EXPECT_NE(dialogs->messages()[0].find("sem_loja.fdb"), std::string::npos);
+    EXPECT_EQ(sheet.eLojas().text(), "FERNOG");
+    EXPECT_EQ(window.state().productInfo.StoreCode, "FERNOG");
+    EXPECT_EQ(db().AIBZEPH.databaseName(), fernog);
+    EXPECT_TRUE(db().AIBZEPH.connected());
+    EXPECT_EQ(sheet.control(pricing::Field::VlCalculado1).text(), "0,01");
+    EXPECT_EQ(window.form().focused(), &sheet.eCodigo());
+
+    // The next activation comes back to FERNOG's database, under FERNOG's name.
+    input.deactivateForm();
+    input.activateForm();
+    EXPECT_EQ(db().AIBZEPH.databaseName(), fernog);
+    EXPECT_EQ(dialogs->messages().size(), 1u);
+}
+
 TEST_F(WindowOnDatabases, AnActivationGoesToTheSupportDatabaseAndBackOnce) {
     open("JOAO");
     input.deactivateForm();

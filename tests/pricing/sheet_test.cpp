@@ -59,6 +59,10 @@ TEST(SheetNumbers, ParseReadsBrazilianTexts) {
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(parseNumber(c.text), c.value) << c.text;
+    // A text that is no number reads as nothing, however much of a number the library would see.
+    for (const char* text : {"abc", "1e5", "inf", "nan", "1,2,3", "12x", "--1", "1-"})
+        EXPECT_FALSE(readNumber(text).has_value()) << text;
+    EXPECT_EQ(readNumber("-"), 0.0);
 }
 
 // Decimals written as such come back digit for digit, and decimal ties go away from zero, over

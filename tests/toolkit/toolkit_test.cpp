@@ -149,6 +149,40 @@ TEST_F(ToolkitTest, CharacterGoesToTheControlWhereTheKeyWasPressed) {
     EXPECT_EQ(form.focused(), &b);
 }
 
+TEST_F(ToolkitTest, AFocusMovePutOffByAKeyRunsOnceTheKeyHasReachedItsControl) {
+    Control& a = edit("a");
+    Control& b = edit("b");
+    a.onExit = [&](Control& s) { events.push_back("exit a with \"" + s.text() + "\""); };
+    form.onKeyDown = [&](Control* target, int& key, Shift) {
+        if (key == keys::Backspace)
+            form.afterKey([&, target] { form.focusNext(target, false); });
+    };
+    input.typeInto(b, "x");
+    input.typeInto(a, "12,50");
+    events.clear();
+    input.pressBackspace();
+    EXPECT_EQ(events, (std::vector<std::string>{"exit a with \"12,5\"", "enter b"}));
+    // Outside a key the move is made at once.
+    form.afterKey([&] { a.setFocus(); });
+    EXPECT_EQ(form.focused(), &a);
+}
+
+TEST_F(ToolkitTest, ValidationRunsBeforeTheExitAndTheTextOnEnterIsKept) {
+    Control& a = edit("a");
+    Control& b = edit("b");
+    a.setText("7");
+    a.onEnter = [](Control& s) { s.setText("8"); };
+    a.onValidate = [&](Control& s) {
+        events.push_back("validate " + s.name() + " " + s.textOnEnter());
+        s.setText(s.textOnEnter());
+    };
+    a.onExit = [&](Control& s) { events.push_back("exit a with " + s.text()); };
+    input.focus(a);
+    input.paste(a, "x");
+    input.focus(b);
+    EXPECT_EQ(events, (std::vector<std::string>{"validate a 8", "exit a with 8", "enter b"}));
+}
+
 TEST_F(ToolkitTest, CheckBoxFiresClickWhenTheProgramChangesIt) {
     Control& box = form.add("box", ControlKind::CheckBox);
     int clicks = 0;
