@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "platform/clock.h"
+#include "pricing/decimal.h"
 #include "pricing/utils.h"
 
 namespace pravec::pricing {
@@ -72,10 +73,12 @@ OutOfState::OutOfState(CalculationSheet& sheet, data::Database& database)
 }
 
 void OutOfState::vlrFora2Exit(Control&) {
-    const double v = sheet_.value(Field::vlrFora2);
-    sheet_.setValue(Field::vlrFora1, v - v * 4.5 / 100);
-    sheet_.setValue(Field::vlrFora3, v * 2.5 / 100 + v);
-    sheet_.setValue(Field::vlrFora4, v * 5 / 100 + v);
+    // Exactly on the decimals, as the derived prices are: 1,40 + 2,5 % is 1,435, written 1,44.
+    const Decimal v = Decimal::fromField(sheet_.value(Field::vlrFora2), 2);
+    auto write = [this](Field f, const Decimal& d) { sheet_.setValue(f, d.rounded(2).toDouble()); };
+    write(Field::vlrFora1, v - v * Decimal(45, 1).percent());
+    write(Field::vlrFora3, v * Decimal(25, 1).percent() + v);
+    write(Field::vlrFora4, v * Decimal(5, 0).percent() + v);
 }
 
 void OutOfState::chForaClick(Control& sender) {

@@ -7,6 +7,7 @@
 
 #include "data/stores.h"
 #include "platform/clock.h"
+#include "pricing/decimal.h"
 #include "toolkit/application.h"
 #include "toolkit/utf8.h"
 
@@ -678,8 +679,10 @@ void CalculationSheet::bindEvents() {
         snapTo(Field::VlCalculado4, Field::VlCalculado3);
     };
     auto proposeCounterPrice = [this](Control&) {
-        const double factor = state_.productInfo.IsGroupStore ? 1.1 : 1.05;
-        setValue(Field::VlBalcao6, value(Field::VlBalcao5) * factor);
+        // Exactly, as the derived prices are: 1,90 × 1,05 is 1,995, written 2,00.
+        const Decimal factor = state_.productInfo.IsGroupStore ? Decimal(110, 2) : Decimal(105, 2);
+        setValue(Field::VlBalcao6,
+                 (Decimal::fromField(value(Field::VlBalcao5), 2) * factor).rounded(2).toDouble());
     };
     control(Field::VlBalcao6).onEnter = proposeCounterPrice;
     control(Field::eDifBalcao2).onEnter = proposeCounterPrice;

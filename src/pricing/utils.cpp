@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "pricing/decimal.h"
+
 namespace pravec::pricing {
 
 namespace {
@@ -97,6 +99,15 @@ std::string DigitsOnly(std::string_view text) {
             out.push_back(c);
     }
     return out;
+}
+
+double MarginPercent(double cost, double price) {
+    const Decimal p = Decimal::fromField(price, 4);
+    if (p.sign() == 0)
+        return 0;
+    const Decimal c = Decimal::fromField(cost, 4);
+    // Both at 4 decimals: the margin in hundredths is 10000 × (price − cost) / price.
+    return Decimal(roundHalfEven((p - c).units() * 10000, p.units()), 2).toDouble();
 }
 
 }  // namespace pravec::pricing

@@ -11,6 +11,11 @@ namespace pravec::pricing {
 // tubes least). Codes outside 0 … 9 999 998 earn none.
 double CommissionPercent(int code, std::string_view name, std::string_view className);
 
+// The margin of a price over a cost in percent: 100 − cost × 100 / price, rounded to 2 decimals
+// with an exact half going to the even neighbour (3,00 over 160,00 is 98,125: 98,12), computed
+// on the decimals of the two amounts (up to 4 each), not in binary. 0 when the price is 0.
+double MarginPercent(double cost, double price);
+
 // Every "." deleted; an empty text gives "0,00".
 std::string RemoveDots(std::string_view text);
 

@@ -477,7 +477,7 @@ bool ProductLoader::ReadProductRow() {
     sheet_.setValue(Field::eCofins_Saida, number("Cofins_Saida"));
     sheet_.setValue(Field::eCusto, number("Custo_Saida"));
     const double cash = sheet_.value(Field::VlCalculado1);
-    sheet_.setValue(Field::eLucro, cash == 0 ? 0 : 100 - sheet_.value(Field::eCusto) * 100 / cash);
+    sheet_.setValue(Field::eLucro, pricing::MarginPercent(sheet_.value(Field::eCusto), cash));
 
     // z. The CAT: only SOLMI keeps the loaded one.
     loaded.Cat = number("Cat");

@@ -243,15 +243,19 @@ TEST_F(SheetTest, TypedRateWinsUntilItIsLeftUnchanged) {
 TEST_F(SheetTest, EnteringTheSecondCounterPriceProposesItFromTheFirst) {
     struct Case {
         bool groupStore;
-        double expected;
+        double first;
+        const char* expected;
     };
-    for (const Case& c : {Case{false, 10.5}, Case{true, 11}}) {
+    // Ties of the exact product go up, as the sheet writes them: 1,995 is 2,00, 5,355 is 5,36.
+    for (const Case& c :
+         {Case{false, 10, "10,50"}, Case{true, 10, "11,00"}, Case{false, 1.9, "2,00"},
+          Case{false, 5.1, "5,36"}, Case{true, 1.45, "1,60"}}) {
         state.productInfo.IsGroupStore = c.groupStore;
-        sheet.setValue(Field::VlBalcao5, 10);
+        sheet.setValue(Field::VlBalcao5, c.first);
         input.typeInto(sheet.control(Field::VlBalcao6), "99");
         input.focus(sheet.control(Field::eNF));
         input.focus(sheet.control(Field::VlBalcao6));
-        EXPECT_DOUBLE_EQ(sheet.value(Field::VlBalcao6), c.expected);
+        EXPECT_EQ(sheet.control(Field::VlBalcao6).text(), c.expected) << c.first;
     }
 }
 

@@ -31,6 +31,23 @@ TEST(CommissionPercent, ByBandAndWords) {
     }
 }
 
+TEST(MarginPercent, HalvesGoToTheEvenNeighbourOnTheExactQuotient) {
+    struct Case {
+        double cost, price, margin;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {90, 100, 10},
+             {110, 100, -10},
+             {5, 0, 0},
+             {3, 160, 98.12},  // 98,125
+             {1, 160, 99.38},  // 99,375
+             {6.12, 10, 38.8},
+             {1.23, 0.8, -53.75},  // -53,75 exactly
+         }) {
+        EXPECT_DOUBLE_EQ(MarginPercent(c.cost, c.price), c.margin) << c.cost << " / " << c.price;
+    }
+}
+
 TEST(FooterNumbers, DotsDigitsAndGroupedNumbers) {
     EXPECT_EQ(RemoveDots("1.234.567"), "1234567");
     EXPECT_EQ(RemoveDots(""), "0,00");

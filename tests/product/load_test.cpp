@@ -108,6 +108,12 @@ const std::string kFernogRows =
             .vorta = {44, 45, 46, 47, 43, 43.5}}
         .insert() +
     Product{.codigo = 5000011, .referencia = 1000011, .nome = "CORRENTE", .fabricante = "KMC"}
+        .insert() +
+    Product{.codigo = 1000012,
+            .nome = "PEDAL",
+            .fabricante = "WELLGO",
+            .vorta = {160, 165, 170, 175, 168, 176},
+            .custoSaida = 3}
         .insert();
 
 const std::string kSolmiRows =
@@ -230,6 +236,13 @@ TEST_F(Loading, AProductWithACalculationRecordFillsTheSheet) {
     // The clerk may calculate, but saving waits for automatic calculation.
     EXPECT_FALSE(w.control("btGravar").enabled());
     EXPECT_TRUE(w.control("Button5").enabled());
+}
+
+TEST_F(Loading, TheLoadedMarginTakesAHalfToTheEvenNeighbour) {
+    Window w(*inst);
+    w.control("chCalculado").setChecked(false);
+    w.load("FERNOG", 1000012);
+    EXPECT_EQ(w.text(Field::eLucro), "98,12");  // 100 - 3,00 x 100 / 160,00 = 98,125
 }
 
 TEST_F(Loading, WithAutomaticCalculationTheLoadEndsWithTheStoresPipeline) {
@@ -501,8 +514,8 @@ TEST_F(Loading, LeavingTheSecondOutOfStatePriceSetsTheOthers) {
         const char* fora4;
     };
     for (const Case& c : {
-             Case{"100", "95,50", "102,50", "105,00"},
-             Case{"33,33", "31,83", "34,16", "35,00"},
+             Case{"100", "95,50", "102,50", "105,00"}, Case{"33,33", "31,83", "34,16", "35,00"},
+             Case{"1,40", "1,34", "1,44", "1,47"},  // 1,337, 1,435 and 1,47 exactly
          }) {
         Window w(*inst);
         w.load("FERNOG", 1000011);
