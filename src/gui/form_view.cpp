@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -96,6 +97,27 @@ bool isWidgetKey(const Control& c, const QKeyEvent& e) {
     return false;
 }
 
+// A frame drawn around the focused control, over it; the mouse goes through.
+class FocusFrame : public QWidget {
+  public:
+    static constexpr int kWidth = 2;
+    explicit FocusFrame(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(QPen(QColor(0x00, 0x78, 0xD7), kWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(
+            QRectF(rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0, -kWidth / 2.0));
+    }
+};
+
 // The views of each form, oldest first; the last one follows the form.
 std::unordered_map<const toolkit::Form*, std::vector<FormView*>>& viewsOfForms() {
     static std::unordered_map<const toolkit::Form*, std::vector<FormView*>> views;
@@ -174,6 +196,7 @@ FormView::FormView(toolkit::Form& form, QWidget* parent)
     : QWidget(parent), form_(form), input_(form) {
     setFocusPolicy(Qt::NoFocus);
     installEventFilter(this);
+    focusFrame_ = new FocusFrame(this);
     // Parents first: the controls are kept in the order they were added.
     for (const auto& c : form.controls())
         ensureWidget(*c);
@@ -487,9 +510,21 @@ void FormView::syncFocus(const Control& c, QWidget* w) {
     if (c.focused()) {
         if (window->focusWidget() != w || !w->hasFocus())
             w->setFocus(Qt::OtherFocusReason);
-    } else if (window->focusWidget() == w) {
-        // Keys go on reaching the form while no control has the focus.
-        setFocus(Qt::OtherFocusReason);
+        framed_ = &c;
+        const int m = FocusFrame::kWidth + 1;
+        const QRect r(w->mapTo(this, QPoint(0, 0)), w->size());
+        focusFrame_->setGeometry(r.adjusted(-m, -m, m, m));
+        focusFrame_->show();
+        focusFrame_->raise();
+    } else {
+        if (window->focusWidget() == w) {
+            // Keys go on reaching the form while no control has the focus.
+            setFocus(Qt::OtherFocusReason);
+        }
+        if (framed_ == &c || (framed_ && !form_.focused())) {
+            framed_ = nullptr;
+            focusFrame_->hide();
+        }
     }
 }
 

@@ -28,6 +28,9 @@ class FormView : public QWidget {
     toolkit::Form& form() const { return form_; }
     toolkit::UserInput& input() { return input_; }
     QWidget* widgetOf(const toolkit::Control& c) const;
+    // The mark around the focused control, whatever its kind: the style marks the focus of a
+    // button or a check box only after a Tab that Qt handled itself, and here the model moves it.
+    QWidget* focusFrame() const { return focusFrame_; }
 
     // Runs after every user event the view passed to the model (a modal dialog checks its form's
     // result there).
@@ -67,6 +70,8 @@ class FormView : public QWidget {
     std::unordered_map<const QObject*, toolkit::Control*> controls_;
     std::function<void()> afterEvent_;
     std::function<void()> formFollower_;
+    QWidget* focusFrame_ = nullptr;
+    const toolkit::Control* framed_ = nullptr;
 };
 
 // A key as the toolkit's key events see it: the key code (0 for a key that means nothing to the

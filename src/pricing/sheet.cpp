@@ -564,12 +564,13 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
     const int dollarTop = kTop + static_cast<int>(kEntryRows.size()) * kRowHeight + 8;
     Control& group = form_.add("eDolar", ControlKind::GroupBox);
     group.setCaption(" Cotações ($) ");
-    group.setGeometry({10, dollarTop, 320, 36 + 4 * kRowHeight});
+    group.setGeometry({10, dollarTop, 330, 36 + 4 * kRowHeight});
     group.setColor(toolkit::kWhite);
     group.hide();
     label("capDolarValor", "Valor", {110, 16, 90, 16}, &group)
         .setAlignment(toolkit::Alignment::Right);
-    label("capDolarData", "Data da Informação", {210, 16, 100, 16}, &group);
+    label("capDolarData", "Data da Informação", {208, 16, 118, 16}, &group)
+        .setFont({11, false, toolkit::kBlack});
     for (std::size_t i = 0; i < kDollarRows.size(); ++i) {
         const DollarRow& row = kDollarRows[i];
         const int rowTop = 34 + static_cast<int>(i) * kRowHeight;
@@ -841,6 +842,7 @@ void CalculationSheet::clear() {
     for (Field f : {Field::vlrFora1, Field::vlrFora2, Field::vlrFora3, Field::vlrFora4}) {
         setValue(f, 0);
         control(f).setReadOnly(true);
+        control(f).setColor(toolkit::kDarkGrey);
     }
     for (const GridRow& row : kGridRows) {
         setValue(row.atual, 0);

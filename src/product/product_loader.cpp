@@ -409,8 +409,11 @@ bool ProductLoader::ReadProductRow() {
         sheet_.setValue(kFora[i], number(("Querma" + std::to_string(i + 1)).c_str()));
     const int code = sheet_.productCode();
     if (store == "FERNOG" && code >= 1000000 && code <= 4999999) {
-        for (Field f : kFora)
+        // Editable, and white as every field the clerk may type into.
+        for (Field f : kFora) {
             sheet_.control(f).setReadOnly(false);
+            sheet_.control(f).setColor(toolkit::kWhite);
+        }
     }
 
     // k.

@@ -35,6 +35,9 @@ TEST(MainWindowScreenshot, ShowsTheSheet) {
             "CST ICMS: 60  -  CST PIS/COFINS: 01  ");
     window.sheet().setValue(pricing::Field::ePedido, 1234.5);
     window.sheet().setValue(pricing::Field::VlCalculado1, 189.9);
+    // An imported product's dollar quotations, and the focus where a click left it.
+    window.form().control("eDolar").show();
+    window.form().control("chFora").setFocus();
     auto widget = createWindow(window.form());
     window.form().setMaximized(false);
     window.form().show();

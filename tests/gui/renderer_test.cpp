@@ -148,6 +148,25 @@ TEST_F(RendererTest, TypedKeysGoThroughTheModelsHandlers) {
     EXPECT_EQ(form.focused(), &edit);
 }
 
+TEST_F(RendererTest, EveryControlThatTakesTheFocusShowsIt) {
+    QWidget* frame = view().focusFrame();
+    for (Control* c : {&edit, &box, &button, &combo, &radioA}) {
+        form.setFocus(c);
+        QApplication::processEvents();
+        EXPECT_TRUE(frame->isVisible()) << c->name();
+        EXPECT_TRUE(frame->geometry().contains(view().widgetOf(*c)->geometry())) << c->name();
+        EXPECT_FALSE(frame->geometry().contains(view().widgetOf(edit)->geometry()) && c != &edit)
+            << c->name();
+    }
+    // A click on a check box, then Tab: the mark follows the model's focus.
+    QTest::mouseClick(widget<QCheckBox>(box), Qt::LeftButton);
+    QTest::keyClick(widget<QCheckBox>(box), Qt::Key_Tab);
+    EXPECT_EQ(form.focused(), &button);
+    EXPECT_TRUE(frame->geometry().contains(widget<QPushButton>(button)->geometry()));
+    form.setFocus(nullptr);
+    EXPECT_FALSE(frame->isVisible());
+}
+
 TEST_F(RendererTest, KeysReachTheFormWhileNoControlHasTheFocus) {
     std::vector<int> keysDown;
     form.onKeyDown = [&](Control* target, int& key, toolkit::Shift) {

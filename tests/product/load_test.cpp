@@ -418,8 +418,10 @@ TEST_F(Loading, TheHeadStoresPricesComeFromItsDatabase) {
         EXPECT_EQ(w.caption("LabelLucroVorta"), "Lucro Vorta: 1.234,50");
         // FERNOG edits the out-of-state prices of its normal products only.
         EXPECT_FALSE(w.control("vlrFora2").readOnly());
+        EXPECT_EQ(w.control("vlrFora2").color(), toolkit::kWhite);
         w.load("FERNOG", 5000011);
         EXPECT_TRUE(w.control("vlrFora2").readOnly());
+        EXPECT_EQ(w.control("vlrFora2").color(), toolkit::kDarkGrey);
     }
     // With VORTA chosen while the host's database is another one, the lookup moves the
     // connection to the head store and it stays there.
