@@ -18,7 +18,8 @@ std::string_view hostStringView(const char* p) {
 
 HostString::HostString(std::string_view text) {
     if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-        throw Error("host string too long: " + std::to_string(text.size()) + " bytes");
+        throw Error("Texto longo demais para o programa hospedeiro: " +
+                    std::to_string(text.size()) + " bytes");
     }
     const std::int32_t refCount = -1;
     const auto length = static_cast<std::int32_t>(text.size());

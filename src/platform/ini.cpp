@@ -102,12 +102,14 @@ bool hasOuterBlanks(std::string_view text) {
 }
 
 std::string describe(const std::filesystem::path& path) {
-    return "INI file " + path.string();
+    return "o arquivo INI " + path.string();
 }
 
+// `what` says what could not be done: "ler", "gravar". The system's own text of the error
+// follows as the system gives it.
 [[noreturn]] void throwSystemError(const std::string& what, const std::filesystem::path& path,
                                    int error) {
-    throw Error("cannot " + what + " " + describe(path) + ": " + std::strerror(error));
+    throw Error("Não foi possível " + what + " " + describe(path) + ": " + std::strerror(error));
 }
 
 std::string readFile(const std::filesystem::path& path) {
@@ -117,19 +119,19 @@ std::string readFile(const std::filesystem::path& path) {
         return {};
     }
     if (ec) {
-        throw Error("cannot read " + describe(path) + ": " + ec.message());
+        throw Error("Não foi possível ler " + describe(path) + ": " + ec.message());
     }
     if (std::filesystem::is_directory(status)) {
-        throw Error("cannot read " + describe(path) + ": it is a folder");
+        throw Error("Não foi possível ler " + describe(path) + ": é uma pasta");
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throwSystemError("read", path, errno);
+        throwSystemError("ler", path, errno);
     }
     std::ostringstream content;
     content << in.rdbuf();
     if (in.bad()) {
-        throwSystemError("read", path, errno);
+        throwSystemError("ler", path, errno);
     }
     return std::move(content).str();
 }
@@ -273,15 +275,16 @@ std::vector<std::string> IniFile::keys(std::string_view section) const {
 void IniFile::setValue(std::string_view section, std::string_view key, std::string_view value) {
     if (section.empty() || hasLineBreak(section) || hasOuterBlanks(section) ||
         section.find(']') != section.npos) {
-        throw Error("invalid section name \"" + std::string(section) + "\" for " + describe(path_));
+        throw Error("Nome de seção inválido \"" + std::string(section) + "\" para " +
+                    describe(path_));
     }
     if (key.empty() || hasLineBreak(key) || hasOuterBlanks(key) || key.find('=') != key.npos ||
         key.front() == '[' || key.front() == ';' || key.front() == '#') {
-        throw Error("invalid key \"" + std::string(key) + "\" for " + describe(path_));
+        throw Error("Chave inválida \"" + std::string(key) + "\" para " + describe(path_));
     }
     if (hasLineBreak(value)) {
-        throw Error("the value of key \"" + std::string(key) + "\" in " + describe(path_) +
-                    " has a line break");
+        throw Error("O valor da chave \"" + std::string(key) + "\" em " + describe(path_) +
+                    " tem uma quebra de linha");
     }
 
     const auto range = findSection(section);
@@ -332,7 +335,7 @@ void IniFile::save() const {
     std::filesystem::path temporary;
     const int fd = createTemporary(target, temporary);
     if (fd < 0) {
-        throwSystemError("save", path_, errno);
+        throwSystemError("gravar", path_, errno);
     }
     const bool written = (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) &&
                          writeAll(fd, content) && ::fsync(fd) == 0;
@@ -341,12 +344,12 @@ void IniFile::save() const {
     const int closeError = errno;
     if (!written || !closed) {
         ::unlink(temporary.c_str());
-        throwSystemError("save", path_, written ? closeError : writeError);
+        throwSystemError("gravar", path_, written ? closeError : writeError);
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int renameError = errno;
         ::unlink(temporary.c_str());
-        throwSystemError("save", path_, renameError);
+        throwSystemError("gravar", path_, renameError);
     }
 }
 

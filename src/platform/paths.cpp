@@ -24,7 +24,8 @@ std::filesystem::path executableFolder() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) {
-        throw Error("cannot find the program's executable (/proc/self/exe): " + ec.message());
+        throw Error("Não foi possível encontrar o executável do programa (/proc/self/exe): " +
+                    ec.message());
     }
     return exe.parent_path();
 }
@@ -41,11 +42,11 @@ std::filesystem::path homeFolder() {
         buffer.resize(buffer.size() * 2);
     }
     if (rc != 0) {
-        throw Error("cannot read the password database for user id " + std::to_string(uid) + ": " +
-                    std::strerror(rc));
+        throw Error("Não foi possível ler a base de usuários do sistema para o usuário " +
+                    std::to_string(uid) + ": " + std::strerror(rc));
     }
     if (found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] == '\0') {
-        throw Error("user id " + std::to_string(uid) + " has no home folder");
+        throw Error("O usuário " + std::to_string(uid) + " do sistema não tem pasta pessoal");
     }
     return found->pw_dir;
 }
