@@ -84,6 +84,20 @@ const char* label(MessageType t) {
     }
     return "Informação";
 }
+
+const char* label(Button b) {
+    switch (b) {
+        case Button::Yes:
+            return "Sim";
+        case Button::No:
+            return "Não";
+        case Button::Cancel:
+            return "Cancelar";
+        case Button::Ok:
+            break;
+    }
+    return "OK";
+}
 }  // namespace
 
 Button ConsoleDialogs::message(const std::string& text, MessageType type, Buttons buttons,
@@ -94,8 +108,13 @@ Button ConsoleDialogs::message(const std::string& text, MessageType type, Button
         if (c == '\r')
             c = '\n';
     }
-    out_ << '[' << label(type) << (title.empty() ? "" : ": ") << title << "] " << lines << '\n';
-    return ScriptedDialogs::message(text, type, buttons, title);
+    const Button answer = ScriptedDialogs::message(text, type, buttons, title);
+    out_ << '[' << label(type) << (title.empty() ? "" : ": ") << title << "] " << lines;
+    // A box with a choice tells which answer it got.
+    if (buttons != Buttons::Ok)
+        out_ << "\n  -> " << label(answer);
+    out_ << '\n';
+    return answer;
 }
 
 std::optional<std::string> ConsoleDialogs::inputBox(const std::string& title,

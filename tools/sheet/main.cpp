@@ -1,31 +1,39 @@
-// pravec-sheet: the calculation sheet without a display. Opens the main window on an installation,
-// chooses a store and loads a product exactly as a clerk does (the store chosen in eLojas, the
-// code typed into eCodigo, Enter), and prints the sheet as one JSON object on standard output.
-// Message boxes are printed to standard error and answered with their default button.
+// pravec-sheet: the main window without a display. Opens the window on an installation, runs the
+// session's steps in order as a clerk would (choose a store, type a code and press Enter, type
+// into fields, click, press keys, answer dialogs; see tools/sheet/session.h), and prints the
+// window as one JSON object on standard output (tools/sheet/sheet_report.h), also when a step
+// ended in an error. Dialogs are printed to standard error with the answer they got.
 //
 // The password is asked on the terminal without echo, or read from the first line of standard
 // input with --password-stdin; it is never an argument.
 //
-// Exit status: 0 when the sheet was printed (and the product loaded, when a code was given), 1
-// when the installation could not be opened or the product did not load (a code that is not
-// found, no store, a database error), 2 for wrong arguments.
+// Exit status: 0 when the steps ran and no error was shown; 1 when the installation could not be
+// opened, an error was shown (an error box such as "Código não encontrado", or an error the
+// window's handler reported, such as an unreachable support database) or a step could not be
+// done; 2 for refused arguments, each with its reason. SIGINT and SIGTERM end the program at
+// once (status 128 + the signal), giving the terminal its echo back at the password prompt.
 
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "data/database.h"
 #include "mainwindow/form_principal.h"
 #include "platform/paths.h"
 #include "toolkit/scripted_dialogs.h"
-#include "toolkit/user_input.h"
+#include "tools/sheet/session.h"
 #include "tools/sheet/sheet_report.h"
 
 namespace {
@@ -33,44 +41,74 @@ namespace {
 using namespace pravec;
 
 const char* const kUsage =
-    "usage: pravec-sheet (--folder DIR | --database STR) --user NAME [--password-stdin]\n"
-    "                    [--store CODE] [--code N]\n"
-    "  --folder DIR      an installation: DIR holds dbconfig.ini, whose VORTA entry is opened\n"
-    "  --database STR    a connection string (a file path, or host:path)\n"
-    "  --user NAME       the user name of the connection\n"
-    "  --password-stdin  read the password from the first line of standard input instead of\n"
-    "                    asking for it on the terminal\n"
-    "  --store CODE      choose this store in the store chooser (VORTA, KARVEL, LUNDRÁ, ...)\n"
-    "  --code N          type this product code and press Enter\n";
+    "uso: pravec-sheet (--folder PASTA | --database CONEXAO) --user NOME [--password-stdin]\n"
+    "                  [PASSOS...]\n"
+    "  --folder PASTA       uma instalação: PASTA tem o dbconfig.ini, cuja entrada VORTA é aberta\n"
+    "  --database CONEXAO   um texto de conexão (o caminho de um arquivo, ou host:caminho)\n"
+    "  --user NOME          o usuário da conexão\n"
+    "  --password-stdin     lê a senha da primeira linha da entrada padrão em vez de pedi-la no\n"
+    "                       terminal\n"
+    "Passos, feitos na ordem dada, como um balconista os faria:\n"
+    "  --store LOJA         escolhe a loja (VORTA, KARVEL, LUNDRÁ, ...)\n"
+    "  --code N             digita o código do produto e tecla Enter: o produto carrega\n"
+    "  --type CONTROLE=TEXTO  foca o controle, digita o texto tecla a tecla e tecla Enter\n"
+    "  --click CONTROLE     clica no controle\n"
+    "  --key TECLA          F5, F6, Esc, Enter, Backspace ou Tab no controle com o foco\n"
+    "  --answer RESPOSTA    yes, no, ok ou cancel: a resposta do próximo diálogo; sem resposta\n"
+    "                       um diálogo fica com o seu botão padrão\n";
 
-struct Options {
-    std::optional<std::string> folder, database, user, store, code;
-    bool passwordStdin = false;
-};
+// The terminal whose echo the password prompt switched off, for the signal thread to restore.
+std::atomic<int> quietTerminal{-1};
+termios savedTerminal{};
+
+// SIGINT and SIGTERM are blocked in every thread (the database client's threads inherit the
+// mask, so its own handlers never see them) and taken by one thread that ends the program.
+void endOnSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread([signals] {
+        int signal = 0;
+        if (sigwait(&signals, &signal) != 0)
+            return;
+        if (const int fd = quietTerminal.load(); fd >= 0)
+            tcsetattr(fd, TCSANOW, &savedTerminal);
+        const char* const message = "\npravec-sheet: interrompido\n";
+        [[maybe_unused]] const auto written = write(STDERR_FILENO, message, std::strlen(message));
+        _exit(128 + signal);
+    }).detach();
+}
 
 int usage(const std::string& problem) {
-    if (!problem.empty())
-        std::cerr << "pravec-sheet: " << problem << '\n';
-    std::cerr << kUsage;
+    std::cerr << "pravec-sheet: " << problem << '\n' << kUsage;
     return 2;
 }
 
-// Reads the password; nullopt when there is none to read.
+// Reads the password; nullopt, with the reason on standard error, when there is none to read.
 std::optional<std::string> readPassword(bool fromStdin) {
     std::string password;
     if (fromStdin) {
-        if (!std::getline(std::cin, password))
+        if (!std::getline(std::cin, password)) {
+            std::cerr << "pravec-sheet: a entrada padrão terminou sem nenhuma linha: "
+                         "--password-stdin lê a senha da primeira linha (uma linha vazia é uma "
+                         "senha vazia)\n";
             return std::nullopt;
+        }
     } else {
         std::FILE* tty = std::fopen("/dev/tty", "r+");
-        if (tty == nullptr)
+        if (tty == nullptr) {
+            std::cerr << "pravec-sheet: não há terminal onde pedir a senha; dê-a com "
+                         "--password-stdin\n";
             return std::nullopt;
+        }
         const int fd = fileno(tty);
-        termios saved{};
-        const bool terminal = tcgetattr(fd, &saved) == 0;
+        const bool terminal = tcgetattr(fd, &savedTerminal) == 0;
         if (terminal) {
-            termios quiet = saved;
+            termios quiet = savedTerminal;
             quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            quietTerminal = fd;
             tcsetattr(fd, TCSAFLUSH, &quiet);
         }
         std::fputs("Senha: ", tty);
@@ -78,8 +116,10 @@ std::optional<std::string> readPassword(bool fromStdin) {
         int c;
         while ((c = std::fgetc(tty)) != EOF && c != '\n')
             password.push_back(static_cast<char>(c));
-        if (terminal)
-            tcsetattr(fd, TCSAFLUSH, &saved);
+        if (terminal) {
+            tcsetattr(fd, TCSAFLUSH, &savedTerminal);
+            quietTerminal = -1;
+        }
         std::fputs("\n", tty);
         std::fclose(tty);
     }
@@ -94,33 +134,51 @@ void forget(std::string& secret) {
     secret.clear();
 }
 
-int run(const Options& options) {
+int run(const tools::SheetOptions& options) {
     std::string databaseName;
     if (options.folder) {
         const std::filesystem::path folder = *options.folder;
         const auto ini = folder / "dbconfig.ini";
-        if (!std::filesystem::exists(ini)) {
-            std::cerr << "pravec-sheet: " << ini.string() << " does not exist\n";
+        std::error_code ec;
+        if (!std::filesystem::exists(ini, ec)) {
+            std::cerr << "pravec-sheet: " << ini.string() << " não existe\n";
             return 1;
         }
         platform::redirectFolders(folder);
         data::Database config;
-        config.ReadDatabaseConfig(ini);
+        try {
+            config.ReadDatabaseConfig(ini);
+        } catch (const std::exception& e) {
+            std::cerr << "pravec-sheet: " << e.what() << '\n';
+            return 1;
+        }
         databaseName = config.StorePath(data::kHeadStore);
     } else {
         databaseName = *options.database;
     }
 
     std::optional<std::string> password = readPassword(options.passwordStdin);
-    if (!password) {
-        std::cerr << "pravec-sheet: no password (no terminal to ask on; use --password-stdin)\n";
+    if (!password)
         return 1;
-    }
 
     toolkit::Application app;
     auto dialogs = std::make_shared<toolkit::ConsoleDialogs>();
     app.setDialogs(dialogs);
     mainwindow::TFormPrincipal window(app);
+    tools::Session session(window, *dialogs);
+    if (const std::string why = session.check(options.steps); !why.empty()) {
+        forget(*password);
+        return usage(why);
+    }
+    // Every error the window's handler reports is an error shown.
+    std::size_t errorsHandled = 0;
+    app.setErrorHandler(
+        [&](const std::exception& e) {
+            ++errorsHandled;
+            window.HandleError(e);
+        },
+        &window);
+
     try {
         window.open("Pravec", databaseName, *options.user, *password);
     } catch (const std::exception& e) {
@@ -130,68 +188,28 @@ int run(const Options& options) {
     }
     forget(*password);
 
-    toolkit::UserInput input(window.form());
-    if (options.store)
-        input.choose(window.sheet().eLojas(), *options.store);
-    if (options.code) {
-        input.typeInto(window.sheet().eCodigo(), *options.code);
-        input.pressEnter();
-    }
-
+    const bool done = session.run(options.steps, std::cerr);
     std::cout << tools::SheetReport(window, dialogs->messages()) << std::flush;
-    const bool loaded = window.state().ProductLoaded;
-    input.closeForm();
-    return options.code && !loaded ? 1 : 0;
+    const auto& shown = dialogs->shown();
+    const bool errorBox = std::any_of(shown.begin(), shown.end(), [](const auto& d) {
+        return d.kind == toolkit::DialogKind::Message && d.type == toolkit::MessageType::Error;
+    });
+    toolkit::UserInput(window.form()).closeForm();
+    app.removeErrorHandler(&window);
+    return done && !errorBox && errorsHandled == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&](std::optional<std::string>& into) {
-            if (i + 1 >= argc)
-                return false;
-            into = argv[++i];
-            return true;
-        };
-        bool ok = true;
-        if (arg == "--folder") {
-            ok = value(options.folder);
-        } else if (arg == "--database") {
-            ok = value(options.database);
-        } else if (arg == "--user") {
-            ok = value(options.user);
-        } else if (arg == "--store") {
-            ok = value(options.store);
-        } else if (arg == "--code") {
-            ok = value(options.code);
-        } else if (arg == "--password-stdin") {
-            options.passwordStdin = true;
-        } else if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else {
-            return usage("unknown argument " + std::string(arg));
-        }
-        if (!ok)
-            return usage(std::string(arg) + " needs a value");
+    endOnSignals();
+    const tools::ParsedArguments parsed =
+        tools::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.refusal.empty())
+        return usage(parsed.refusal);
+    if (parsed.options.help) {
+        std::cout << kUsage;
+        return 0;
     }
-    if (options.folder.has_value() == options.database.has_value())
-        return usage("give either --folder or --database");
-    if (!options.user)
-        return usage("--user is required");
-    if (options.store) {
-        const auto& codes = pravec::data::kStores;
-        if (std::none_of(codes.begin(), codes.end(),
-                         [&](const auto& s) { return s.code == *options.store; })) {
-            return usage("unknown store " + *options.store);
-        }
-    }
-    if (options.code && (options.code->empty() ||
-                         options.code->find_first_not_of("0123456789") != std::string::npos)) {
-        return usage("--code takes the digits of a product code");
-    }
-    return run(options);
+    return run(parsed.options);
 }

@@ -109,13 +109,42 @@ std::string SheetReport(mainwindow::TFormPrincipal& window,
     info.add("IsTyreOrTube", jsonBool(p.IsTyreOrTube));
     info.add("DefaultEntryIcms", jsonNumber(p.DefaultEntryIcms));
 
+    // Every control of the window, in the order the window made them.
+    Members controls;
+    for (const auto& c : window.form().controls()) {
+        using toolkit::ControlKind;
+        const bool holdsText = c->kind() == ControlKind::Edit ||
+                               c->kind() == ControlKind::ComboBox ||
+                               c->kind() == ControlKind::DatePicker;
+        controls.add(c->name(), std::string("{") + (holdsText ? "\"text\": " : "\"caption\": ") +
+                                    jsonString(holdsText ? c->text() : c->caption()) +
+                                    ", \"checked\": " + jsonBool(c->checked()) +
+                                    ", \"enabled\": " + jsonBool(c->enabled()) +
+                                    ", \"visible\": " + jsonBool(c->visible()) + "}");
+    }
+    const toolkit::Control* focused = window.form().focused();
+
+    const pricing::Rights& r = window.state().rights;
+    Members rights;
+    rights.add("PermCalculo", jsonBool(r.PermCalculo));
+    rights.add("PermCalculo50000", jsonBool(r.PermCalculo50000));
+    rights.add("PermPromocoes", jsonBool(r.PermPromocoes));
+    rights.add("PermNegativo", jsonBool(r.PermNegativo));
+    std::string restricted = "[";
+    for (std::size_t i = 0; i < r.RestrictedPromotions.size(); ++i)
+        restricted += (i ? ", " : "") + jsonString(r.RestrictedPromotions[i]);
+    rights.add("RestrictedPromotions", restricted + "]");
+
     std::string shown = "[";
     for (std::size_t i = 0; i < messages.size(); ++i)
         shown += (i ? ", " : "") + jsonString(messages[i]);
     shown += "]";
 
     return "{\n  \"fields\": " + fields.close() + ",\n  \"labels\": " + labels.close() +
-           ",\n  \"productInfo\": " + info.close() + ",\n  \"messages\": " + shown + "\n}\n";
+           ",\n  \"productInfo\": " + info.close() + ",\n  \"rights\": " + rights.close() +
+           ",\n  \"controls\": " + controls.close() +
+           ",\n  \"focused\": " + (focused ? jsonString(focused->name()) : std::string("null")) +
+           ",\n  \"messages\": " + shown + "\n}\n";
 }
 
 }  // namespace pravec::tools

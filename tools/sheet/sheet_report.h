@@ -5,6 +5,10 @@
 //   "labels"       the captions of lblCodigo, lblProduto, lblItens, Label57, Label30,
 //                  LabelLucroVorta and eBikeUsada
 //   "productInfo"  every field of ProductInfo, named as in the record
+//   "rights"       the user's four rights and RestrictedPromotions
+//   "controls"     every control of the window by name: {"text"} of an edit box, a drop-down list
+//                  or a date, {"caption"} of the others, and "checked", "enabled", "visible"
+//   "focused"      the name of the control with the focus, or null
 //   "messages"     the text of every message box shown, in order
 
 #include <string>
