@@ -14,8 +14,9 @@ class UserInput {
     explicit UserInput(Form& form) : form_(form) {}
 
     // A key with the character it types (0 for none): the form's key down, the focused
-    // control's key down, its key press (which may change or drop the character), then the
-    // control's own handling of the character (an edit box inserts or deletes).
+    // control's key down, its key press (which may change or drop the character), the control's
+    // own handling of the character (an edit box inserts or deletes), then what the handlers put
+    // off until the key is done (Form::afterKey: a focus move).
     void pressKey(int key, char32_t ch = 0, Shift shift = Shift::None);
     // Types each character of UTF-8 text as its key.
     void type(std::string_view text);
