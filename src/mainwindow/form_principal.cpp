@@ -180,6 +180,19 @@ void TFormPrincipal::composeModules() {
             step(&Modules::FillStoreFooter),
             step(&Modules::CheckRestrictedPromotions),
         });
+    footer_ = std::make_unique<product::Footer>(
+        *sheet_, database_,
+        product::Footer::Hooks{
+            [this](const std::string& text) { ShowStatus(text); },
+            step(&Modules::FillPromotionPanel),
+            step(&Modules::ClearPromotionStrip),
+            [this] {
+                return modules_.PromotionStrip ? modules_.PromotionStrip()
+                                               : product::PromotionStripTexts{};
+            },
+        });
+    modules_.ClearFooter = [this] { footer_->ClearFooter(); };
+    modules_.FillStoreFooter = [this] { footer_->FillStoreFooter(); };
 }
 
 void TFormPrincipal::bindSharedHandlers() {

@@ -15,6 +15,7 @@
 #include "pricing/out_of_state.h"
 #include "pricing/sheet.h"
 #include "pricing/window_state.h"
+#include "product/footer.h"
 #include "product/product_loader.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
@@ -33,6 +34,10 @@ class TFormPrincipal {
         std::function<void()> FillPromotionPanel;
         std::function<void()> FillStoreFooter;
         std::function<void()> CheckRestrictedPromotions;
+        // The promotion panel's strip in the footer: cleared with the footer, and copied into
+        // the purchases panel as shown.
+        std::function<void()> ClearPromotionStrip;
+        std::function<product::PromotionStripTexts()> PromotionStrip;
     };
 
     // Creates the window (hidden) and runs its creation handler.
@@ -55,6 +60,7 @@ class TFormPrincipal {
     data::Database& database() { return database_; }
     Modules& modules() { return modules_; }
     product::ProductLoader& productLoader() { return *productLoader_; }
+    product::Footer& footer() { return *footer_; }
     pricing::PriceEngine& engine() { return *engine_; }
 
     // The window's handlers.
@@ -92,6 +98,7 @@ class TFormPrincipal {
     std::unique_ptr<pricing::PriceEngine> engine_;
     std::unique_ptr<pricing::OutOfState> outOfState_;
     std::unique_ptr<product::ProductLoader> productLoader_;
+    std::unique_ptr<product::Footer> footer_;
 
     toolkit::Control* FCaption_ = nullptr;
     toolkit::Control* Panel1_ = nullptr;

@@ -6,10 +6,13 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mainwindow/form_principal.h"
 #include "platform/beep.h"
@@ -58,10 +61,22 @@ class Installation {
         c.executeScript(sql);
     }
 
-    // dbconfig.ini naming the three stores and the support database.
+    // A store database of its own for another store, by its dbconfig.ini key; config() names it.
+    const std::string& addStore(const std::string& key) {
+        std::string file = key + ".fdb";
+        for (char& c : file)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        dbs_.create(file, "store.sql");
+        return others_.emplace_back(key, path(file.c_str())).second;
+    }
+
+    // dbconfig.ini naming the three stores, those added, and the support database.
     std::string config() const {
-        return "[DB]\r\nSUPORTE=" + support + "\r\nVORTA=" + vorta + "\r\nFERNO=" + fernog +
-               "\r\nSOLMI=" + solmi + "\r\n";
+        std::string ini = "[DB]\r\nSUPORTE=" + support + "\r\nVORTA=" + vorta +
+                          "\r\nFERNO=" + fernog + "\r\nSOLMI=" + solmi + "\r\n";
+        for (const auto& [key, file] : others_)
+            ini += key + "=" + file + "\r\n";
+        return ini;
     }
 
     std::string vorta, fernog, solmi, support;
@@ -71,6 +86,7 @@ class Installation {
 
     static inline int made_ = 0;
     TempDatabases dbs_;
+    std::vector<std::pair<std::string, std::string>> others_;
     std::filesystem::path link_;
 };
 

@@ -1,0 +1,639 @@
+#include "product/footer.h"
+
+#include "data/stores.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "pricing/utils.h"
+#include "toolkit/application.h"
+
+namespace pravec::product {
+
+using toolkit::Control;
+using toolkit::ControlKind;
+
+namespace {
+
+const char* const kSalesQuery =
+    " select m.data, p.codigo, current_date - m.data as dias, m.tipo_pedido as tipo, "
+    "p.tipo_pagamento as pag, sum(p.quantidade) as quant, sum(p.quantidade * p.valor_unitario) "
+    "as vendas, sum(p.quantidade * (p.valor_unitario - p.custo)) as lucro from pedidos_mestre m "
+    "inner join pedidos_produtos p on (p.cod_pedido = m.pedido) where (m.data >= current_date - "
+    "366) and (p.codigo_referencia = :Codigo) group by 1,2,3,4,5 ";
+
+const char* const kLastArrivalQuery =
+    "select er.data, er.quantidade as quant, e.obs, e.fornecedor, er.estoque_anterior from "
+    "entradaresumo er inner join entradas e on (e.codpro = er.id) where (er.id = :codigo) and "
+    "(e.data = er.data) and (e.quant = er.quantidade) ";
+
+const char* const kEarlierArrivalsQuery =
+    "select first 3 e.data, e.quant, e.fornecedor from entradas e where e.codpro = :codigo and "
+    "((e.obs like 'LAN%' and e.quant > 0 and e.obs not like 'BALAN%O' and e.cod_fornecedor is "
+    "not null) or (e.obs = 'MONTAGEM - ENTRADA')) order by id desc ";
+
+// The columns of the sales grid: the five family columns, "À VISTA", "Total", the sales and
+// margin values and the percentage.
+constexpr std::size_t kFamilies = 5;
+constexpr std::size_t kCash = 5;
+constexpr std::size_t kTotal = 6;
+constexpr std::size_t kSales = 7;
+constexpr std::size_t kMargin = 8;
+constexpr std::size_t kPercent = 9;
+constexpr std::size_t kColumns = 10;
+
+struct DayRow {
+    int days;
+    const char* caption;
+    std::array<const char*, kColumns> cells;
+};
+
+// The day rows are cumulative: a sale counts in every row whose limit its age does not exceed.
+constexpr std::array<DayRow, 3> kDayRows{{
+    {30,
+     "30 dias",
+     {"Label32", "Label33", "Label34", "Label35", "Label36", "Label37", "Label53", "Label45",
+      "Label49", "Label55"}},
+    {90,
+     "90 dias",
+     {"Label73", "Label74", "Label75", "Label77", "Label78", "Label80", "Label83", "Label46",
+      "Label50", "Label54"}},
+    {366,
+     "366 dias",
+     {"Label28", "Label38", "Label39", "Label40", "Label41", "Label42", "Label43", "Label47",
+      "Label51", "Label52"}},
+}};
+
+// The transfer row: the five families, "À VISTA" (never added to) and the total.
+constexpr std::array<const char*, 7> kTransferRow{"Label4",  "Label5",  "Label10", "Label16",
+                                                  "Label18", "Label20", "Label24"};
+
+constexpr std::array<const char*, kColumns> kColumnHeaders{
+    "Normal", "50 000", "60 000", "70 000", "80 000", "À VISTA", "Total", "Vendas", "Lucro", "%"};
+constexpr std::array<int, kColumns> kColumnWidths{62, 62, 62, 62, 62, 62, 62, 92, 92, 52};
+
+// The arrival block, as the purchases panel repeats it (the earlier arrivals stay in the footer).
+constexpr std::array<const char*, 5> kArrivalCells{"Label12", "Label13", "Label17", "Label15",
+                                                   "LblUltimaChegada"};
+constexpr std::array<const char*, 9> kArrivalBlock{"Label12", "Label13",          "Label17",
+                                                   "Label15", "LblUltimaChegada", "Label44",
+                                                   "Label48", "Label56",          "Label58"};
+
+// The promotion strip's tables with the number of values each shows.
+struct StripTable {
+    const char* caption;
+    std::size_t values;
+};
+constexpr std::array<StripTable, 5> kStripTables{{
+    {"50.000", 4},
+    {"60.000", 3},
+    {"70.000", 5},
+    {"80.000", 2},
+    {"90.000", 1},
+}};
+
+// The stores of "Rodapé Geral", in the order they are read.
+constexpr std::array<std::string_view, 10> kGeneralFooterStores{
+    "VORTA",  "LUNDRÁ", "TIRSOL",   "KARZEL",   "FERNOG",
+    "OLVENA", "SOLMI",  "ZM-FERNO", "ZM-DORVA", "ZMA-1"};
+
+// The captions of the purchases panel's rows, in the order of Footer::kPanelStores.
+constexpr std::array<const char*, 5> kPanelCaptions{"VORTA", "LUNDRÁ", "TIRSOL", "FERNO GRANDE",
+                                                    "SOLMÍ"};
+
+// The family column of a sold code; -1 for the codes from 9 000 000 on, which count in none.
+int familyOf(int code) {
+    if (code <= 4'999'999)
+        return 0;
+    if (code >= 9'000'000)
+        return -1;
+    return code / 1'000'000 - 4;
+}
+
+std::string quantity(double value) {
+    return pricing::formatNumber(value, 0, true);
+}
+std::string percent(double value) {
+    return pricing::formatNumber(value, 1, true);
+}
+
+double number(const Control& c) {
+    return pricing::ParseGroupedNumber(c.caption());
+}
+
+// The names, within a row of the purchases panel, of the strip's codes and values.
+std::string stripCode(std::size_t index) {
+    return "Codigo" + std::to_string(index);
+}
+std::string stripValue(std::size_t index) {
+    return "Faixa" + std::to_string(index);
+}
+
+// Adds to the value a caption shows, rounded as the caption is written.
+void add(Control& c, double value, int decimals) {
+    c.setCaption(pricing::formatNumber(number(c) + value, decimals, true));
+}
+
+}  // namespace
+
+Footer::Footer(pricing::CalculationSheet& sheet, data::Database& database, Hooks hooks)
+    : sheet_(sheet),
+      state_(sheet.state()),
+      form_(sheet.form()),
+      database_(database),
+      hooks_(std::move(hooks)),
+      Grupo_(&form_.control("Grupo")),
+      panCompras_(&form_.control("panCompras")) {
+    createFooterControls();
+    createPanelRows();
+    Grupo_->onClick = [this](Control&) { GrupoClick(); };
+    form_.control("Button7").onClick = [this](Control&) { Button7Click(); };
+}
+
+void Footer::createFooterControls() {
+    auto add = [this](const std::string& name, ControlKind kind, toolkit::Rect r,
+                      const std::string& caption = {}) -> Control& {
+        Control& c = form_.add(name, kind, Grupo_);
+        c.setGeometry(r);
+        c.setCaption(caption);
+        return c;
+    };
+    auto value = [&](const char* name, toolkit::Rect r) {
+        Control& c = add(name, ControlKind::Label, r);
+        c.setAlignment(toolkit::Alignment::Right);
+        return &c;
+    };
+
+    // The store buttons, one group: a mouse-up reads that store's footer.
+    int left = 12;
+    auto storeButton = [&](std::string_view name, std::string_view caption, int width) {
+        Control& b = add(std::string(name), ControlKind::RadioButton, {left, 8, width, 20},
+                         std::string(caption));
+        b.onMouseUp = [this](Control&) { FillStoreFooter(); };
+        left += width;
+        return &b;
+    };
+    for (const data::StoreEntry& store : data::kStores)
+        storeButton(store.footerButton, store.footerCaption, 84);
+    cTotal_ = storeButton("cTotal", "TOTAL GERAL", 110);
+    cTotal_->setFont({0, true, toolkit::kBlack});
+
+    // The sales grid.
+    const toolkit::Font header{0, true, toolkit::kBlack};
+    constexpr int kRowLabel = 100;
+    constexpr int kTop = 36;
+    constexpr int kRowHeight = 18;
+    std::array<int, kColumns> columnLeft{};
+    left = 12 + kRowLabel;
+    for (std::size_t i = 0; i < kColumns; ++i) {
+        columnLeft[i] = left;
+        Control& h = add("lblRodapeColuna" + std::to_string(i), ControlKind::Label,
+                         {left, kTop, kColumnWidths[i] - 6, kRowHeight}, kColumnHeaders[i]);
+        h.setAlignment(toolkit::Alignment::Right);
+        h.setFont(header);
+        left += kColumnWidths[i];
+    }
+    auto rowLabel = [&](std::size_t row, const char* caption) {
+        add("lblRodapeLinha" + std::to_string(row), ControlKind::Label,
+            {12, kTop + kRowHeight * int(row + 1), kRowLabel, kRowHeight}, caption)
+            .setFont(header);
+    };
+    for (std::size_t r = 0; r < kDayRows.size(); ++r) {
+        rowLabel(r, kDayRows[r].caption);
+        for (std::size_t i = 0; i < kColumns; ++i) {
+            value(kDayRows[r].cells[i], {columnLeft[i], kTop + kRowHeight * int(r + 1),
+                                         kColumnWidths[i] - 6, kRowHeight});
+        }
+    }
+    rowLabel(kDayRows.size(), "Transferências");
+    for (std::size_t i = 0; i < kTransferRow.size(); ++i) {
+        value(kTransferRow[i],
+              {columnLeft[i], kTop + kRowHeight * 4, kColumnWidths[i] - 6, kRowHeight});
+    }
+    // The totals and the percentages stand out from the cells they sum.
+    for (const DayRow& row : kDayRows) {
+        for (std::size_t i : {kTotal, kPercent})
+            label(row.cells[i]).setFont(header);
+    }
+    label(kTransferRow[kTotal]).setFont(header);
+
+    // The arrival block, to the right of the grid.
+    constexpr int kArrivalLeft = 820;
+    auto caption = [&](const char* name, toolkit::Rect r, const char* text) {
+        add(name, ControlKind::Label, r, text).setFont({0, false, toolkit::kDarkGrey});
+    };
+    auto line = [](int i) { return kTop + kRowHeight * i; };
+    caption("lblRodapeChegada", {kArrivalLeft, line(0), 120, kRowHeight}, "Última chegada:");
+    value("Label12", {kArrivalLeft + 120, line(0), 80, kRowHeight});
+    caption("lblRodapeQtde", {kArrivalLeft + 216, line(0), 110, kRowHeight}, "Quantidade:");
+    value("Label17", {kArrivalLeft + 326, line(0), 70, kRowHeight});
+    caption("lblRodapeEstoqueAnterior", {kArrivalLeft, line(1), 120, kRowHeight},
+            "Estoque anterior:");
+    value("Label13", {kArrivalLeft + 120, line(1), 80, kRowHeight});
+    caption("lblRodapeEstoque", {kArrivalLeft + 216, line(1), 110, kRowHeight}, "Estoque atual:");
+    value("Label15", {kArrivalLeft + 326, line(1), 70, kRowHeight})->setFont(header);
+    caption("lblRodapeFornecedor", {kArrivalLeft, line(2), 120, kRowHeight}, "Fornecedor:");
+    add("LblUltimaChegada", ControlKind::Label, {kArrivalLeft + 120, line(2), 300, kRowHeight});
+    caption("lblRodapeAnteriores", {kArrivalLeft, line(3), 120, kRowHeight},
+            "Chegadas anteriores:");
+    value("Label44", {kArrivalLeft + 120, line(3), 80, kRowHeight});
+    value("Label48", {kArrivalLeft + 326, line(3), 70, kRowHeight});
+    value("Label56", {kArrivalLeft + 120, line(4), 80, kRowHeight});
+    value("Label58", {kArrivalLeft + 326, line(4), 70, kRowHeight});
+}
+
+std::string Footer::panelCell(std::string_view store, std::string_view footerCell) {
+    const auto entry = data::findStore(store);
+    return "Compras" + std::string(entry ? entry->configKey : store) + "_" +
+           std::string(footerCell);
+}
+
+std::string Footer::panelStripValue(std::string_view store, std::size_t index) {
+    return panelCell(store, stripValue(index));
+}
+
+std::string Footer::panelStripCode(std::string_view store, std::size_t index) {
+    return panelCell(store, stripCode(index));
+}
+
+void Footer::createPanelRows() {
+    // Five rows, one above the other, each with the grid's columns in the footer's places, so
+    // that the stores' figures line up column by column and all five fit without scrolling.
+    const toolkit::Font header{0, true, toolkit::kBlack};
+    const toolkit::Font faint{0, false, toolkit::kDarkGrey};
+    auto add = [this](Control* parent, const std::string& name, ControlKind kind, toolkit::Rect r,
+                      const std::string& caption = {}) -> Control& {
+        Control& c = form_.add(name, kind, parent);
+        c.setGeometry(r);
+        c.setCaption(caption);
+        return c;
+    };
+    Control& title =
+        add(panCompras_, "lblComprasTitulo", ControlKind::Label, {8, 4, 1240, 20}, "Rodapé Geral");
+    title.setFont({14, true, toolkit::kBlack});
+
+    constexpr int kRowHeight = 18;
+    constexpr int kBoxHeight = 150;
+    for (std::size_t s = 0; s < kPanelStores.size(); ++s) {
+        const std::string_view store = kPanelStores[s];
+        Control& box =
+            add(panCompras_, panelCell(store, "Grupo"), ControlKind::GroupBox,
+                {4, 28 + int(s) * (kBoxHeight + 2), 1250, kBoxHeight}, kPanelCaptions[s]);
+        box.setFont(header);
+        box.setColor(s % 2 == 0 ? toolkit::kWhite : 0xF4F7FB);
+        auto cell = [&](std::string_view footerCell, toolkit::Rect r) -> Control& {
+            Control& c = add(&box, panelCell(store, footerCell), ControlKind::Label, r);
+            c.setFont({0, false, toolkit::kBlack});
+            c.setColor(box.color());
+            return c;
+        };
+        auto text = [&](std::string_view name, toolkit::Rect r, const std::string& caption,
+                        const toolkit::Font& font) {
+            Control& c = cell(name, r);
+            c.setCaption(caption);
+            c.setFont(font);
+            return &c;
+        };
+
+        // The grid.
+        int left = 112;
+        std::array<int, kColumns> columnLeft{};
+        for (std::size_t i = 0; i < kColumns; ++i) {
+            columnLeft[i] = left;
+            text("Coluna" + std::to_string(i), {left, 18, kColumnWidths[i] - 6, kRowHeight},
+                 kColumnHeaders[i], header)
+                ->setAlignment(toolkit::Alignment::Right);
+            left += kColumnWidths[i];
+        }
+        for (std::size_t r = 0; r < kDayRows.size(); ++r) {
+            const int top = 18 + kRowHeight * int(r + 1);
+            text("Linha" + std::to_string(r), {12, top, 100, kRowHeight}, kDayRows[r].caption,
+                 header);
+            for (std::size_t i = 0; i < kColumns; ++i) {
+                Control& c = cell(kDayRows[r].cells[i],
+                                  {columnLeft[i], top, kColumnWidths[i] - 6, kRowHeight});
+                c.setAlignment(toolkit::Alignment::Right);
+                if (i == kTotal || i == kPercent)
+                    c.setFont(header);
+            }
+        }
+
+        // The arrival block.
+        constexpr int kArrivalLeft = 820;
+        auto arrival = [&](std::size_t i, const char* caption, int top, int left, int width) {
+            text("Legenda" + std::to_string(i), {left, top, 110, kRowHeight}, caption, faint);
+            Control& c = cell(kArrivalCells[i], {left + 110, top, width, kRowHeight});
+            c.setAlignment(i == 4 ? toolkit::Alignment::Left : toolkit::Alignment::Right);
+        };
+        arrival(0, "Última chegada:", 36, kArrivalLeft, 80);
+        arrival(2, "Quantidade:", 36, kArrivalLeft + 206, 70);
+        arrival(1, "Estoque anterior:", 54, kArrivalLeft, 80);
+        arrival(3, "Estoque atual:", 54, kArrivalLeft + 206, 70);
+        arrival(4, "Fornecedor:", 72, kArrivalLeft, 300);
+
+        // The promotion strip: per table its caption, the copy's code and its values.
+        left = 12;
+        std::size_t valueIndex = 0;
+        for (std::size_t t = 0; t < kStripTables.size(); ++t) {
+            const StripTable& table = kStripTables[t];
+            text("Tabela" + std::to_string(t), {left, 112, 56, kRowHeight}, table.caption, header);
+            cell(stripCode(t), {left + 56, 112, 80, kRowHeight});
+            for (std::size_t v = 0; v < table.values; ++v) {
+                Control& c =
+                    cell(stripValue(valueIndex), {left + int(v) * 48, 128, 44, kRowHeight});
+                c.setAlignment(toolkit::Alignment::Right);
+                ++valueIndex;
+            }
+            left += 248;
+        }
+    }
+}
+
+void Footer::status(const std::string& text) const {
+    if (hooks_.ShowStatus)
+        hooks_.ShowStatus(text);
+}
+
+data::Query& Footer::read(std::string sql) {
+    ++statements_;
+    return database_.read(std::move(sql));
+}
+
+void Footer::moveTo(const std::string& name) {
+    // Staying where the connection is costs nothing; the read idiom restarts the transaction.
+    if (database_.AIBZEPH.connected() && database_.AIBZEPH.databaseName() == name)
+        return;
+    database_.pointAt(name);
+}
+
+Control* Footer::checkedStoreButton() const {
+    for (const data::StoreEntry& store : data::kStores) {
+        Control& button = form_.control(store.footerButton);
+        if (button.checked())
+            return &button;
+    }
+    return cTotal_->checked() ? cTotal_ : nullptr;
+}
+
+int Footer::referenceCode() const {
+    const std::string text = pricing::TrimBlanks(form_.control("lblCodigo").caption());
+    const int code = pricing::positiveCode(text);
+    if (code == 0) {
+        throw ConvertError("O rodapé precisa de um produto carregado: \"" + text +
+                           "\" não é um código de referência válido");
+    }
+    return code;
+}
+
+void Footer::ClearFooter() {
+    for (const char* name : kArrivalBlock)
+        label(name).setCaption("");
+    for (const DayRow& row : kDayRows) {
+        for (const char* name : row.cells)
+            label(name).setCaption("0");
+    }
+    for (const char* name : kTransferRow)
+        label(name).setCaption("0");
+    run(hooks_.ClearPromotionStrip);
+}
+
+void Footer::readSales(int reference) {
+    status("Rodapé.... Colhendo informações de Vendas");
+    status("Rodapé.... Colhendo informações de Vendas nos últimos 366 dias");
+    data::Query& q = read(kSalesQuery);
+    q.param("Codigo").setInt(reference);
+    q.open();
+    status("Rodapé.... Mostrando valores");
+    const platform::Date today = platform::today();
+    for (; !q.eof(); q.next()) {
+        const int family = familyOf(q.field("Codigo").asInt());
+        const double quant = q.field("Quant").asDouble();
+        if (q.field("Tipo").asString() == "TRANSFERENCIA") {
+            if (family >= 0)
+                add(label(kTransferRow[family]), quant, 0);
+        } else {
+            const int days = q.field("Dias").asInt();
+            const bool cash = q.field("Pag").asInt() == 1;
+            for (const DayRow& row : kDayRows) {
+                if (days > row.days)
+                    continue;
+                if (family >= 0)
+                    add(label(row.cells[family]), quant, 0);
+                if (cash)
+                    add(label(row.cells[kCash]), quant, 0);
+            }
+        }
+        for (const DayRow& row : kDayRows) {
+            double total = 0;
+            for (std::size_t i = 0; i < kFamilies; ++i)
+                total += number(label(row.cells[i]));
+            label(row.cells[kTotal]).setCaption(quantity(total));
+        }
+        double transfers = 0;
+        for (std::size_t i = 0; i < kTotal; ++i)
+            transfers += number(label(kTransferRow[i]));
+        label(kTransferRow[kTotal]).setCaption(quantity(transfers));
+
+        // The values count by the sale's age on the program's own date, transfers included.
+        const int age = platform::daysBetween(q.field("Data").asDate(), today);
+        const double sales = q.field("Vendas").asDouble();
+        const double margin = q.field("Lucro").asDouble();
+        for (const DayRow& row : kDayRows) {
+            if (age > row.days)
+                continue;
+            add(label(row.cells[kSales]), sales, 2);
+            add(label(row.cells[kMargin]), margin, 2);
+        }
+    }
+    q.close();
+}
+
+void Footer::readArrivals(int reference) {
+    status("Rodapé... Última Chegada e estoque");
+    data::Query& last = read(kLastArrivalQuery);
+    last.param("codigo").setInt(reference);
+    last.open();
+    if (last.eof()) {
+        label("Label12").setCaption("");
+        label("Label13").setCaption("");
+        label("LblUltimaChegada").setCaption("Não houve lançamentos desse código");
+    } else {
+        const std::string date = platform::formatDate(last.field("Data").asDate());
+        label("Label12").setCaption(date);
+        sheet_.eDataEntrada().setText(date);
+        label("Label13").setCaption(quantity(last.field("Estoque_Anterior").asDouble()));
+        const std::string supplier = last.field("Fornecedor").asString();
+        label("LblUltimaChegada")
+            .setCaption(supplier.empty() ? last.field("Obs").asString() : supplier);
+        label("Label17").setCaption(quantity(last.field("Quant").asDouble()));
+    }
+    last.close();
+
+    // The latest purchase is the one above; the two before it are shown.
+    data::Query& earlier = read(kEarlierArrivalsQuery);
+    earlier.param("codigo").setInt(state_.loaded.Codigo_Referencia);
+    earlier.open();
+    constexpr std::array<std::pair<const char*, const char*>, 2> kEarlier{
+        {{"Label44", "Label48"}, {"Label56", "Label58"}}};
+    for (std::size_t row = 0; !earlier.eof() && row < 3; ++row, earlier.next()) {
+        if (row == 0)
+            continue;
+        label(kEarlier[row - 1].first)
+            .setCaption(platform::formatDate(earlier.field("Data").asDate()));
+        label(kEarlier[row - 1].second).setCaption(quantity(earlier.field("Quant").asDouble()));
+    }
+    earlier.close();
+}
+
+void Footer::setPercentages(const char* zero, bool bothNonZero) {
+    for (const DayRow& row : kDayRows) {
+        Control& cell = label(row.cells[kPercent]);
+        cell.setCaption(zero);
+        const double sales = number(label(row.cells[kSales]));
+        const double margin = number(label(row.cells[kMargin]));
+        if (sales != 0 && (!bothNonZero || margin != 0))
+            cell.setCaption(percent(margin / sales * 100));
+    }
+}
+
+void Footer::FillFooter() {
+    if (pricing::positiveCode(sheet_.eCodigo().text()) == 0)
+        return;
+    const int reference = referenceCode();
+    readSales(reference);
+    readArrivals(reference);
+    run(hooks_.FillPromotionPanel);
+    if (panCompras_->visible()) {
+        if (const Control* button = checkedStoreButton()) {
+            for (std::string_view store : kPanelStores) {
+                if (data::findStore(store)->footerButton == button->name())
+                    copyIntoPanel(store);
+            }
+        }
+    }
+    form_.control("Panel1").hide();
+    setPercentages("0,0", true);
+}
+
+void Footer::copyIntoPanel(std::string_view store) {
+    auto copy = [&](const char* name) {
+        form_.control(panelCell(store, name)).setCaption(label(name).caption());
+    };
+    for (const char* name : kArrivalCells)
+        copy(name);
+    for (const DayRow& row : kDayRows) {
+        for (const char* name : row.cells)
+            copy(name);
+    }
+    if (hooks_.PromotionStrip) {
+        const PromotionStripTexts strip = hooks_.PromotionStrip();
+        for (std::size_t i = 0; i < strip.codes.size(); ++i)
+            form_.control(panelStripCode(store, i)).setCaption(strip.codes[i]);
+        for (std::size_t i = 0; i < strip.values.size(); ++i)
+            form_.control(panelStripValue(store, i)).setCaption(strip.values[i]);
+    }
+    for (const DayRow& row : kDayRows) {
+        const double sales = number(label(row.cells[kSales]));
+        const double margin = number(label(row.cells[kMargin]));
+        form_.control(panelCell(store, row.cells[kPercent]))
+            .setCaption(sales != 0 && margin != 0 ? percent(margin / sales * 100) : "0,0");
+    }
+}
+
+void Footer::clearPanel() {
+    for (std::string_view store : kPanelStores) {
+        for (const char* name : kArrivalCells)
+            form_.control(panelCell(store, name)).setCaption("");
+        for (const DayRow& row : kDayRows) {
+            for (const char* name : row.cells)
+                form_.control(panelCell(store, name)).setCaption("");
+        }
+        for (std::size_t i = 0; i < 5; ++i)
+            form_.control(panelStripCode(store, i)).setCaption("");
+        for (std::size_t i = 0; i < 15; ++i)
+            form_.control(panelStripValue(store, i)).setCaption("");
+    }
+}
+
+void Footer::FillStoreFooter() {
+    toolkit::Application& app = form_.application();
+    app.setCursor(toolkit::Cursor::Busy);
+    const std::string found = database_.AIBZEPH.databaseName();
+    ClearFooter();
+    // Without a code there is nothing to read, and no reason to move the connection.
+    if (pricing::positiveCode(sheet_.eCodigo().text()) == 0) {
+        app.setCursor(toolkit::Cursor::Default);
+        return;
+    }
+    Control* button = checkedStoreButton();
+    try {
+        if (button == cTotal_) {
+            // Every store's figures added together; the arrivals and the strip of the store the
+            // connection is on.
+            const int reference = referenceCode();
+            for (const data::StoreEntry& store : data::kStores) {
+                moveTo(database_.StorePath(store.code));
+                readSales(reference);
+            }
+            moveTo(found);
+            readArrivals(reference);
+            run(hooks_.FillPromotionPanel);
+            form_.control("Panel1").hide();
+            setPercentages("0,0", true);
+        } else {
+            if (button != nullptr) {
+                for (const data::StoreEntry& store : data::kStores) {
+                    if (store.footerButton == button->name())
+                        moveTo(database_.StorePath(store.code));
+                }
+            }
+            FillFooter();
+        }
+    } catch (...) {
+        // A sum that misses stores is no total.
+        if (button == cTotal_)
+            ClearFooter();
+        try {
+            moveTo(found);
+        } catch (...) {
+            // The connection stays closed on its own database: nothing writes elsewhere. The
+            // first error is the one to show.
+        }
+        app.setCursor(toolkit::Cursor::Default);
+        throw;
+    }
+    moveTo(found);
+    app.setCursor(toolkit::Cursor::Default);
+}
+
+void Footer::GrupoClick() {
+    setPercentages("0", false);
+}
+
+void Footer::Button7Click() {
+    if (pricing::positiveCode(sheet_.eCodigo().text()) == 0)
+        return;
+    toolkit::Application& app = form_.application();
+    app.setCursor(toolkit::Cursor::Busy);
+    ClearFooter();
+    // Rows of a product before this one must not stand beside this one's.
+    clearPanel();
+    panCompras_->setGeometry({1, 2, panCompras_->width(), panCompras_->height()});
+    panCompras_->show();
+    Control& title = form_.control("lblComprasTitulo");
+    const std::string done = "Rodapé Geral - Esc volta ao cálculo";
+    try {
+        for (std::string_view store : kGeneralFooterStores) {
+            title.setCaption("Rodapé Geral - lendo " + std::string(store) + "...");
+            form_.control(data::findStore(store)->footerButton).setChecked(true);
+            FillStoreFooter();
+        }
+    } catch (...) {
+        title.setCaption(done);
+        throw;
+    }
+    title.setCaption(done);
+    panCompras_->repaint();
+    app.setCursor(toolkit::Cursor::Default);
+    app.processMessages();
+}
+
+}  // namespace pravec::product

@@ -1,0 +1,132 @@
+#pragma once
+// The information footer below the calculation sheet (the group box Grupo) and the purchases
+// panel panCompras ("Rodapé Geral").
+//
+// The footer shows, for the loaded product family and one store's database at a time: the sales
+// grid (quantities of the last 30, 90 and 366 days by family column, the cash quantities "À
+// VISTA", the totals, the sales and margin values and the margin percentage; the transfers
+// between stores), the arrival block (the last arrival, the stock before it, the current stock,
+// the supplier, and the two arrivals before it), and the promotion strip, which belongs to the
+// promotion panel. The store is chosen with a row of radio buttons; "TOTAL GERAL" adds the
+// thirteen stores' figures together. The purchases panel lays the footers of five stores side by
+// side for comparison.
+//
+// Values accumulate in the captions themselves: each addition reads the caption back as a number,
+// adds, and writes the sum formatted again ("#,###,##0" for quantities, "#,###,##0.00" for values),
+// so a quantity is rounded to whole units and a value to cents after every addition, as the ERP's
+// own reports do.
+//
+// Cost: a footer is three statements on the store's database (sales of the last 366 days grouped
+// by day, code, order type and payment; the last arrival; the three latest purchases), each in
+// the general read transaction, plus the promotion panel's own. Choosing the store the connection
+// is on costs no move of the connection; another store costs a move there and back (an attachment
+// the first time, a parked one after). "TOTAL GERAL" moves through the thirteen stores (thirteen
+// sales statements) and reads the arrivals and the strip where the connection started. "Rodapé
+// Geral" reads ten stores one after another.
+//
+// Whatever happens, the connection ends on the database it was on when the fill started: a read
+// that fails at another store must not leave later saves writing into that store. The error goes
+// on to the window's handler afterwards.
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "data/database.h"
+#include "pricing/sheet.h"
+#include "pricing/window_state.h"
+#include "toolkit/control.h"
+
+namespace pravec::product {
+
+// What the promotion strip shows, as the purchases panel copies it: the codes of the copies in
+// the tables 50 000 to 90 000 (the captions of Label84, Label90, Label106, Label118, Label121) and
+// the fifteen values in the order eVlr50, eQde501, eQde502, eQde503, eVlr60, eVlr602, eQde60,
+// eVlr70, eQde701, eQde702, eQde703, eQde704, eVlr80, eQde80, eVlr90.
+struct PromotionStripTexts {
+    std::array<std::string, 5> codes;
+    std::array<std::string, 15> values;
+};
+
+class Footer {
+  public:
+    // The steps of other modules that the footer runs; an empty one does nothing (an empty
+    // PromotionStrip leaves the panel's strip cells blank).
+    struct Hooks {
+        std::function<void(const std::string&)> ShowStatus;
+        // The promotion strip and the stock label Label15, read from the reference product's
+        // family on the database the connection is on.
+        std::function<void()> FillPromotionPanel;
+        // The strip's values to 0, its five check boxes unchecked, its code labels empty.
+        std::function<void()> ClearPromotionStrip;
+        std::function<PromotionStripTexts()> PromotionStrip;
+    };
+
+    // Where the promotion panel puts the strip's controls: this rectangle of Grupo (whose
+    // controls the footer makes in the constructor) is left free for them.
+    static constexpr toolkit::Rect kPromotionStripArea{12, 136, 1236, 90};
+
+    // Makes the footer's controls in Grupo and the rows of panCompras (both made by the window
+    // already) and binds the store buttons' mouse-up, the click of Grupo and of Button7.
+    Footer(pricing::CalculationSheet& sheet, data::Database& database, Hooks hooks);
+
+    // Empties the arrival block and sets every cell of the grid to "0", and clears the strip.
+    void ClearFooter();
+    // Reads the footer from the database of the checked store button ("TOTAL GERAL": the sum of
+    // the thirteen stores); with none checked, from the database the connection is on.
+    void FillStoreFooter();
+    // Reads the footer from the database the connection is on; nothing unless eCodigo holds a
+    // positive integer. The product is the reference code of lblCodigo's caption.
+    void FillFooter();
+    // Recomputes the three percentages of the grid.
+    void GrupoClick();
+    // "Rodapé Geral": the purchases panel filled with the footers of the stores.
+    void Button7Click();
+
+    // The five stores of the purchases panel, in its order.
+    static constexpr std::array<std::string_view, 5> kPanelStores{"VORTA", "LUNDRÁ", "TIRSOL",
+                                                                  "FERNOG", "SOLMI"};
+    // The name of a cell of a store's row in the purchases panel: the row's copy of the footer
+    // control `footerCell` (for example "Label45"), or of the strip's value `index` (0 … 14) or
+    // code `index` (0 … 4).
+    static std::string panelCell(std::string_view store, std::string_view footerCell);
+    static std::string panelStripValue(std::string_view store, std::size_t index);
+    static std::string panelStripCode(std::string_view store, std::size_t index);
+
+    // The statements this module has run since it was made.
+    std::size_t statementCount() const { return statements_; }
+
+  private:
+    void createFooterControls();
+    void createPanelRows();
+    void run(const std::function<void()>& hook) const {
+        if (hook)
+            hook();
+    }
+    void status(const std::string& text) const;
+    data::Query& read(std::string sql);
+    // Points the connection at `name` unless it is there already.
+    void moveTo(const std::string& name);
+    int referenceCode() const;
+    void readSales(int reference);
+    void readArrivals(int reference);
+    void copyIntoPanel(std::string_view store);
+    void clearPanel();
+    void setPercentages(const char* zero, bool bothNonZero);
+    toolkit::Control* checkedStoreButton() const;
+    toolkit::Control& label(std::string_view name) const { return form_.control(name); }
+
+    pricing::CalculationSheet& sheet_;
+    pricing::WindowState& state_;
+    toolkit::Form& form_;
+    data::Database& database_;
+    Hooks hooks_;
+    toolkit::Control* Grupo_ = nullptr;
+    toolkit::Control* panCompras_ = nullptr;
+    toolkit::Control* cTotal_ = nullptr;
+    std::size_t statements_ = 0;
+};
+
+}  // namespace pravec::product
