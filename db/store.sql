@@ -211,6 +211,8 @@ CREATE TABLE pedidos_produtos (
     CONSTRAINT pk_pedidos_produtos PRIMARY KEY (id)
 );
 CREATE INDEX pedidos_produtos_cod_pedido ON pedidos_produtos (cod_pedido);
+-- The footer's sales of a family start from its lines and reach each line's order by its key:
+-- PLAN SORT (JOIN (P INDEX (PEDIDOS_PRODUTOS_CODREF), M INDEX (PK_PEDIDOS_MESTRE))).
 CREATE INDEX pedidos_produtos_codref ON pedidos_produtos (codigo_referencia);
 
 -- Arrivals of goods, and per product the last arrival with the stock before it (id is the
@@ -225,6 +227,8 @@ CREATE TABLE entradas (
     cod_fornecedor INTEGER,
     CONSTRAINT pk_entradas PRIMARY KEY (id)
 );
+-- The footer's last arrival, PLAN JOIN (ER INDEX (PK_ENTRADARESUMO), E INDEX (ENTRADAS_CODPRO)),
+-- and the purchases before it, PLAN SORT (E INDEX (ENTRADAS_CODPRO)): a product has few rows.
 CREATE INDEX entradas_codpro ON entradas (codpro);
 
 CREATE TABLE entradaresumo (

@@ -1,0 +1,250 @@
+// The footer of one store (FillStoreFooter, as the mouse-up of a store button runs it) for the
+// product with the most sales lines of the last year at the head store, on the large demo
+// installation (a million sales lines): for the store the connection is on (VORTA) and for
+// another one (KARVEL: the connection moves there and back). Beside each, its floor: the same
+// three statements run back to back on that store's database without the window, and the ratio.
+//
+//     bench_footer [--folder DIR] [--small] [benchmark options]
+//
+//     --folder DIR  the installation to use: made there when DIR holds none yet, used as it is
+//                   afterwards (making the large one takes minutes; the dates count back from
+//                   the day it was made). Without it, one is made in a temporary folder and
+//                   removed at exit.
+//     --small       the small demo installation instead of the large one.
+//
+// The counters per footer: `ms` the wall time, `floor_ms` the floor's, `ratio`, `attachments`
+// (new attachments the connection made: none at the current store, none at another store once its
+// attachment is parked) and `statements`; the floors give `lines` (the product's sales lines of
+// the last 366 days at that store) and `rows` (the rows the three statements return). The promotion
+// strip is the promotion panel's and is not part of these figures.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/connection.h"
+#include "data/stores.h"
+#include "demo/demo_installation.h"
+#include "mainwindow/form_principal.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "toolkit/scripted_dialogs.h"
+#include "toolkit/user_input.h"
+
+namespace pravec {
+namespace {
+
+bool smallInstallation = false;
+std::filesystem::path chosenFolder;
+
+const std::string kUser = demo::DemoOptions{}.userName;
+
+void connect(data::Connection& c, const std::string& database) {
+    c.setDatabaseName(database);
+    c.params() = {"user_name=" + kUser, "password="};  // the embedded engine takes any
+    c.connect();
+}
+
+// The demo installation, made on first use (or found in --folder), and the product to show.
+class DemoFolder {
+  public:
+    DemoFolder() : keep_(!chosenFolder.empty()) {
+        folder_ = keep_ ? chosenFolder
+                        : std::filesystem::temp_directory_path() /
+                              ("pravec-bench-footer-" + std::to_string(getpid()));
+        if (!std::filesystem::exists(folder_ / "dbconfig.ini")) {
+            std::fprintf(stderr, "Making the %s demo installation in %s ...\n",
+                         smallInstallation ? "small" : "large", folder_.string().c_str());
+            demo::createInstallation(
+                folder_, smallInstallation ? demo::DemoSize::small() : demo::DemoSize::large(), 1);
+        }
+        const platform::IniFile ini(folder_ / "dbconfig.ini");
+        for (const data::StoreEntry& store : data::kStores)
+            databases[std::string(store.code)] = ini.value("DB", store.configKey);
+        vorta = databases.at("VORTA");
+        data::Connection c;
+        connect(c, vorta);
+        data::Transaction t(c);
+        data::Query q(c, t);
+        t.start();
+        q.setSql(
+            "select first 1 p.codigo_referencia as codigo, count(*) as linhas from pedidos_mestre "
+            "m inner join pedidos_produtos p on (p.cod_pedido = m.pedido) where m.data >= "
+            "current_date - 366 group by 1 order by 2 desc");
+        q.open();
+        code = q.field("codigo").asInt();
+        q.close();
+    }
+    ~DemoFolder() {
+        if (!keep_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+    const std::filesystem::path& folder() const { return folder_; }
+
+    // The store databases by store code, as dbconfig.ini names them.
+    std::map<std::string, std::string> databases;
+    std::string vorta;
+    int code = 0;
+
+  private:
+    bool keep_;
+    std::filesystem::path folder_;
+};
+
+DemoFolder& demoFolder() {
+    static DemoFolder folder;
+    return folder;
+}
+
+// The floors, by store, in milliseconds per footer.
+std::map<std::string, double>& floors() {
+    static std::map<std::string, double> values;
+    return values;
+}
+
+const char* const kFooterStatements[] = {
+    " select m.data, p.codigo, current_date - m.data as dias, m.tipo_pedido as tipo, "
+    "p.tipo_pagamento as pag, sum(p.quantidade) as quant, sum(p.quantidade * p.valor_unitario) "
+    "as vendas, sum(p.quantidade * (p.valor_unitario - p.custo)) as lucro from pedidos_mestre m "
+    "inner join pedidos_produtos p on (p.cod_pedido = m.pedido) where (m.data >= current_date - "
+    "366) and (p.codigo_referencia = :Codigo) group by 1,2,3,4,5 ",
+    "select er.data, er.quantidade as quant, e.obs, e.fornecedor, er.estoque_anterior from "
+    "entradaresumo er inner join entradas e on (e.codpro = er.id) where (er.id = :codigo) and "
+    "(e.data = er.data) and (e.quant = er.quantidade) ",
+    "select first 3 e.data, e.quant, e.fornecedor from entradas e where e.codpro = :codigo and "
+    "((e.obs like 'LAN%' and e.quant > 0 and e.obs not like 'BALAN%O' and e.cod_fornecedor is "
+    "not null) or (e.obs = 'MONTAGEM - ENTRADA')) order by id desc ",
+};
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// The floor: the footer's three statements on the store's own database, each in a restarted
+// read transaction as the window runs them, every row fetched.
+void Floor(benchmark::State& state, const char* store) {
+    DemoFolder& demo = demoFolder();
+    data::Connection c;
+    connect(c, demo.databases.at(store));
+    data::Transaction t(c);
+    data::Query q(c, t);
+    t.start();
+    q.setSql(
+        "select count(*) as linhas from pedidos_mestre m inner join pedidos_produtos p on "
+        "(p.cod_pedido = m.pedido) where m.data >= current_date - 366 and p.codigo_referencia = "
+        ":Codigo");
+    q.param("Codigo").setInt(demo.code);
+    q.open();
+    state.counters["lines"] = q.field("linhas").asDouble();
+    q.close();
+    std::size_t rows = 0;
+    std::size_t footers = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (const char* sql : kFooterStatements) {
+            t.rollback();
+            t.start();
+            q.setSql(sql);
+            q.param("Codigo").setInt(demo.code);
+            for (q.open(); !q.eof(); q.next())
+                ++rows;
+            q.close();
+        }
+        ++footers;
+    }
+    const double ms = millisecondsSince(start) / static_cast<double>(footers);
+    floors()[store] = ms;
+    state.counters["ms"] = ms;
+    state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(footers);
+}
+
+// The window on the head store's database with the product loaded, the store's button checked.
+void StoreFooter(benchmark::State& state, const char* store) {
+    DemoFolder& demo = demoFolder();
+    platform::redirectFolders(demo.folder());
+    toolkit::Application app;
+    auto dialogs = std::make_shared<toolkit::ScriptedDialogs>();
+    app.setDialogs(dialogs);
+    mainwindow::TFormPrincipal window(app);
+    toolkit::UserInput input(window.form());
+    window.open("Pravec", demo.vorta, kUser, "");
+    window.form().control("chCalculado").setChecked(false);
+    input.typeInto(window.sheet().eCodigo(), std::to_string(demo.code));
+    input.pressEnter();
+    if (!window.state().ProductLoaded) {
+        state.SkipWithError("the product did not load");
+        platform::redirectFolders(std::nullopt);
+        return;
+    }
+    dialogs->clear();  // the load's origin notices
+    window.form().control(data::findStore(store)->footerButton).setChecked(true);
+    // The first footer of another store makes its attachment; the ones measured take it up.
+    window.footer().FillStoreFooter();
+
+    const data::Connection& connection = window.database().AIBZEPH;
+    const auto attachments = connection.attachCount();
+    const auto statements = window.footer().statementCount();
+    std::size_t footers = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        window.footer().FillStoreFooter();
+        ++footers;
+    }
+    const double ms = millisecondsSince(start) / static_cast<double>(footers);
+    const auto per = [&](std::size_t n) {
+        return static_cast<double>(n) / static_cast<double>(footers);
+    };
+    state.counters["ms"] = ms;
+    state.counters["attachments"] = per(connection.attachCount() - attachments);
+    state.counters["statements"] = per(window.footer().statementCount() - statements);
+    // The 366-day sales show that the footer was read.
+    if (window.form().control("Label47").caption() == "0" || !dialogs->messages().empty())
+        state.SkipWithError("the footer shows no sales");
+    if (const auto floor = floors().find(store); floor != floors().end()) {
+        state.counters["floor_ms"] = floor->second;
+        state.counters["ratio"] = ms / floor->second;
+    }
+    platform::redirectFolders(std::nullopt);
+}
+
+BENCHMARK_CAPTURE(Floor, vorta, "VORTA")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Floor, karvel, "KARVEL")->Unit(benchmark::kMillisecond);
+// The store the connection is on: no move, no attachment.
+BENCHMARK_CAPTURE(StoreFooter, vorta, "VORTA")->Unit(benchmark::kMillisecond);
+// Another store: there and back, on the parked attachments.
+BENCHMARK_CAPTURE(StoreFooter, karvel, "KARVEL")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace pravec
+
+int main(int argc, char** argv) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--small") == 0) {
+            pravec::smallInstallation = true;
+        } else if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc) {
+            pravec::chosenFolder = argv[++i];
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
