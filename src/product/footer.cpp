@@ -1,5 +1,7 @@
 #include "product/footer.h"
 
+#include <tuple>
+
 #include "data/stores.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -69,6 +71,11 @@ constexpr std::array<const char*, 7> kTransferRow{"Label4",  "Label5",  "Label10
 constexpr std::array<const char*, kColumns> kColumnHeaders{
     "Normal", "50 000", "60 000", "70 000", "80 000", "À VISTA", "Total", "Vendas", "Lucro", "%"};
 constexpr std::array<int, kColumns> kColumnWidths{62, 62, 62, 62, 62, 62, 62, 92, 92, 52};
+
+// The arrival block's columns: captions, dates, quantities, the stocks' captions and values.
+constexpr std::array<int, 5> kArrivalColumns{820, 920, 1004, 1072, 1184};
+constexpr std::array<int, 5> kArrivalWidths{100, 78, 50, 112, 50};
+constexpr toolkit::Color kCaptionGrey = 0x606060;
 
 // The arrival block, as the purchases panel repeats it (the earlier arrivals stay in the footer).
 constexpr std::array<const char*, 5> kArrivalCells{"Label12", "Label13", "Label17", "Label15",
@@ -172,7 +179,7 @@ void Footer::createFooterControls() {
         return &b;
     };
     for (const data::StoreEntry& store : data::kStores)
-        storeButton(store.footerButton, store.footerCaption, 84);
+        storeButton(store.footerButton, store.footerCaption, 86);
     cTotal_ = storeButton("cTotal", "TOTAL GERAL", 110);
     cTotal_->setFont({0, true, toolkit::kBlack});
 
@@ -215,29 +222,38 @@ void Footer::createFooterControls() {
     }
     label(kTransferRow[kTotal]).setFont(header);
 
-    // The arrival block, to the right of the grid.
-    constexpr int kArrivalLeft = 820;
+    // The arrival block, to the right of the grid: a small table of the arrivals (date and
+    // quantity) with the stocks beside it and the supplier below.
     auto caption = [&](const char* name, toolkit::Rect r, const char* text) {
-        add(name, ControlKind::Label, r, text).setFont({0, false, toolkit::kDarkGrey});
+        add(name, ControlKind::Label, r, text).setFont({0, false, kCaptionGrey});
     };
     auto line = [](int i) { return kTop + kRowHeight * i; };
-    caption("lblRodapeChegada", {kArrivalLeft, line(0), 120, kRowHeight}, "Última chegada:");
-    value("Label12", {kArrivalLeft + 120, line(0), 80, kRowHeight});
-    caption("lblRodapeQtde", {kArrivalLeft + 216, line(0), 110, kRowHeight}, "Quantidade:");
-    value("Label17", {kArrivalLeft + 326, line(0), 70, kRowHeight});
-    caption("lblRodapeEstoqueAnterior", {kArrivalLeft, line(1), 120, kRowHeight},
-            "Estoque anterior:");
-    value("Label13", {kArrivalLeft + 120, line(1), 80, kRowHeight});
-    caption("lblRodapeEstoque", {kArrivalLeft + 216, line(1), 110, kRowHeight}, "Estoque atual:");
-    value("Label15", {kArrivalLeft + 326, line(1), 70, kRowHeight})->setFont(header);
-    caption("lblRodapeFornecedor", {kArrivalLeft, line(2), 120, kRowHeight}, "Fornecedor:");
-    add("LblUltimaChegada", ControlKind::Label, {kArrivalLeft + 120, line(2), 300, kRowHeight});
-    caption("lblRodapeAnteriores", {kArrivalLeft, line(3), 120, kRowHeight},
-            "Chegadas anteriores:");
-    value("Label44", {kArrivalLeft + 120, line(3), 80, kRowHeight});
-    value("Label48", {kArrivalLeft + 326, line(3), 70, kRowHeight});
-    value("Label56", {kArrivalLeft + 120, line(4), 80, kRowHeight});
-    value("Label58", {kArrivalLeft + 326, line(4), 70, kRowHeight});
+    auto at = [&](int column, int row) {
+        return toolkit::Rect{kArrivalColumns[column], line(row), kArrivalWidths[column],
+                             kRowHeight};
+    };
+    add("lblRodapeChegadas", ControlKind::Label, at(0, 0), "Chegadas").setFont(header);
+    value("lblRodapeData", at(1, 0))->setCaption("Data");
+    value("lblRodapeQtde", at(2, 0))->setCaption("Qtde");
+    for (const char* name : {"lblRodapeData", "lblRodapeQtde"})
+        label(name).setFont(header);
+    caption("lblRodapeUltima", at(0, 1), "Última:");
+    value("Label12", at(1, 1));
+    value("Label17", at(2, 1));
+    caption("lblRodapeAnterior", at(0, 2), "Anterior:");
+    value("Label44", at(1, 2));
+    value("Label48", at(2, 2));
+    caption("lblRodapeAntesDela", at(0, 3), "Antes dela:");
+    value("Label56", at(1, 3));
+    value("Label58", at(2, 3));
+    caption("lblRodapeEstoqueAnterior", at(3, 1), "Estoque anterior:");
+    value("Label13", at(4, 1));
+    caption("lblRodapeEstoque", at(3, 2), "Estoque atual:");
+    value("Label15", at(4, 2))->setFont(header);
+    caption("lblRodapeFornecedor", at(0, 4), "Fornecedor:");
+    add("LblUltimaChegada", ControlKind::Label,
+        {kArrivalColumns[1], line(4), kArrivalColumns[4] + kArrivalWidths[4] - kArrivalColumns[1],
+         kRowHeight});
 }
 
 std::string Footer::panelCell(std::string_view store, std::string_view footerCell) {
@@ -258,7 +274,7 @@ void Footer::createPanelRows() {
     // Five rows, one above the other, each with the grid's columns in the footer's places, so
     // that the stores' figures line up column by column and all five fit without scrolling.
     const toolkit::Font header{0, true, toolkit::kBlack};
-    const toolkit::Font faint{0, false, toolkit::kDarkGrey};
+    const toolkit::Font faint{0, false, kCaptionGrey};
     auto add = [this](Control* parent, const std::string& name, ControlKind kind, toolkit::Rect r,
                       const std::string& caption = {}) -> Control& {
         Control& c = form_.add(name, kind, parent);
@@ -277,12 +293,11 @@ void Footer::createPanelRows() {
         Control& box =
             add(panCompras_, panelCell(store, "Grupo"), ControlKind::GroupBox,
                 {4, 28 + int(s) * (kBoxHeight + 2), 1250, kBoxHeight}, kPanelCaptions[s]);
-        box.setFont(header);
+        box.setFont({13, true, toolkit::kBlack});
         box.setColor(s % 2 == 0 ? toolkit::kWhite : 0xF4F7FB);
         auto cell = [&](std::string_view footerCell, toolkit::Rect r) -> Control& {
             Control& c = add(&box, panelCell(store, footerCell), ControlKind::Label, r);
             c.setFont({0, false, toolkit::kBlack});
-            c.setColor(box.color());
             return c;
         };
         auto text = [&](std::string_view name, toolkit::Rect r, const std::string& caption,
@@ -316,18 +331,27 @@ void Footer::createPanelRows() {
             }
         }
 
-        // The arrival block.
-        constexpr int kArrivalLeft = 820;
-        auto arrival = [&](std::size_t i, const char* caption, int top, int left, int width) {
-            text("Legenda" + std::to_string(i), {left, top, 110, kRowHeight}, caption, faint);
-            Control& c = cell(kArrivalCells[i], {left + 110, top, width, kRowHeight});
-            c.setAlignment(i == 4 ? toolkit::Alignment::Left : toolkit::Alignment::Right);
+        // The arrival block, in the footer's columns.
+        auto at = [&](int column, int top) {
+            return toolkit::Rect{kArrivalColumns[column], top, kArrivalWidths[column], kRowHeight};
         };
-        arrival(0, "Última chegada:", 36, kArrivalLeft, 80);
-        arrival(2, "Quantidade:", 36, kArrivalLeft + 206, 70);
-        arrival(1, "Estoque anterior:", 54, kArrivalLeft, 80);
-        arrival(3, "Estoque atual:", 54, kArrivalLeft + 206, 70);
-        arrival(4, "Fornecedor:", 72, kArrivalLeft, 300);
+        text("LegendaChegada", at(0, 18), "Chegada", header);
+        text("LegendaData", at(1, 18), "Data", header)->setAlignment(toolkit::Alignment::Right);
+        text("LegendaQtde", at(2, 18), "Qtde", header)->setAlignment(toolkit::Alignment::Right);
+        text("LegendaUltima", at(0, 36), "Última:", faint);
+        text("LegendaEstoqueAnterior", at(3, 36), "Estoque anterior:", faint);
+        text("LegendaEstoque", at(3, 54), "Estoque atual:", faint);
+        text("LegendaFornecedor", at(0, 72), "Fornecedor:", faint);
+        for (auto [name, column, top] : {std::tuple{"Label12", 1, 36},
+                                         {"Label17", 2, 36},
+                                         {"Label13", 4, 36},
+                                         {"Label15", 4, 54}}) {
+            cell(name, at(column, top)).setAlignment(toolkit::Alignment::Right);
+        }
+        label(panelCell(store, "Label15")).setFont(header);
+        cell("LblUltimaChegada",
+             {kArrivalColumns[1], 72, kArrivalColumns[4] + kArrivalWidths[4] - kArrivalColumns[1],
+              kRowHeight});
 
         // The promotion strip: per table its caption, the copy's code and its values.
         left = 12;
@@ -616,7 +640,8 @@ void Footer::Button7Click() {
     ClearFooter();
     // Rows of a product before this one must not stand beside this one's.
     clearPanel();
-    panCompras_->setGeometry({1, 2, panCompras_->width(), panCompras_->height()});
+    // Over the whole window.
+    panCompras_->setGeometry({1, 2, form_.width() - 2, form_.height() - 4});
     panCompras_->show();
     Control& title = form_.control("lblComprasTitulo");
     const std::string done = "Rodapé Geral - Esc volta ao cálculo";

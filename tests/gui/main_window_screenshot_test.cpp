@@ -1,7 +1,10 @@
-// The main window as the renderer shows it, written as a PNG into the build folder, and keys that
-// the clerk types into its widgets.
+// The main window as the renderer shows it, written as PNGs into the build folder (the sheet with
+// the footer of an imported demo product at the head store, and the purchases panel "Rodapé Geral"
+// over it), and keys that the clerk types into its widgets.
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -9,41 +12,69 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "data/database.h"
+#include "demo/demo_installation.h"
 #include "gui/form_view.h"
 #include "gui/form_window.h"
 #include "gui/renderer.h"
 #include "mainwindow/form_principal.h"
+#include "platform/paths.h"
 #include "toolkit/application.h"
+#include "toolkit/user_input.h"
 
 namespace pravec::gui {
 namespace {
 
-TEST(MainWindowScreenshot, ShowsTheSheet) {
+// The demo's imported part of the motorcycle line: dollar quotations, sales in every window of
+// the footer, arrivals.
+constexpr int kImportedPart = 1000016;
+
+class DemoFolder {
+  public:
+    DemoFolder()
+        : path(std::filesystem::temp_directory_path() /
+               ("pravec-screenshot-" + std::to_string(getpid()))),
+          installation(demo::createInstallation(path, demo::DemoSize::small(), 1)) {}
+    ~DemoFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+    demo::Installation installation;
+};
+
+TEST(MainWindowScreenshot, ShowsTheSheetWithItsFooters) {
     ensureQtApplication();
+    const DemoFolder demo;
+    platform::redirectFolders(demo.path);
+    data::Database config;
+    config.ReadDatabaseConfig(demo.installation.dbconfig);
+
     toolkit::Application app;
     mainwindow::TFormPrincipal window(app);
-    window.form().setCaption("Pravec");
-    window.sheet().clear();
-    window.sheet().eLojas().setItemIndex(0);
-    window.sheet().eCodigo().setText("1000123");
-    window.form().control("lblCodigo").setCaption("1000123 ");
-    window.form().control("lblProduto").setCaption("PNEU 90/90-18 TRAS PIRELLI");
-    window.form()
-        .control("lblItens")
-        .setCaption(
-            "ESTOQUE: 12  -  EMBALAGEM: 1  -  COR:   -  FILO: M  -  TIPO: P  -  ORIGEM: 0  -  "
-            "CST ICMS: 60  -  CST PIS/COFINS: 01  ");
-    window.sheet().setValue(pricing::Field::ePedido, 1234.5);
-    window.sheet().setValue(pricing::Field::VlCalculado1, 189.9);
-    // An imported product's dollar quotations, and the focus where a click left it.
-    window.form().control("eDolar").show();
-    window.form().control("chFora").setFocus();
+    toolkit::UserInput input(window.form());
     auto widget = createWindow(window.form());
+    // The window at its own size: the offscreen screen is smaller.
     window.form().setMaximized(false);
-    window.form().show();
+    window.open("Pravec", config.StorePath(data::kHeadStore), demo::DemoOptions{}.userName, "");
+    input.click(window.form().control("eRodape"));
+    input.typeInto(window.sheet().eCodigo(), std::to_string(kImportedPart));
+    input.pressEnter();
+    ASSERT_TRUE(window.state().ProductLoaded);
+    EXPECT_TRUE(window.form().control("eDolar").visible());
+    // The focus where a click left it.
+    window.form().control("chFora").setFocus();
     QApplication::processEvents();
-    EXPECT_TRUE(saveScreenshot(*widget, PRAVEC_SCREENSHOT));
-    EXPECT_GT(std::filesystem::file_size(PRAVEC_SCREENSHOT), 10000u);
+    EXPECT_TRUE(saveScreenshot(*widget, PRAVEC_SCREENSHOT_DIR "/main_window.png"));
+
+    input.click(window.form().control("Button7"));
+    EXPECT_TRUE(window.form().control("panCompras").visible());
+    QApplication::processEvents();
+    EXPECT_TRUE(saveScreenshot(*widget, PRAVEC_SCREENSHOT_DIR "/main_window_rodape_geral.png"));
+    for (const char* png : {"/main_window.png", "/main_window_rodape_geral.png"})
+        EXPECT_GT(std::filesystem::file_size(PRAVEC_SCREENSHOT_DIR + std::string(png)), 10000u);
+    widget.reset();
+    platform::redirectFolders(std::nullopt);
 }
 
 TEST(MainWindowKeys, BackspaceDeletesInTheFieldItWasPressedInBeforeTheFocusMoves) {
