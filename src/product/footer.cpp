@@ -188,6 +188,8 @@ void Footer::createFooterControls() {
     constexpr int kRowLabel = 100;
     constexpr int kTop = 36;
     constexpr int kRowHeight = 18;
+    // The grid and the arrival block leave the promotion strip's area free.
+    static_assert(kTop + kRowHeight * 5 <= kPromotionStripArea.top);
     std::array<int, kColumns> columnLeft{};
     left = 12 + kRowLabel;
     for (std::size_t i = 0; i < kColumns; ++i) {
@@ -589,10 +591,11 @@ void Footer::FillStoreFooter() {
     }
     Control* button = checkedStoreButton();
     try {
+        // Without a loaded product the connection need not move to find out.
+        const int reference = referenceCode();
         if (button == cTotal_) {
             // Every store's figures added together; the arrivals and the strip of the store the
             // connection is on.
-            const int reference = referenceCode();
             for (const data::StoreEntry& store : data::kStores) {
                 moveTo(database_.StorePath(store.code));
                 readSales(reference);
@@ -612,9 +615,10 @@ void Footer::FillStoreFooter() {
             FillFooter();
         }
     } catch (...) {
-        // A sum that misses stores is no total.
+        // A sum that misses stores is no total; the progress text is over.
         if (button == cTotal_)
             ClearFooter();
+        form_.control("Panel1").hide();
         try {
             moveTo(found);
         } catch (...) {

@@ -254,7 +254,7 @@ TEST_F(FooterTest, AnotherStoreAndBackWithoutANewAttachmentForTheCurrentOne) {
     EXPECT_EQ(w->caption("Label45"), "40,00");
     EXPECT_EQ(connection.attachCount(), attachments);
 
-    // A click alone (Space on the button) reads nothing.
+    // Checking the button without a mouse-up reads nothing.
     w->form().control("cSolmi").setChecked(true);
     EXPECT_EQ(w->caption("Label45"), "40,00");
 }
@@ -276,6 +276,7 @@ TEST_F(FooterTest, AFailingStoreLeavesTheConnectionWhereItWas) {
         EXPECT_TRUE(db.AIBZEPH.connected()) << button;
         EXPECT_EQ(w->caption("Label52"), "0") << button;  // no half-made sum
         EXPECT_EQ(w->app.cursor(), toolkit::Cursor::Default) << button;
+        EXPECT_FALSE(w->control("Panel1").visible()) << button;
 
         // A write afterwards goes to the chosen store.
         db.traGeral.start();
@@ -287,6 +288,18 @@ TEST_F(FooterTest, AFailingStoreLeavesTheConnectionWhereItWas) {
         Installation::execute(inst->vorta,
                               "update produtos set vorta1 = 0 where codigo = 1000900;");
     }
+}
+
+TEST_F(FooterTest, WithoutALoadedProductTheFooterSaysSo) {
+    Window w(*inst);
+    w.input->typeInto(w.sheet().eCodigo(), "1000100");
+    const auto attachments = w.window->database().AIBZEPH.attachCount();
+    w.input->click(w.control("cFerno"));
+    EXPECT_EQ(w.window->database().AIBZEPH.attachCount(), attachments);
+    ASSERT_EQ(w.dialogs->messages().size(), 1u);
+    EXPECT_NE(w.dialogs->messages()[0].find("produto carregado"), std::string::npos);
+    EXPECT_EQ(w.window->database().AIBZEPH.databaseName(), inst->vorta);
+    EXPECT_EQ(w.caption("Label32"), "0");
 }
 
 TEST_F(FooterTest, TotalGeralIsTheSumOfTheStores) {
