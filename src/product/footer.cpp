@@ -447,17 +447,6 @@ void Footer::readSales(int reference) {
                     add(label(row.cells[kCash]), quant, 0);
             }
         }
-        for (const DayRow& row : kDayRows) {
-            double total = 0;
-            for (std::size_t i = 0; i < kFamilies; ++i)
-                total += number(label(row.cells[i]));
-            label(row.cells[kTotal]).setCaption(quantity(total));
-        }
-        double transfers = 0;
-        for (std::size_t i = 0; i < kTotal; ++i)
-            transfers += number(label(kTransferRow[i]));
-        label(kTransferRow[kTotal]).setCaption(quantity(transfers));
-
         // The values count by the sale's age on the program's own date, transfers included.
         const int age = platform::daysBetween(q.field("Data").asDate(), today);
         const double sales = q.field("Vendas").asDouble();
@@ -470,6 +459,19 @@ void Footer::readSales(int reference) {
         }
     }
     q.close();
+
+    // The totals are the sums of the cells as they show; summed once, after the last row, they
+    // are what summing after every row leaves.
+    for (const DayRow& row : kDayRows) {
+        double total = 0;
+        for (std::size_t i = 0; i < kFamilies; ++i)
+            total += number(label(row.cells[i]));
+        label(row.cells[kTotal]).setCaption(quantity(total));
+    }
+    double transfers = 0;
+    for (std::size_t i = 0; i < kTotal; ++i)
+        transfers += number(label(kTransferRow[i]));
+    label(kTransferRow[kTotal]).setCaption(quantity(transfers));
 }
 
 void Footer::readArrivals(int reference) {
