@@ -617,10 +617,9 @@ void Footer::FillStoreFooter() {
             FillFooter();
         }
     } catch (...) {
-        // A sum that misses stores is no total; the progress text is over.
+        // A sum that misses stores is no total.
         if (button == cTotal_)
             ClearFooter();
-        form_.control("Panel1").hide();
         try {
             moveTo(found);
         } catch (...) {
