@@ -1,0 +1,268 @@
+#include "batch/list_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "platform/error.h"
+#include "toolkit/utf8.h"
+
+namespace pravec::batch {
+
+namespace {
+
+// RowState bits of the change log.
+constexpr int kOriginal = 1;
+constexpr int kDeleted = 2;
+constexpr int kModified = 8;
+
+const char* typeName(ListFieldType t) {
+    switch (t) {
+        case ListFieldType::Integer:
+            return "i4";
+        case ListFieldType::Float:
+            return "r8";
+        case ListFieldType::Text:
+            break;
+    }
+    return "string";
+}
+
+std::string pointDecimal(double v) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
+[[noreturn]] void notAList(const std::filesystem::path& path, const std::string& why) {
+    throw Error("O arquivo " + path.string() + " não é um arquivo de lista (" + why + ").");
+}
+
+// A value of the file in the field's type; false when it is none.
+bool readValue(ListRecord& r, ListField f, std::string_view text) {
+    if (text.empty()) {
+        r.clear(f);
+        return true;
+    }
+    const ListFieldType type = fieldSpec(f).type;
+    if (type == ListFieldType::Text) {
+        r.set(f, std::string(text));
+        return true;
+    }
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+        return false;
+    if (type == ListFieldType::Integer) {
+        if (std::fabs(v) > 2147483647.0)
+            return false;
+        r.set(f, static_cast<int>(std::lround(v)));
+    } else {
+        r.set(f, v);
+    }
+    return true;
+}
+
+// The values that a ROW's attributes carry, onto `r`.
+void readRow(const pugi::xml_node& row, ListRecord& r, const std::filesystem::path& path) {
+    for (const pugi::xml_attribute& a : row.attributes()) {
+        const auto f = fieldNamed(a.name());
+        if (!f)
+            continue;
+        if (!readValue(r, *f, a.value()))
+            notAList(path, std::string("o campo ") + fieldSpec(*f).name + " tem o valor \"" +
+                               a.value() + "\"");
+    }
+}
+
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Error("Não foi possível abrir o arquivo " + path.string() + ": " +
+                    std::strerror(errno));
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        throw Error("Não foi possível ler o arquivo " + path.string());
+    return bytes.str();
+}
+
+}  // namespace
+
+void SaveListFile(const std::vector<ListRecord>& rows, const std::filesystem::path& path) {
+    pugi::xml_document doc;
+    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "UTF-8";
+    decl.append_attribute("standalone") = "yes";
+    pugi::xml_node packet = doc.append_child("DATAPACKET");
+    packet.append_attribute("Version") = "2.0";
+    pugi::xml_node metadata = packet.append_child("METADATA");
+    pugi::xml_node fields = metadata.append_child("FIELDS");
+    for (std::size_t i = 0; i < kListFieldCount; ++i) {
+        const ListFieldSpec& spec = fieldSpec(static_cast<ListField>(i));
+        pugi::xml_node field = fields.append_child("FIELD");
+        field.append_attribute("attrname") = spec.name;
+        field.append_attribute("fieldtype") = typeName(spec.type);
+        if (spec.type == ListFieldType::Text)
+            field.append_attribute("WIDTH") = spec.width;
+    }
+    metadata.append_child("PARAMS");
+    pugi::xml_node data = packet.append_child("ROWDATA");
+    for (const ListRecord& r : rows) {
+        pugi::xml_node row = data.append_child("ROW");
+        for (std::size_t i = 0; i < kListFieldCount; ++i) {
+            const auto f = static_cast<ListField>(i);
+            const ListRecord::Value& v = r.value(f);
+            std::string text;
+            if (const int* n = std::get_if<int>(&v)) {
+                text = std::to_string(*n);
+            } else if (const double* d = std::get_if<double>(&v)) {
+                text = pointDecimal(*d);
+            } else if (const std::string* s = std::get_if<std::string>(&v)) {
+                text = *s;
+            } else {
+                continue;
+            }
+            row.append_attribute(fieldSpec(f).name) = text.c_str();
+        }
+    }
+
+    // A new file beside the old one takes its place only once it is complete.
+    const std::filesystem::path temporary =
+        path.parent_path() / ("." + path.filename().string() + "." + std::to_string(getpid()));
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (out)
+            doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+        out.close();
+        if (!out) {
+            const std::string why = std::strerror(errno);
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw Error("Não foi possível gravar o arquivo " + path.string() + ": " + why);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw Error("Não foi possível gravar o arquivo " + path.string() + ": " + ec.message());
+    }
+}
+
+std::vector<ListRecord> LoadListFile(const std::filesystem::path& path) {
+    std::string bytes = readBytes(path);
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.erase(0, 3);
+    if (!isValidUtf8(bytes))
+        bytes = windows1252ToUtf8(bytes);
+
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_declaration,
+                        pugi::encoding_utf8);
+    if (!parsed)
+        notAList(path, std::string("XML inválido: ") + parsed.description());
+    const pugi::xml_node packet = doc.child("DATAPACKET");
+    const pugi::xml_node fields = packet.child("METADATA").child("FIELDS");
+    if (!packet || !fields)
+        notAList(path, "não é um pacote de dados");
+    bool hasCode = false;
+    for (const pugi::xml_node& field : fields.children("FIELD")) {
+        if (fieldNamed(field.attribute("attrname").value()) == ListField::Codigo)
+            hasCode = true;
+    }
+    if (!hasCode)
+        notAList(path, "não tem o campo Codigo");
+
+    std::vector<ListRecord> rows;
+    // Whether the last row read is an original that a modification may still follow.
+    bool originalOpen = false;
+    for (const pugi::xml_node& row : packet.child("ROWDATA").children("ROW")) {
+        const int state = row.attribute("RowState").as_int(0);
+        if (state & kDeleted) {
+            originalOpen = false;
+            continue;
+        }
+        if (state & kModified) {
+            if (!originalOpen)
+                notAList(path, "uma alteração do registro de mudanças não segue o seu original");
+            readRow(row, rows.back(), path);
+            continue;
+        }
+        ListRecord r;
+        readRow(row, r, path);
+        rows.push_back(std::move(r));
+        originalOpen = (state & kOriginal) != 0;
+    }
+    return rows;
+}
+
+std::string windows1252ToUtf8(std::string_view bytes) {
+    // 0x80 to 0x9F; 0 where the code page has no character.
+    static constexpr char32_t kHigh[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    };
+    std::u32string chars;
+    chars.reserve(bytes.size());
+    for (unsigned char b : bytes) {
+        if (b >= 0x80 && b < 0xA0) {
+            const char32_t c = kHigh[b - 0x80];
+            chars.push_back(c ? c : U'\uFFFD');
+        } else {
+            chars.push_back(b);
+        }
+    }
+    return toolkit::encodeUtf8(chars);
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        char32_t c = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+            c = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            c = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            c = b & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p < length)
+            return false;
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (p[i] & 0x3F);
+        }
+        if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+            (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+}  // namespace pravec::batch

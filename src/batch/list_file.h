@@ -1,0 +1,48 @@
+#pragma once
+// List files: the batch list in the XML data packet of the client dataset that the lists have
+// always been kept in, so that the files of years past and those of other programs open here
+// and ours open there.
+//
+//   <?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+//   <DATAPACKET Version="2.0">
+//     <METADATA><FIELDS><FIELD attrname="Codigo" fieldtype="i4"/>
+//       <FIELD attrname="Produto" fieldtype="string" WIDTH="60"/> ... </FIELDS><PARAMS/></METADATA>
+//     <ROWDATA><ROW Codigo="1000001" Produto="PARAFUSO" Preco2="12.5"/> ... </ROWDATA>
+//   </DATAPACKET>
+//
+// One FIELD per field of the record, in its order (i4 integers, r8 floats, string texts with
+// their WIDTH); one ROW per row, whose attributes carry the non-empty values (floats with a
+// decimal point). We write UTF-8 and say so.
+//
+// Reading takes what other writers do as well: texts in the Windows-1252 code page when the bytes
+// are not valid UTF-8; fields found by name, in any order, a field the file lacks left empty and
+// one the record lacks ignored; and a change log: a row's RowState attribute 1 marks the original
+// of a row changed later, followed by a RowState 8 row holding only the changed values (an empty
+// attribute there empties the field), 2 a deleted row and 4 an added one. The list a file holds
+// is its rows as they stand after those changes.
+//
+// Cost: the whole file is read into memory and parsed at once, and written into a new file that
+// then takes the old one's place, so that a failed write leaves the old file whole.
+
+#include <filesystem>
+#include <vector>
+
+#include "batch/list_record.h"
+
+namespace pravec::batch {
+
+// Writes the rows to `path`, replacing the file there. Raises an Error naming the file when it
+// cannot be written.
+void SaveListFile(const std::vector<ListRecord>& rows, const std::filesystem::path& path);
+
+// Reads the rows of a list file. Raises an Error naming the file when it cannot be read or is no
+// list file.
+std::vector<ListRecord> LoadListFile(const std::filesystem::path& path);
+
+// Windows-1252 bytes as UTF-8 (the five bytes the code page leaves undefined become U+FFFD).
+std::string windows1252ToUtf8(std::string_view bytes);
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values beyond
+// U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
+}  // namespace pravec::batch

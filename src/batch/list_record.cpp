@@ -1,0 +1,267 @@
+#include "batch/list_record.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/error.h"
+#include "pricing/sheet.h"
+#include "toolkit/utf8.h"
+
+namespace pravec::batch {
+
+namespace {
+
+using T = ListFieldType;
+using F = ListField;
+
+constexpr ListFieldSpec kSpecs[] = {
+    {F::Codigo, "Codigo", T::Integer, 0, false},
+    {F::CodRef, "CodRef", T::Integer, 0, false},
+    {F::Produto, "Produto", T::Text, 60, false},
+    {F::Valor, "Valor", T::Float, 0, true},
+    {F::Perc, "Perc", T::Integer, 0, false},
+    {F::NovoPreco1, "NovoPreco1", T::Float, 0, true},
+    {F::NovoPreco2, "NovoPreco2", T::Float, 0, true},
+    {F::NovoPreco3, "NovoPreco3", T::Float, 0, true},
+    {F::NovoPreco4, "NovoPreco4", T::Float, 0, true},
+    {F::NovoPreco5, "NovoPreco5", T::Float, 0, true},
+    {F::NovoPreco6, "NovoPreco6", T::Float, 0, true},
+    {F::Lucro, "Lucro", T::Float, 0, true},
+    {F::Empresa, "Empresa", T::Text, 60, false},
+    {F::CustoSaida, "CustoSaida", T::Float, 0, true},
+    {F::CustoFilial, "CustoFilial", T::Float, 0, true},
+    {F::ValorFabrica, "ValorFabrica", T::Float, 0, true},
+    {F::Preco1, "Preco1", T::Float, 0, true},
+    {F::Preco2, "Preco2", T::Float, 0, true},
+    {F::Preco3, "Preco3", T::Float, 0, true},
+    {F::Preco4, "Preco4", T::Float, 0, true},
+    {F::Preco5, "Preco5", T::Float, 0, true},
+    {F::Preco6, "Preco6", T::Float, 0, true},
+    {F::Custo50, "Custo50", T::Float, 0, true},
+    {F::Custo60, "Custo60", T::Float, 0, true},
+    {F::Custo70, "Custo70", T::Float, 0, true},
+    {F::Custo80, "Custo80", T::Float, 0, true},
+    {F::Custo90, "Custo90", T::Float, 0, true},
+    {F::Calculado, "Calculado", T::Text, 3, false},
+    {F::Flag1, "Flag1", T::Text, 3, false},
+    {F::Flag2, "Flag2", T::Text, 3, false},
+    {F::Flag3, "Flag3", T::Text, 3, false},
+    {F::Flag4, "Flag4", T::Text, 3, false},
+    {F::Flag5, "Flag5", T::Text, 3, false},
+    {F::Flag6, "Flag6", T::Integer, 0, false},
+    {F::ABC, "ABC", T::Text, 1, false},
+    {F::Tabela, "Tabela", T::Text, 1, false},
+    {F::Quantidade, "Quantidade", T::Text, 6, false},
+    {F::RegraPrecoCalculo, "RegraPrecoCalculo", T::Integer, 0, false},
+    {F::Origem, "Origem", T::Integer, 0, false},
+    {F::Compras1, "Compras1", T::Text, 3, false},
+    {F::Compras2, "Compras2", T::Text, 3, false},
+    {F::Compras3, "Compras3", T::Text, 3, false},
+    {F::Obs, "Obs", T::Text, 150, false},
+    {F::PrecoMinimo, "PrecoMinimo", T::Float, 0, false},
+    {F::PrecoMinimo2, "PrecoMinimo2", T::Float, 0, false},
+};
+static_assert(std::size(kSpecs) == kListFieldCount);
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+[[noreturn]] void notANumber(std::string_view text) {
+    throw ConvertError("'" + std::string(text) + "' não é um valor numérico válido");
+}
+
+// The first `width` characters of a UTF-8 text.
+std::string cut(std::string text, int width) {
+    if (static_cast<int>(toolkit::utf8Length(text)) <= width)
+        return text;
+    std::u32string chars = toolkit::decodeUtf8(text);
+    chars.resize(static_cast<std::size_t>(width));
+    return toolkit::encodeUtf8(chars);
+}
+
+}  // namespace
+
+const ListFieldSpec& fieldSpec(ListField f) {
+    return kSpecs[static_cast<std::size_t>(f)];
+}
+
+std::optional<ListField> fieldNamed(std::string_view name) {
+    for (const ListFieldSpec& s : kSpecs) {
+        if (sameLetters(s.name, name))
+            return s.field;
+    }
+    return std::nullopt;
+}
+
+ListField NovoPreco(int i) {
+    return static_cast<ListField>(static_cast<int>(F::NovoPreco1) + i - 1);
+}
+
+ListField Preco(int i) {
+    return static_cast<ListField>(static_cast<int>(F::Preco1) + i - 1);
+}
+
+int ListRecord::integer(ListField f) const {
+    const Value& v = value(f);
+    if (const int* i = std::get_if<int>(&v))
+        return *i;
+    if (const double* d = std::get_if<double>(&v))
+        return static_cast<int>(std::lround(*d));
+    if (const std::string* s = std::get_if<std::string>(&v))
+        return parseInteger(*s);
+    return 0;
+}
+
+double ListRecord::number(ListField f) const {
+    const Value& v = value(f);
+    if (const int* i = std::get_if<int>(&v))
+        return *i;
+    if (const double* d = std::get_if<double>(&v))
+        return *d;
+    if (const std::string* s = std::get_if<std::string>(&v))
+        return parseDecimal(*s);
+    return 0;
+}
+
+std::string ListRecord::text(ListField f) const {
+    const Value& v = value(f);
+    if (const std::string* s = std::get_if<std::string>(&v))
+        return *s;
+    if (const int* i = std::get_if<int>(&v))
+        return std::to_string(*i);
+    if (const double* d = std::get_if<double>(&v))
+        return formatDecimal(*d);
+    return {};
+}
+
+void ListRecord::set(ListField f, int v) {
+    switch (fieldSpec(f).type) {
+        case T::Integer:
+            values_[index(f)] = v;
+            break;
+        case T::Float:
+            values_[index(f)] = static_cast<double>(v);
+            break;
+        case T::Text:
+            set(f, std::to_string(v));
+            break;
+    }
+}
+
+void ListRecord::set(ListField f, double v) {
+    switch (fieldSpec(f).type) {
+        case T::Integer:
+            values_[index(f)] = static_cast<int>(std::lround(v));
+            break;
+        case T::Float:
+            values_[index(f)] = v;
+            break;
+        case T::Text:
+            set(f, formatDecimal(v));
+            break;
+    }
+}
+
+void ListRecord::set(ListField f, std::string v) {
+    const ListFieldSpec& spec = fieldSpec(f);
+    if (v.empty()) {
+        clear(f);
+        return;
+    }
+    switch (spec.type) {
+        case T::Integer:
+            values_[index(f)] = parseInteger(v);
+            break;
+        case T::Float:
+            values_[index(f)] = parseDecimal(v);
+            break;
+        case T::Text:
+            values_[index(f)] = cut(std::move(v), spec.width);
+            break;
+    }
+}
+
+std::string displayText(const ListRecord& r, ListField f) {
+    const ListRecord::Value& v = r.value(f);
+    if (const double* d = std::get_if<double>(&v)) {
+        if (fieldSpec(f).twoDecimals)
+            return pricing::formatNumber(*d, 2, false);
+        return formatDecimal(*d);
+    }
+    return r.text(f);
+}
+
+void setFromText(ListRecord& r, ListField f, std::string_view text) {
+    if (fieldSpec(f).type == T::Text) {
+        r.set(f, std::string(text));
+        return;
+    }
+    const std::string_view t = trimmed(text);
+    if (t.empty()) {
+        r.clear(f);
+    } else if (fieldSpec(f).type == T::Integer) {
+        r.set(f, parseInteger(t));
+    } else {
+        r.set(f, parseDecimal(t));
+    }
+}
+
+double parseDecimal(std::string_view text) {
+    const std::string_view t = trimmed(text);
+    std::string c(t);
+    std::size_t separators = 0;
+    for (char& ch : c) {
+        if (ch == ',' || ch == '.') {
+            ch = '.';
+            ++separators;
+        }
+    }
+    // from_chars takes no leading '+', and neither does a typed price.
+    if (c.empty() || separators > 1 || c.front() == '+' || c.back() == '.')
+        notANumber(text);
+    double v = 0;
+    const auto [end, ec] =
+        std::from_chars(c.data(), c.data() + c.size(), v, std::chars_format::fixed);
+    if (ec != std::errc() || end != c.data() + c.size() || !std::isfinite(v))
+        notANumber(text);
+    return v;
+}
+
+int parseInteger(std::string_view text) {
+    const std::string_view t = trimmed(text);
+    int v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size())
+        throw ConvertError("'" + std::string(text) + "' não é um número inteiro válido");
+    return v;
+}
+
+std::string formatDecimal(double v) {
+    char buffer[64];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+    std::string s(buffer, ec == std::errc() ? end : buffer);
+    for (char& ch : s) {
+        if (ch == '.')
+            ch = ',';
+    }
+    return s;
+}
+
+}  // namespace pravec::batch
