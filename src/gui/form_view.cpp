@@ -15,10 +15,11 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QTableWidget>
 #include <algorithm>
 #include <vector>
 
+#include "gui/grid_view.h"
+#include "toolkit/application.h"
 #include "toolkit/keys.h"
 
 namespace pravec::gui {
@@ -94,6 +95,9 @@ bool isWidgetKey(const Control& c, const QKeyEvent& e) {
                key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End ||
                key == Qt::Key_F4;
     }
+    // A grid moves between its cells and opens their editors itself; Tab leaves it.
+    if (c.kind() == ControlKind::Grid)
+        return key != Qt::Key_Tab && key != Qt::Key_Backtab;
     return false;
 }
 
@@ -316,11 +320,10 @@ QWidget* FormView::makeWidget(Control& c, QWidget* parent) {
             content->installEventFilter(this);
             return scroll;
         }
-        case ControlKind::Grid: {
-            auto* grid = new QTableWidget(parent);
-            grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            return grid;
-        }
+        case ControlKind::Grid:
+            return makeGridWidget(c, parent, [this](const std::function<void()>& event) {
+                userEvent([&] { form_.application().dispatch(event); });
+            });
     }
     return new QWidget(parent);
 }
@@ -418,6 +421,7 @@ void FormView::sync(Control& c, QWidget* w) {
             fitScrollContent(c);
             break;
         case ControlKind::Grid:
+            syncGridWidget(c, w);
             break;
     }
     syncFocus(c, w);
@@ -507,8 +511,11 @@ void FormView::paint(const Control& c, QWidget* w) {
 
 void FormView::syncFocus(const Control& c, QWidget* w) {
     QWidget* window = w->window();
+    QWidget* now = window->focusWidget();
+    // A grid's cell editor holds the focus for the grid.
+    const bool holds = now == w || (now && c.kind() == ControlKind::Grid && w->isAncestorOf(now));
     if (c.focused()) {
-        if (window->focusWidget() != w || !w->hasFocus())
+        if (!holds || !now->hasFocus())
             w->setFocus(Qt::OtherFocusReason);
         framed_ = &c;
         const int m = FocusFrame::kWidth + 1;
@@ -517,7 +524,7 @@ void FormView::syncFocus(const Control& c, QWidget* w) {
         focusFrame_->show();
         focusFrame_->raise();
     } else {
-        if (window->focusWidget() == w) {
+        if (holds) {
             // Keys go on reaching the form while no control has the focus.
             setFocus(Qt::OtherFocusReason);
         }

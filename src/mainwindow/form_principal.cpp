@@ -193,6 +193,9 @@ void TFormPrincipal::composeModules() {
         });
     modules_.ClearFooter = [this] { footer_->ClearFooter(); };
     modules_.FillStoreFooter = [this] { footer_->FillStoreFooter(); };
+    batch_ = std::make_unique<batch::BatchCommand>(app_, database_, state_, *sheet_,
+                                                   batch::LibraryBatchFlags());
+    Button5_->onClick = [this](Control&) { batch_->Button5Click(); };
 }
 
 void TFormPrincipal::bindSharedHandlers() {

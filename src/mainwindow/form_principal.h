@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "batch/batch_command.h"
 #include "data/database.h"
 #include "pricing/engine.h"
 #include "pricing/out_of_state.h"
@@ -62,6 +63,7 @@ class TFormPrincipal {
     product::ProductLoader& productLoader() { return *productLoader_; }
     product::Footer& footer() { return *footer_; }
     pricing::PriceEngine& engine() { return *engine_; }
+    batch::BatchCommand& batchCommand() { return *batch_; }
 
     // The window's handlers.
     void FormCreate();
@@ -99,6 +101,7 @@ class TFormPrincipal {
     std::unique_ptr<pricing::OutOfState> outOfState_;
     std::unique_ptr<product::ProductLoader> productLoader_;
     std::unique_ptr<product::Footer> footer_;
+    std::unique_ptr<batch::BatchCommand> batch_;
 
     toolkit::Control* FCaption_ = nullptr;
     toolkit::Control* Panel1_ = nullptr;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/error.h"
 #include "toolkit/form.h"
+#include "toolkit/grid.h"
 #include "toolkit/utf8.h"
 
 namespace pravec::toolkit {
@@ -13,6 +15,16 @@ Control::Control(Form& form, Control* parent, std::string name, ControlKind kind
         kind == ControlKind::ScrollBox) {
         tabStop_ = false;
     }
+    if (kind == ControlKind::Grid)
+        grid_ = std::make_unique<Grid>(*this);
+}
+
+Control::~Control() = default;
+
+Grid& Control::grid() const {
+    if (!grid_)
+        throw Error(name_ + " não é uma grade");
+    return *grid_;
 }
 
 void Control::changed() {

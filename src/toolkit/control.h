@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 namespace pravec::toolkit {
 
 class Form;
+class Grid;
 
 enum class ControlKind {
     Label,
@@ -65,6 +67,7 @@ class Control {
     using KeyPressHandler = std::function<void(Control&, char32_t& ch)>;
 
     Control(Form& form, Control* parent, std::string name, ControlKind kind);
+    ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
@@ -141,6 +144,9 @@ class Control {
     void select(int start, int length);
     void selectAll();
 
+    // A grid's columns, rows and current cell (toolkit/grid.h); raises for any other kind.
+    Grid& grid() const;
+
     // Buttons of a modal form set the form's result when clicked.
     ModalResult modalResult() const { return modalResult_; }
     void setModalResult(ModalResult r) { modalResult_ = r; }
@@ -193,6 +199,7 @@ class Control {
     int selStart_ = 0;
     int selLength_ = 0;
     ModalResult modalResult_ = ModalResult::None;
+    std::unique_ptr<Grid> grid_;
 };
 
 }  // namespace pravec::toolkit

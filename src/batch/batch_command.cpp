@@ -1,0 +1,52 @@
+#include "batch/batch_command.h"
+
+#include "data/stores.h"
+
+namespace pravec::batch {
+
+BatchCommand::BatchCommand(toolkit::Application& app, data::Database& database,
+                           pricing::WindowState& state, pricing::CalculationSheet& sheet,
+                           BatchFlags& flags)
+    : app_(app), database_(database), state_(state), sheet_(sheet), flags_(flags) {}
+
+std::string BatchCommand::ListStoreCode(const std::string& storeCode) {
+    if (const auto store = data::findStore(storeCode))
+        return std::string(store->configKey);
+    return storeCode;
+}
+
+void BatchCommand::Button5Click() {
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(state_.CalculoEmLote);
+    state_.PrecosGravadosLote = false;
+
+    BatchRun run;
+    {
+        TFrmLote frm(app_, database_, flags_);
+        if (WindowCreated)
+            WindowCreated(frm);
+        frm.EmpresaLote = ListStoreCode(sheet_.eLojas().text());
+        frm.control("btCalcular").setEnabled(false);
+        flags_.LoteExecutar = false;
+        flags_.LoteAplicarPrecos = false;
+        app_.dialogs().showModal(frm.form());
+
+        run.rows = frm.csDados().rows();
+        run.options = {flags_.LoteAplicarPrecos, frm.control("eNaoCalcular").checked(),
+                       frm.control("eSalvarPrecos").checked(),
+                       frm.control("eLucroNegativo").checked(),
+                       frm.control("eMaiorValor").checked()};
+        run.EmpresaLote = frm.EmpresaLote;
+        run.ArquivoLote = flags_.UltimaPlanilha;
+    }
+    if (run.rows.empty() || !flags_.LoteExecutar || !Executar) {
+        sheet_.eCodigo().setFocus();
+        return;
+    }
+    Executar(run);
+}
+
+}  // namespace pravec::batch

@@ -1,0 +1,61 @@
+#pragma once
+// The main window's command "Automático" (Button5): opens a batch window for the store chosen on
+// the main window, lets the clerk build or load the list there, and, when the window was left
+// with "Executar" and the list has rows, hands the list and the run's options to the run.
+// CalculoEmLote is set while the command runs, however it ends.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch/tfrm_lote.h"
+#include "pricing/sheet.h"
+#include "pricing/window_state.h"
+
+namespace pravec::batch {
+
+// The run's options, read from the batch window when it closes.
+struct RunOptions {
+    bool AplicarPrecos = false;  // price mode (LoteAplicarPrecos)
+    bool NaoCalcular = false;    // price-only (eNaoCalcular)
+    bool SalvarPrecos = false;   // keep previous prices (eSalvarPrecos)
+    bool LucroNegativo = false;  // allow negative profit (eLucroNegativo)
+    bool MaiorValor = false;     // larger of P3/P4 (eMaiorValor)
+};
+
+// What the batch window leaves for the run: a copy of its list, the options, the store it was
+// built for and the spreadsheet it came from (ArquivoLote of the history records).
+struct BatchRun {
+    std::vector<ListRecord> rows;
+    RunOptions options;
+    std::string EmpresaLote;
+    std::string ArquivoLote;
+};
+
+class BatchCommand {
+  public:
+    BatchCommand(toolkit::Application& app, data::Database& database, pricing::WindowState& state,
+                 pricing::CalculationSheet& sheet, BatchFlags& flags);
+
+    // The store code of the main window's store box as spreadsheets write it (LUNDRÁ as LUNDRA,
+    // FERNOG as FERNO).
+    static std::string ListStoreCode(const std::string& storeCode);
+
+    void Button5Click();
+
+    // Runs a list left with "Executar"; while nothing is connected, such a list ends the command
+    // as "Fechar" does.
+    std::function<void(BatchRun&)> Executar;
+    // Runs for every batch window the command makes, before it is shown (the spreadsheet import
+    // connects its button and reads the import layout here).
+    std::function<void(TFrmLote&)> WindowCreated;
+
+  private:
+    toolkit::Application& app_;
+    data::Database& database_;
+    pricing::WindowState& state_;
+    pricing::CalculationSheet& sheet_;
+    BatchFlags& flags_;
+};
+
+}  // namespace pravec::batch

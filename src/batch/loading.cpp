@@ -1,0 +1,240 @@
+// Loading products into the batch list: the code-entry panel and ExpandirReferencia.
+
+#include <optional>
+
+#include "batch/tfrm_lote.h"
+#include "toolkit/utf8.h"
+
+namespace pravec::batch {
+
+using F = ListField;
+
+namespace {
+
+const char* const kTypedCodeQuery =
+    "Select Codigo, Nome, Tipo, Cor, Vorta2 From Produtos Where Codigo = :Codigo";
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Upper case, accented letters included.
+std::string upper(const std::string& text) {
+    std::u32string chars = toolkit::decodeUtf8(text);
+    for (char32_t& c : chars) {
+        if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+            c -= 0x20;
+    }
+    return toolkit::encodeUtf8(chars);
+}
+
+std::string upperTrimmed(const std::string& text) {
+    return upper(trimmed(text));
+}
+
+std::string productName(const data::Query& q) {
+    return q.field("Nome").asString() + " " + q.field("Tipo").asString() + " " +
+           q.field("Cor").asString();
+}
+
+// The promotion tables of the query's table filter, with their tabela codes.
+struct PromotionTable {
+    const TTabela ImportLayout::*layout;
+    const char* line;
+};
+constexpr PromotionTable kPromotionTables[] = {
+    {&ImportLayout::Tab50000, "or p.tabela = '50' "},
+    {&ImportLayout::Tab60000, "or p.tabela = '60' "},
+    {&ImportLayout::Tab70000, "or p.tabela = '70' "},
+    {&ImportLayout::Tab80000, "or p.tabela = '80' "},
+    {&ImportLayout::Tab90000, "or p.tabela = '90' "},
+};
+
+}  // namespace
+
+void TFrmLote::restartTransaction() {
+    qry_.close();
+    if (tra_.active())
+        tra_.rollback();
+    tra_.start();
+}
+
+void TFrmLote::eCodigoKeyPress(char32_t& key) {
+    const bool digit = key >= U'0' && key <= U'9';
+    if (!digit && key != toolkit::chars::Backspace && key != toolkit::chars::Enter &&
+        key != toolkit::chars::Escape)
+        key = 0;
+}
+
+void TFrmLote::eCodigoKeyDown(int& key) {
+    if (key == toolkit::keys::Escape) {
+        Panel2_->hide();
+        DBGrid1_->setFocus();
+    } else if (key == toolkit::keys::Enter) {
+        restartTransaction();
+        // An empty box is no number: the conversion error goes to the error handler.
+        qry_.setSql(kTypedCodeQuery);
+        qry_.param("Codigo").setInt(parseInteger(eCodigo_->text()));
+        qry_.open();
+        if (qry_.eof()) {
+            app_.dialogs().error("Código não encontrado");
+            eCodigo_->setFocus();
+            eCodigo_->selectAll();
+            return;
+        }
+        DBGrid1().post();
+        ListRecord r;
+        r.set(F::Codigo, qry_.field("Codigo").asInt());
+        r.set(F::Produto, productName(qry_));
+        r.set(F::Valor, qry_.field("Vorta2").asDouble());
+        r.set(F::Perc, Percentual());
+        r.set(F::Empresa, EmpresaLote);
+        qry_.close();
+        csDados_.append(std::move(r));
+        DBGrid1().setCurrent(csDados_.count() - 1, DBGrid1().col());
+        eCodigo_->setFocus();
+        eCodigo_->selectAll();
+    }
+    enableRun();
+    flags_.LoteAplicarPrecos = true;
+}
+
+void TFrmLote::ExpandirReferencia(int code, const std::string& store, const CellReader& cell,
+                                  bool previousPriceMode) {
+    restartTransaction();
+    std::string sql =
+        "Select p.Codigo, p.Nome, p.Tipo, p.Cor, p.Fabricante,\n"
+        "p.vorta1, p.vorta2, p.vorta3, p.vorta4, p.vorta5, p.vorta6,\n"
+        "a.preco1 p_ant1, a.preco2 p_ant2, a.preco3 p_ant3,\n"
+        "a.preco4 p_ant4, a.preco5 p_ant5, a.preco6 p_ant6,\n"
+        "coalesce(pm.valor, 0) preco_minimo,\n"
+        "coalesce(pm.valor2, 0) preco_minimo2\n"
+        "From Produtos p\n"
+        "left join preco_anterior a on (a.codigo_promocional = p.codigo)\n"
+        "left join produtos_preco_minimo pm on (pm.produto = p.codigo_referencia)\n"
+        "Where p.codigo_referencia = :Codigo  and (( p.tabela = 'NR' )\n";
+    for (const PromotionTable& t : kPromotionTables) {
+        const TTabela& tab = layout_.*t.layout;
+        if (tab.TemPrecos || !tab.ColEntraSaiTabela.empty() || tab.RegraPrecoCalculo == 2)
+            sql += std::string(t.line) + "\n";
+    }
+    sql += ") order by 1";
+    qry_.setSql(std::move(sql));
+    qry_.param("Codigo").setInt(code);
+    qry_.open();
+    if (qry_.eof()) {
+        app_.dialogs().error("Código " + std::to_string(code) + " não encontrado");
+        return;
+    }
+    DBGrid1().post();
+
+    auto text = [&](const std::string& column) { return cellText(cell.value(column)); };
+    // The reference code of a family one of whose products fell below its minimum prices.
+    std::optional<int> failedMinimum;
+    for (; !qry_.eof(); qry_.next()) {
+        const int co = qry_.field("Codigo").asInt();
+        const TTabela& tab = layout_.TabelaDoCodigo(co);
+        const bool reference = co == code;
+
+        double np[7] = {};
+        if (tab.TemPrecos && !previousPriceMode) {
+            for (int i = 1; i <= 6; ++i) {
+                const std::string& column = tab.ColPreco(i);
+                if (column.empty())
+                    continue;
+                const CellValue v = cell.value(column);
+                if (!CelulaVazia(v))
+                    np[i] = parseDecimal(cellText(v));
+            }
+        }
+        if (!tab.TemPrecos && previousPriceMode) {
+            for (int i = 1; i <= 6; ++i) {
+                const double previous = qry_.field("p_ant" + std::to_string(i)).asDouble();
+                if (previous > 0)
+                    np[i] = previous;
+            }
+        }
+        const std::string tableValue = !tab.ColEntraSaiTabela.empty() && !reference
+                                           ? upperTrimmed(text(tab.ColEntraSaiTabela))
+                                           : std::string();
+
+        // The values taken for the reference product only: field, column, trimmed upper case.
+        struct ReferenceValue {
+            F field;
+            const std::string& column;
+            bool upperCase;
+            std::string value;
+        };
+        ReferenceValue values[] = {
+            {F::Origem, layout_.ColOrigem, false, {}},
+            {F::Flag1, layout_.ColFlag1, false, {}},
+            {F::Flag2, layout_.ColFlag2, false, {}},
+            {F::Flag3, layout_.ColFlag3, false, {}},
+            {F::Flag4, layout_.ColFlag4, false, {}},
+            {F::Flag5, layout_.ColFlag5, false, {}},
+            {F::Flag6, layout_.ColFlag6, false, {}},
+            {F::ABC, layout_.ColABC, true, {}},
+            {F::Compras1, layout_.ColCompras1, true, {}},
+            {F::Compras2, layout_.ColCompras2, true, {}},
+            {F::Compras3, layout_.ColCompras3, true, {}},
+            {F::Obs, layout_.ColObs, true, {}},
+        };
+        bool anything = !tableValue.empty();
+        for (int i = 1; i <= 6; ++i)
+            anything = anything || np[i] != 0;
+        if (reference) {
+            for (ReferenceValue& v : values) {
+                if (v.column.empty())
+                    continue;
+                v.value = v.upperCase ? upperTrimmed(text(v.column)) : text(v.column);
+                anything = anything || !v.value.empty();
+            }
+        }
+        if (!anything)
+            continue;
+
+        ListRecord r;
+        r.set(F::CodRef, code);
+        r.set(F::Codigo, co);
+        r.set(F::Produto, productName(qry_));
+        for (int i = 1; i <= 6; ++i) {
+            r.set(Preco(i), qry_.field("vorta" + std::to_string(i)).asDouble());
+            r.set(NovoPreco(i), np[i]);
+        }
+        const double minimum = qry_.field("preco_minimo").asDouble();
+        const double minimum2 = qry_.field("preco_minimo2").asDouble();
+        r.set(F::PrecoMinimo, minimum);
+        r.set(F::PrecoMinimo2, minimum2);
+        r.set(F::Perc, Percentual());
+        r.set(F::Empresa, store);
+        r.set(F::ABC, "-");
+        r.set(F::Obs, "-");
+        if (reference) {
+            for (const ReferenceValue& v : values) {
+                if (!v.column.empty())
+                    r.set(v.field, v.value);  // Origem and Flag6 as integers; "" leaves empty
+            }
+        }
+        r.set(F::Tabela, tableValue);
+        r.set(F::RegraPrecoCalculo, tab.RegraPrecoCalculo);
+        if (!tab.ColQuantidade.empty() && !reference)
+            r.set(F::Quantidade, text(tab.ColQuantidade));
+
+        if (tab.TemPrecos && minimum > 0 && minimum2 > 0) {
+            bool fails = np[1] > 0 && np[1] < minimum;
+            for (int i = 2; i <= 6; ++i)
+                fails = fails || (np[i] > 0 && np[i] < minimum2);
+            if (fails || failedMinimum == code) {
+                failedMinimum = code;
+                r.set(F::Calculado, "NÃO");
+            }
+        }
+        csDados_.append(std::move(r));
+    }
+    qry_.close();
+}
+
+}  // namespace pravec::batch

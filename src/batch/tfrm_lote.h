@@ -1,0 +1,118 @@
+#pragma once
+// TFrmLote, the batch window ("Calculo em Lote"): the batch list in a grid, the commands that act
+// on it as a whole ("Todos", "Limpar Lista", "Deletar Item", "Salvar", "Abrir"), the code-entry
+// panel and ExpandirReferencia that load products into it, the run's options, and "Executar" and
+// "Fechar", which close it with or without a run. Whatever way it is closed, the list is written
+// to CalcTemp.xml in the list folder, which therefore always holds the list of the last closed
+// batch window.
+//
+// The window's lookups run on the main window's connection (the database of the store chosen
+// there) in a transaction of the window's own, ended and started again before each lookup.
+// Failures (a database error, a file that is no list file, a folder that cannot be made) are
+// raised to the event's dispatcher, which hands them to the main window's error handler.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "batch/cell_reader.h"
+#include "batch/import_layout.h"
+#include "batch/list_table.h"
+#include "data/database.h"
+#include "toolkit/application.h"
+#include "toolkit/form.h"
+#include "toolkit/grid.h"
+
+namespace pravec::batch {
+
+// State of the batch that outlives its windows: one instance for as long as the library is
+// loaded (LibraryBatchFlags), handed to every batch window.
+struct BatchFlags {
+    bool LoteExecutar = false;       // the window was last closed with "Executar"
+    bool LoteAplicarPrecos = false;  // the list carries prices that the run is to apply
+    std::string UltimaPlanilha;      // the last imported spreadsheet, empty until the first
+};
+BatchFlags& LibraryBatchFlags();
+
+class TFrmLote {
+  public:
+    TFrmLote(toolkit::Application& app, data::Database& database, BatchFlags& flags);
+    ~TFrmLote();
+    TFrmLote(const TFrmLote&) = delete;
+    TFrmLote& operator=(const TFrmLote&) = delete;
+
+    toolkit::Form& form() const { return *form_; }
+    toolkit::Control& control(std::string_view name) const { return form_->control(name); }
+    toolkit::Grid& DBGrid1() const { return DBGrid1_->grid(); }
+    ListTable& csDados() { return csDados_; }
+    ImportLayout& layout() { return layout_; }
+    BatchFlags& flags() { return flags_; }
+
+    // The store the list is built for (the code as spreadsheets write it).
+    std::string EmpresaLote;
+    // The file the open-file dialog starts on (the last one chosen in it); empty: the list folder.
+    std::filesystem::path OpenDialog1FileName;
+
+    // The list as it stands, with the row being edited in the grid stored first.
+    const std::vector<ListRecord>& rows();
+    // The whole-number percentage of eValor (a text that is no number counts as 0).
+    int Percentual() const;
+
+    // The window's handlers.
+    void FormCreate();
+    void FormClose();
+    void Button1111Click();  // "Todos"
+    void Button8Click();     // "Inserir Item"
+    void Button2Click();     // "Limpar Lista"
+    void Button6Click();     // "Deletar Item"
+    void Button3Click();     // "Salvar"
+    void Button4Click();     // "Abrir"
+    void btCalcularClick();  // "Executar"
+    void btFecharClick();    // "Fechar"
+    void eNaoCalcularClick();
+    void DBGrid1Enter();
+    void csDadosAfterPost();
+    void eCodigoKeyPress(char32_t& key);
+    void eCodigoKeyDown(int& key);
+
+    // The visibility of the grid's columns from the import layout; `show` shows the price and
+    // result columns.
+    void OcultarColunas(bool show);
+
+    // Appends the rows of a spreadsheet line: the reference product `code` and those of its
+    // promotion copies whose tables the layout imports, with the new prices, flags and table
+    // values that the line's cells give them. One query; raises what the database or a cell's
+    // conversion raises (the rows appended before stay).
+    void ExpandirReferencia(int code, const std::string& store, const CellReader& cell,
+                            bool previousPriceMode);
+
+  private:
+    class ListSource;
+
+    void createControls();
+    void bindHandlers();
+    void enableRun();
+    // Ends the window's transaction if it is active and starts it again.
+    void restartTransaction();
+    void LookUpTypedCode();
+
+    toolkit::Application& app_;
+    data::Database& database_;
+    BatchFlags& flags_;
+    std::unique_ptr<toolkit::Form> form_;
+    ListTable csDados_;
+    ImportLayout layout_;
+    std::unique_ptr<ListSource> source_;
+    data::Transaction tra_;
+    data::Query qry_;
+
+    toolkit::Control* DBGrid1_ = nullptr;
+    toolkit::Control* Panel2_ = nullptr;
+    toolkit::Control* eCodigo_ = nullptr;
+    toolkit::Control* eValor_ = nullptr;
+    toolkit::Control* eQtd_ = nullptr;
+    toolkit::Control* btCalcular_ = nullptr;
+};
+
+}  // namespace pravec::batch

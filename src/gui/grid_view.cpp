@@ -1,0 +1,162 @@
+#include "gui/grid_view.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QTableView>
+
+#include "toolkit/form.h"
+#include "toolkit/grid.h"
+
+namespace pravec::gui {
+
+namespace {
+
+using toolkit::Grid;
+
+Qt::Alignment alignmentOf(toolkit::Alignment a) {
+    switch (a) {
+        case toolkit::Alignment::Right:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        case toolkit::Alignment::Center:
+            return Qt::AlignHCenter | Qt::AlignVCenter;
+        case toolkit::Alignment::Left:
+            break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+class GridModel : public QAbstractTableModel {
+  public:
+    GridModel(Grid& grid, UserEvent userEvent, QObject* parent)
+        : QAbstractTableModel(parent), grid_(grid), userEvent_(std::move(userEvent)) {}
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : columns_;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return QString::fromStdString(grid_.cellText(index.row(), index.column()));
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(alignmentOf(column(index.column()).alignment));
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < columns_)
+            return QString::fromStdString(column(section).title);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (!column(index.column()).readOnly && !grid_.control().readOnly())
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (role != Qt::EditRole)
+            return false;
+        bool taken = false;
+        userEvent_([&] {
+            grid_.setCurrent(index.row(), index.column());
+            if (grid_.row() == index.row())
+                taken = grid_.editCell(index.column(), value.toString().toStdString());
+        });
+        return taken;
+    }
+
+    // Follows the model: a new shape resets the view, new values repaint it.
+    void follow() {
+        const int rows = grid_.rowCount();
+        const int columns = static_cast<int>(grid_.columns().size());
+        if (rows != rows_ || columns != columns_) {
+            beginResetModel();
+            rows_ = rows;
+            columns_ = columns;
+            endResetModel();
+        } else if (rows > 0 && columns > 0) {
+            emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+        }
+    }
+
+  private:
+    const toolkit::GridColumn& column(int i) const {
+        return grid_.columns()[static_cast<std::size_t>(i)];
+    }
+
+    Grid& grid_;
+    UserEvent userEvent_;
+    int rows_ = 0;
+    int columns_ = 0;
+};
+
+class GridWidget : public QTableView {
+  public:
+    GridWidget(toolkit::Control& control, QWidget* parent, UserEvent userEvent)
+        : QTableView(parent),
+          control_(control),
+          model_(new GridModel(control.grid(), userEvent, this)),
+          userEvent_(std::move(userEvent)) {
+        setModel(model_);
+        setSelectionBehavior(QAbstractItemView::SelectItems);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                        QAbstractItemView::AnyKeyPressed);
+        verticalHeader()->setDefaultSectionSize(20);
+        verticalHeader()->setMinimumWidth(14);
+        connectCurrent();
+    }
+
+    void follow() {
+        const Grid& grid = control_.grid();
+        following_ = true;
+        model_->follow();
+        for (std::size_t i = 0; i < grid.columns().size(); ++i) {
+            const auto& c = grid.columns()[i];
+            const int col = static_cast<int>(i);
+            if (isColumnHidden(col) == c.visible)
+                setColumnHidden(col, !c.visible);
+            if (columnWidth(col) != c.width && !widthsSet_)
+                setColumnWidth(col, c.width);
+        }
+        widthsSet_ = !grid.columns().empty();
+        const QModelIndex current = model_->index(grid.row(), grid.col());
+        if (current.isValid() && currentIndex() != current && state() != EditingState)
+            setCurrentIndex(current);
+        following_ = false;
+    }
+
+  private:
+    void connectCurrent() {
+        connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& now, const QModelIndex&) {
+                    if (following_ || !now.isValid())
+                        return;
+                    userEvent_([&] {
+                        toolkit::Form& form = control_.form();
+                        if (!control_.focused() && control_.canFocus())
+                            form.setFocus(&control_);
+                        control_.grid().setCurrent(now.row(), now.column());
+                    });
+                    // The model may have refused the move.
+                    follow();
+                });
+    }
+
+    toolkit::Control& control_;
+    GridModel* model_;
+    UserEvent userEvent_;
+    bool following_ = false;
+    bool widthsSet_ = false;
+};
+
+}  // namespace
+
+QWidget* makeGridWidget(toolkit::Control& grid, QWidget* parent, UserEvent userEvent) {
+    return new GridWidget(grid, parent, std::move(userEvent));
+}
+
+void syncGridWidget(toolkit::Control&, QWidget* widget) {
+    static_cast<GridWidget*>(widget)->follow();
+}
+
+}  // namespace pravec::gui

@@ -1,0 +1,21 @@
+#pragma once
+// The Qt face of a grid control: a table view over the toolkit grid's columns and rows. The view
+// asks the model for what it shows (so a list of thousands of rows costs only what is on screen)
+// and hands the user's moves and in-place edits back to the model, which stores a row when the
+// user leaves it; a move the model refuses puts the view's current cell back.
+
+#include <QWidget>
+#include <functional>
+
+#include "toolkit/control.h"
+
+namespace pravec::gui {
+
+// Runs a user event through the view that owns the widget (dispatch, then the after-event hook).
+using UserEvent = std::function<void(const std::function<void()>&)>;
+
+QWidget* makeGridWidget(toolkit::Control& grid, QWidget* parent, UserEvent userEvent);
+// Mirrors the model's columns, rows and current cell into the widget.
+void syncGridWidget(toolkit::Control& grid, QWidget* widget);
+
+}  // namespace pravec::gui

@@ -1,0 +1,101 @@
+#pragma once
+// The data grid of a Grid control: columns over the rows of a source, a current cell, and
+// in-place editing that stores a row when the user leaves it. The grid holds no rows of its own:
+// it shows what its source holds, and a row's edits wait in the grid until they are stored in
+// the source (moving to another row, post()) or forgotten (cancel()). A source that refuses an
+// edit (a text that is no number for a number field) raises; the edits and the current cell then
+// stay where they were, so the user can mend the text.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "toolkit/control.h"
+
+namespace pravec::toolkit {
+
+struct GridColumn {
+    std::string field;
+    std::string title;
+    bool visible = true;
+    bool readOnly = false;  // a fixed column: shown, never edited
+    Alignment alignment = Alignment::Left;
+    int width = 64;
+};
+
+// The rows a grid shows, by row and field name.
+class GridSource {
+  public:
+    using Edits = std::vector<std::pair<std::string, std::string>>;  // field, typed text
+
+    virtual ~GridSource() = default;
+    virtual int rowCount() const = 0;
+    virtual std::string cellText(int row, const std::string& field) const = 0;
+    // Stores the edits of a row, all or none: raises when a text does not fit its field.
+    virtual void storeRow(int row, const Edits& edits) = 0;
+};
+
+class Grid {
+  public:
+    explicit Grid(Control& control) : control_(control) {}
+    Grid(const Grid&) = delete;
+    Grid& operator=(const Grid&) = delete;
+
+    Control& control() const { return control_; }
+
+    void addColumn(GridColumn column);
+    const std::vector<GridColumn>& columns() const { return columns_; }
+    // The column of that field; raises an Error when there is none.
+    const GridColumn& column(std::string_view field) const;
+    int columnIndex(std::string_view field) const;  // -1 when there is none
+    void setColumnVisible(std::string_view field, bool on);
+
+    void setSource(GridSource* source);
+    int rowCount() const { return source_ ? source_->rowCount() : 0; }
+
+    // The current cell; the row is -1 while there are no rows.
+    int row() const { return row_; }
+    int col() const { return col_; }
+    // What a cell shows: the waiting edit where there is one.
+    std::string cellText(int row, int col) const;
+
+    // Moves the current cell. Leaving a row with edits stores them first; when the source
+    // refuses them the error goes on and the current cell stays.
+    void setCurrent(int row, int col);
+    // The user typed `text` into a cell of the current row; false (nothing changes) for a fixed
+    // or hidden column, or while there is no row.
+    bool editCell(int col, std::string text);
+    bool modified() const { return !edits_.empty(); }
+    // Stores the current row's edits in the source.
+    void post();
+    // Forgets the current row's edits.
+    void cancel();
+    // The source's rows changed: the current row stays within them; the grid repaints.
+    void refresh();
+
+  private:
+    void repaint() { control_.repaint(); }
+
+    Control& control_;
+    std::vector<GridColumn> columns_;
+    GridSource* source_ = nullptr;
+    int row_ = -1;
+    int col_ = 0;
+    std::vector<std::pair<int, std::string>> edits_;  // column, text of the current row
+};
+
+// What a user does to a grid, run as an outside event (Application::dispatch): clicking a cell
+// (which gives the grid the focus) and typing a cell's text in place.
+class GridInput {
+  public:
+    explicit GridInput(Control& grid) : grid_(grid) {}
+    void selectCell(int row, std::string_view field);
+    // Selects the cell and types the text into it (the row is stored when the user leaves it).
+    void typeCell(int row, std::string_view field, std::string_view text);
+
+  private:
+    Control& grid_;
+};
+
+}  // namespace pravec::toolkit
