@@ -28,7 +28,7 @@ struct ColumnSpec {
 constexpr ColumnSpec kColumns[] = {
     {F::Codigo, "Código", true, 62},
     {F::CodRef, "Cod Ref", false, 62},
-    {F::Produto, nullptr, true, 250},
+    {F::Produto, nullptr, true, 290},
     {F::Empresa, nullptr, false, 70},
     {F::Perc, nullptr, true, 40},
     {F::CustoSaida, "Custo", true, 62},
@@ -113,7 +113,7 @@ TFrmLote::TFrmLote(toolkit::Application& app, data::Database& database, BatchFla
       tra_(database.AIBZEPH),
       qry_(database.AIBZEPH, tra_) {
     form_->setCaption("Calculo em Lote");
-    form_->setGeometry({0, 0, 1180, 640});
+    form_->setGeometry({0, 0, 1180, 644});
     createControls();
     bindHandlers();
     FormCreate();
@@ -156,7 +156,7 @@ void TFrmLote::createControls() {
     btCalcular_->setEnabled(false);
     add("btFechar", ControlKind::Button, {1062, 50, 105, 28}, "Fechar");
 
-    DBGrid1_ = &add("DBGrid1", ControlKind::Grid, {10, 88, 1160, 516});
+    DBGrid1_ = &add("DBGrid1", ControlKind::Grid, {10, 88, 1160, 500});
     toolkit::Grid& grid = DBGrid1();
     for (const ColumnSpec& c : kColumns) {
         const ListFieldSpec& spec = fieldSpec(c.field);
@@ -166,8 +166,9 @@ void TFrmLote::createControls() {
     }
     grid.setSource(source_.get());
 
-    // The code-entry panel, over the top of the grid while it is open.
-    Panel2_ = &add("Panel2", ControlKind::Panel, {10, 88, 620, 44});
+    // The code-entry panel, under the grid beside the row counter while it is open.
+    Panel2_ = &add("Panel2", ControlKind::Panel, {220, 594, 620, 42});
+    Panel2_->setColor(toolkit::kButtonFace);
     Panel2_->hide();
     add("Label3", ControlKind::Label, {10, 14, 52, 16}, "Código ", Panel2_);
     eCodigo_ = &add("eCodigo", ControlKind::Edit, {64, 10, 110, 24}, "", Panel2_);
@@ -176,7 +177,7 @@ void TFrmLote::createControls() {
         Panel2_);
     add("Button9", ControlKind::Button, {500, 8, 110, 28}, "Fechar (esc)", Panel2_);
 
-    eQtd_ = &add("eQtd", ControlKind::Label, {10, 612, 200, 18}, "Qtd.: ");
+    eQtd_ = &add("eQtd", ControlKind::Label, {10, 606, 200, 18}, "Qtd.: ");
     eQtd_->setFont({0, true, toolkit::kBlack});
 }
 

@@ -102,7 +102,6 @@ class GridWidget : public QTableView {
         setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                         QAbstractItemView::AnyKeyPressed);
         verticalHeader()->setDefaultSectionSize(20);
-        verticalHeader()->setMinimumWidth(14);
         connectCurrent();
     }
 
