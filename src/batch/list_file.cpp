@@ -82,6 +82,26 @@ void readRow(const pugi::xml_node& row, ListRecord& r, const std::filesystem::pa
     }
 }
 
+// The encoding that the XML declaration names, in small letters; empty when it names none.
+std::string declaredEncoding(std::string_view bytes) {
+    if (!bytes.starts_with("<?xml"))
+        return {};
+    const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+    const auto at = declaration.find("encoding=");
+    if (at == std::string_view::npos || at + 10 > declaration.size())
+        return {};
+    const char quote = declaration[at + 9];
+    const auto end = declaration.find(quote, at + 10);
+    if (end == std::string_view::npos)
+        return {};
+    std::string name(declaration.substr(at + 10, end - at - 10));
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return name;
+}
+
 std::string readBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -161,17 +181,25 @@ void SaveListFile(const std::vector<ListRecord>& rows, const std::filesystem::pa
 
 std::vector<ListRecord> LoadListFile(const std::filesystem::path& path) {
     std::string bytes = readBytes(path);
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        bytes.erase(0, 3);
-    if (!isValidUtf8(bytes))
-        bytes = windows1252ToUtf8(bytes);
+    // UTF-16 says so with its byte order mark; UTF-8 may; the rest is UTF-8 unless the
+    // declaration names another code page or the bytes are no UTF-8, and then Windows-1252.
+    pugi::xml_encoding encoding = pugi::encoding_utf8;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        encoding = pugi::encoding_auto;
+    } else {
+        if (bytes.starts_with("\xEF\xBB\xBF"))
+            bytes.erase(0, 3);
+        const std::string declared = declaredEncoding(bytes);
+        const bool utf8 = declared.empty() || declared == "utf-8" || declared == "utf8";
+        if (!utf8 || !isValidUtf8(bytes))
+            bytes = windows1252ToUtf8(bytes);
+    }
 
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed =
-        doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_declaration,
-                        pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = doc.load_buffer(
+        bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_declaration, encoding);
     if (!parsed)
-        notAList(path, std::string("XML inválido: ") + parsed.description());
+        notAList(path, "o conteúdo não é XML");
     const pugi::xml_node packet = doc.child("DATAPACKET");
     const pugi::xml_node fields = packet.child("METADATA").child("FIELDS");
     if (!packet || !fields)

@@ -15,7 +15,8 @@
 // decimal point). We write UTF-8 and say so.
 //
 // Reading takes what other writers do as well: texts in the Windows-1252 code page when the bytes
-// are not valid UTF-8; fields found by name, in any order, a field the file lacks left empty and
+// are not valid UTF-8 or the XML declaration names another encoding (UTF-16 with its byte order
+// mark is read too); fields found by name, in any order, a field the file lacks left empty and
 // one the record lacks ignored; and a change log: a row's RowState attribute 1 marks the original
 // of a row changed later, followed by a RowState 8 row holding only the changed values (an empty
 // attribute there empties the field), 2 a deleted row and 4 an added one. The list a file holds

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTableView>
 
 #include "toolkit/form.h"
@@ -122,6 +123,16 @@ class GridWidget : public QTableView {
         if (current.isValid() && currentIndex() != current && state() != EditingState)
             setCurrentIndex(current);
         following_ = false;
+    }
+
+  protected:
+    // A click into the grid gives it the focus, also on the cell that is current already.
+    void mousePressEvent(QMouseEvent* event) override {
+        userEvent_([this] {
+            if (!control_.focused() && control_.canFocus())
+                control_.form().setFocus(&control_);
+        });
+        QTableView::mousePressEvent(event);
     }
 
   private:

@@ -8,6 +8,7 @@
 #include "batch/list_file.h"
 #include "platform/error.h"
 #include "platform/temp_folder.h"
+#include "toolkit/utf8.h"
 
 namespace pravec::batch {
 namespace {
@@ -118,44 +119,87 @@ TEST(ListFile, WrittenAndReadBackGivesTheSameRows) {
     EXPECT_NE(xml.find("&#13;&#10;LINHA 2"), std::string::npos);
 }
 
+// A list written the way older programs wrote theirs: fields in an order of their own, a field we
+// do not know, empty attributes, and a change log that changed the second row, deleted the third
+// and added a fourth. The texts come in the code page that `texts` gives.
+struct Texts {
+    const char* declaration;
+    const char* calca;
+    const char* nao;
+    const char* nova;
+};
+std::string olderList(const Texts& t) {
+    return std::string("<?xml version=\"1.0\"") + t.declaration +
+           " standalone=\"yes\"?>\r\n"
+           "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+           "<FIELD attrname=\"Produto\" fieldtype=\"string\" WIDTH=\"60\"/>"
+           "<FIELD attrname=\"Codigo\" fieldtype=\"i4\"/>"
+           "<FIELD attrname=\"NovoPreco1\" fieldtype=\"r8\"/>"
+           "<FIELD attrname=\"Calculado\" fieldtype=\"string\" WIDTH=\"3\"/>"
+           "<FIELD attrname=\"Obs\" fieldtype=\"string\" WIDTH=\"150\"/>"
+           "<FIELD attrname=\"Antigo\" fieldtype=\"i4\"/>"
+           "</FIELDS><PARAMS CHANGE_LOG=\"2 0 8 3 0 2 4 0 4\" LCID=\"1046\"/></METADATA>"
+           "<ROWDATA>"
+           "<ROW Produto=\"" +
+           t.calca + " &#199;\" Codigo=\"1000001\" NovoPreco1=\"1.5E1\" Calculado=\"" + t.nao +
+           "\" Obs=\"\" Antigo=\"9\"/>"
+           "<ROW RowState=\"1\" Produto=\"PECA\" Codigo=\"1000002\" NovoPreco1=\"10\" "
+           "Obs=\"VELHA\"/>"
+           "<ROW RowState=\"8\" NovoPreco1=\"11.25\" Obs=\"\"/>"
+           "<ROW RowState=\"2\" Codigo=\"1000003\"/>"
+           "<ROW RowState=\"4\" Codigo=\"1000004\" Produto=\"" +
+           t.nova + "\"/></ROWDATA></DATAPACKET>";
+}
+
+std::string utf16le(const std::string& utf8) {
+    std::string out("\xFF\xFE", 2);
+    for (char32_t c : toolkit::decodeUtf8(utf8)) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>(c >> 8));
+    }
+    return out;
+}
+
 TEST(ListFile, AHandWrittenFileWithAChangeLogReadsAsItsList) {
-    platform::test::TempFolder folder;
-    const auto file = folder.path() / "antiga.xml";
-    // The way older programs wrote their lists: no encoding named, texts in Windows-1252, fields
-    // in an order of their own, a field we do not know, empty attributes, and a change log that
-    // changed the second row, deleted the third and added a fourth.
-    writeAll(file,
-             "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n"
-             "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-             "<FIELD attrname=\"Produto\" fieldtype=\"string\" WIDTH=\"60\"/>"
-             "<FIELD attrname=\"Codigo\" fieldtype=\"i4\"/>"
-             "<FIELD attrname=\"NovoPreco1\" fieldtype=\"r8\"/>"
-             "<FIELD attrname=\"Calculado\" fieldtype=\"string\" WIDTH=\"3\"/>"
-             "<FIELD attrname=\"Obs\" fieldtype=\"string\" WIDTH=\"150\"/>"
-             "<FIELD attrname=\"Antigo\" fieldtype=\"i4\"/>"
-             "</FIELDS><PARAMS CHANGE_LOG=\"2 0 8 3 0 2 4 0 4\" LCID=\"1046\"/></METADATA>"
-             "<ROWDATA>"
-             "<ROW Produto=\"CAL\xc7\x41 &#199;\" Codigo=\"1000001\" NovoPreco1=\"1.5E1\" "
-             "Calculado=\"N\xc3O\" Obs=\"\" Antigo=\"9\"/>"
-             "<ROW RowState=\"1\" Produto=\"PE\xc7\x41\" Codigo=\"1000002\" NovoPreco1=\"10\" "
-             "Obs=\"VELHA\"/>"
-             "<ROW RowState=\"8\" NovoPreco1=\"11.25\" Obs=\"\"/>"
-             "<ROW RowState=\"2\" Codigo=\"1000003\"/>"
-             "<ROW RowState=\"4\" Codigo=\"1000004\" Produto=\"NOVA \x96 \x80\"/>"
-             "</ROWDATA></DATAPACKET>");
     ListRecord first;
     first.set(F::Produto, "CALÇA Ç");
     first.set(F::Codigo, 1000001);
     first.set(F::NovoPreco1, 15.0);
     first.set(F::Calculado, "NÃO");
     ListRecord changed;
-    changed.set(F::Produto, "PEÇA");
+    changed.set(F::Produto, "PECA");
     changed.set(F::Codigo, 1000002);
     changed.set(F::NovoPreco1, 11.25);
     ListRecord added;
     added.set(F::Codigo, 1000004);
     added.set(F::Produto, "NOVA – €");
-    EXPECT_EQ(LoadListFile(file), (std::vector<ListRecord>{first, changed, added}));
+    const std::vector<ListRecord> expected{first, changed, added};
+
+    const Texts windows1252{"", "CAL\xc7\x41", "N\xc3O", "NOVA \x96 \x80"};
+    const Texts utf8{" encoding=\"UTF-8\"", "CALÇA", "NÃO", "NOVA – €"};
+    // Bytes that would pass for UTF-8 ("Ã£" is "ã" there) read as the code page declared.
+    ListRecord declared = first;
+    declared.set(F::Produto, "CALÃ£ Ç");
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<ListRecord> rows;
+    } cases[] = {
+        {"Windows-1252 without a declaration", olderList(windows1252), expected},
+        {"UTF-8", olderList(utf8), expected},
+        {"UTF-8 with its byte order mark", "\xEF\xBB\xBF" + olderList(utf8), expected},
+        {"UTF-16", utf16le(olderList({" encoding=\"UTF-16\"", "CALÇA", "NÃO", "NOVA – €"})),
+         expected},
+        {"declared Windows-1252",
+         olderList({" encoding=\"windows-1252\"", "CAL\xc3\xa3", "N\xc3O", "NOVA \x96 \x80"}),
+         {declared, changed, added}},
+    };
+    platform::test::TempFolder folder;
+    for (const auto& c : cases) {
+        const auto file = folder.path() / "antiga.xml";
+        writeAll(file, c.bytes);
+        EXPECT_EQ(LoadListFile(file), c.rows) << c.name;
+    }
 }
 
 TEST(ListFile, WhatIsNoListFileIsRefusedByName) {

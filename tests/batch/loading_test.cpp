@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
 #include "batch/tfrm_lote.h"
@@ -149,9 +150,13 @@ TEST_F(Loading, TypedCodesThroughAutomatico) {
 TEST_F(Loading, AWindowLeftWithoutExecutarRunsNothing) {
     int runs = 0;
     std::string store;
+    std::size_t rowsAfterOpen = 0;
     w.window->batchCommand().Executar = [&](BatchRun&) { ++runs; };
     TFrmLote* shown = nullptr;
     w.window->batchCommand().WindowCreated = [&](TFrmLote& f) { shown = &f; };
+    const auto notAList = w.folder.path() / "planilha.xlsx";
+    std::ofstream(notAList) << "PK";
+    w.dialogs->answerFile(notAList);
     w.input->choose(w.sheet().eLojas(), "FERNOG");
     w.dialogs->answerModal([&](toolkit::Form& f) {
         store = shown->EmpresaLote;
@@ -160,6 +165,10 @@ TEST_F(Loading, AWindowLeftWithoutExecutarRunsNothing) {
         // An empty code box cannot be looked up: the error goes to the main window's handler.
         in.pressBackspace();
         in.pressEnter();
+        // So does a file that is no list; the list stays as it was.
+        shown->csDados().append(ListRecord{});
+        in.click(f.control("Button4"));
+        rowsAfterOpen = shown->csDados().rows().size();
         in.closeForm();
         return toolkit::ModalResult::None;
     });
@@ -168,9 +177,14 @@ TEST_F(Loading, AWindowLeftWithoutExecutarRunsNothing) {
     EXPECT_EQ(runs, 0);
     EXPECT_FALSE(w.state().CalculoEmLote);
     EXPECT_TRUE(w.sheet().eCodigo().focused());
-    ASSERT_EQ(w.dialogs->messages().size(), 1u);
-    EXPECT_NE(w.dialogs->messages()[0].find("'' não é um número inteiro válido"),
-              std::string::npos);
+    EXPECT_EQ(rowsAfterOpen, 1u);
+    const auto messages = w.dialogs->messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("'' não é um número inteiro válido"), std::string::npos);
+    EXPECT_EQ(messages[1], "O arquivo " + notAList.string() +
+                               " não é um arquivo de lista (o conteúdo não é XML).\r\rPara mais "
+                               "informações fale com o Administrador do "
+                               "Sistema");
 }
 
 TEST_F(Loading, AFamilyBelowItsMinimumIsMarkedFromTheFailingProductOn) {
