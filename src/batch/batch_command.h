@@ -47,7 +47,7 @@ class BatchCommand {
     // as "Fechar" does.
     std::function<void(BatchRun&)> Executar;
     // Runs for every batch window the command makes, before it is shown (the spreadsheet import
-    // connects its button and reads the import layout here).
+    // connects its button "Importar Excel" here).
     std::function<void(TFrmLote&)> WindowCreated;
 
   private:

@@ -42,18 +42,44 @@ std::string productName(const data::Query& q) {
 
 // The promotion tables of the query's table filter, with their tabela codes.
 struct PromotionTable {
-    const TTabela ImportLayout::*layout;
+    const config::TTabela config::ImportLayout::*layout;
     const char* line;
 };
 constexpr PromotionTable kPromotionTables[] = {
-    {&ImportLayout::Tab50000, "or p.tabela = '50' "},
-    {&ImportLayout::Tab60000, "or p.tabela = '60' "},
-    {&ImportLayout::Tab70000, "or p.tabela = '70' "},
-    {&ImportLayout::Tab80000, "or p.tabela = '80' "},
-    {&ImportLayout::Tab90000, "or p.tabela = '90' "},
+    {&config::ImportLayout::Tab50000, "or p.tabela = '50' "},
+    {&config::ImportLayout::Tab60000, "or p.tabela = '60' "},
+    {&config::ImportLayout::Tab70000, "or p.tabela = '70' "},
+    {&config::ImportLayout::Tab80000, "or p.tabela = '80' "},
+    {&config::ImportLayout::Tab90000, "or p.tabela = '90' "},
 };
 
 }  // namespace
+
+const config::TTabela& TabelaDoCodigo(const config::ImportLayout& layout, int code) {
+    switch (code / 1000000) {
+        case 5:
+            return layout.Tab50000;
+        case 6:
+            return layout.Tab60000;
+        case 7:
+            return layout.Tab70000;
+        case 8:
+            return layout.Tab80000;
+        case 9:
+            return layout.Tab90000;
+        default:
+            return layout.TabNormal;
+    }
+}
+
+bool PreviousPriceMode(const config::ImportLayout& layout) {
+    for (const config::TTabela* t : {&layout.TabNormal, &layout.Tab50000, &layout.Tab60000,
+                                     &layout.Tab70000, &layout.Tab80000, &layout.Tab90000}) {
+        if (t->RegraPrecoCalculo == 2)
+            return true;
+    }
+    return false;
+}
 
 void TFrmLote::restartTransaction() {
     qry_.close();
@@ -117,7 +143,7 @@ void TFrmLote::ExpandirReferencia(int code, const std::string& store, const Cell
         "left join produtos_preco_minimo pm on (pm.produto = p.codigo_referencia)\n"
         "Where p.codigo_referencia = :Codigo  and (( p.tabela = 'NR' )\n";
     for (const PromotionTable& t : kPromotionTables) {
-        const TTabela& tab = layout_.*t.layout;
+        const config::TTabela& tab = layout_.*t.layout;
         if (tab.TemPrecos || !tab.ColEntraSaiTabela.empty() || tab.RegraPrecoCalculo == 2)
             sql += std::string(t.line) + "\n";
     }
@@ -131,23 +157,23 @@ void TFrmLote::ExpandirReferencia(int code, const std::string& store, const Cell
     }
     DBGrid1().post();
 
-    auto text = [&](const std::string& column) { return cellText(cell.value(column)); };
+    auto text = [&](const std::string& column) { return workbook::CellText(cell.value(column)); };
     // The reference code of a family one of whose products fell below its minimum prices.
     std::optional<int> failedMinimum;
     for (; !qry_.eof(); qry_.next()) {
         const int co = qry_.field("Codigo").asInt();
-        const TTabela& tab = layout_.TabelaDoCodigo(co);
+        const config::TTabela& tab = TabelaDoCodigo(layout_, co);
         const bool reference = co == code;
 
         double np[7] = {};
         if (tab.TemPrecos && !previousPriceMode) {
             for (int i = 1; i <= 6; ++i) {
-                const std::string& column = tab.ColPreco(i);
+                const std::string& column = tab.ColPreco[static_cast<std::size_t>(i - 1)];
                 if (column.empty())
                     continue;
-                const CellValue v = cell.value(column);
+                const workbook::CellValue v = cell.value(column);
                 if (!CelulaVazia(v))
-                    np[i] = parseDecimal(cellText(v));
+                    np[i] = parseDecimal(workbook::CellText(v));
             }
         }
         if (!tab.TemPrecos && previousPriceMode) {
@@ -170,16 +196,16 @@ void TFrmLote::ExpandirReferencia(int code, const std::string& store, const Cell
         };
         ReferenceValue values[] = {
             {F::Origem, layout_.ColOrigem, false, {}},
-            {F::Flag1, layout_.ColFlag1, false, {}},
-            {F::Flag2, layout_.ColFlag2, false, {}},
-            {F::Flag3, layout_.ColFlag3, false, {}},
-            {F::Flag4, layout_.ColFlag4, false, {}},
-            {F::Flag5, layout_.ColFlag5, false, {}},
-            {F::Flag6, layout_.ColFlag6, false, {}},
+            {F::Flag1, layout_.ColFlag[0], false, {}},
+            {F::Flag2, layout_.ColFlag[1], false, {}},
+            {F::Flag3, layout_.ColFlag[2], false, {}},
+            {F::Flag4, layout_.ColFlag[3], false, {}},
+            {F::Flag5, layout_.ColFlag[4], false, {}},
+            {F::Flag6, layout_.ColFlag[5], false, {}},
             {F::ABC, layout_.ColABC, true, {}},
-            {F::Compras1, layout_.ColCompras1, true, {}},
-            {F::Compras2, layout_.ColCompras2, true, {}},
-            {F::Compras3, layout_.ColCompras3, true, {}},
+            {F::Compras1, layout_.ColCompras[0], true, {}},
+            {F::Compras2, layout_.ColCompras[1], true, {}},
+            {F::Compras3, layout_.ColCompras[2], true, {}},
             {F::Obs, layout_.ColObs, true, {}},
         };
         bool anything = !tableValue.empty();

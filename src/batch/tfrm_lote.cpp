@@ -217,6 +217,7 @@ void TFrmLote::bindHandlers() {
 
 void TFrmLote::FormCreate() {
     eCodigo_->setAlignment(Alignment::Right);
+    config::CarregarColunas(layout_);
 }
 
 const std::vector<ListRecord>& TFrmLote::rows() {
@@ -340,13 +341,15 @@ void TFrmLote::csDadosAfterPost() {
 
 void TFrmLote::OcultarColunas(bool show) {
     toolkit::Grid& grid = DBGrid1();
-    const ImportLayout& l = layout_;
+    const config::ImportLayout& l = layout_;
     auto set = [&](F f, bool on) { grid.setColumnVisible(fieldName(f), on); };
     const std::pair<F, const std::string*> imported[] = {
-        {F::Origem, &l.ColOrigem},     {F::Flag1, &l.ColFlag1},       {F::Flag2, &l.ColFlag2},
-        {F::Flag3, &l.ColFlag3},       {F::Flag4, &l.ColFlag4},       {F::Flag5, &l.ColFlag5},
-        {F::Flag6, &l.ColFlag6},       {F::ABC, &l.ColABC},           {F::Compras1, &l.ColCompras1},
-        {F::Compras2, &l.ColCompras2}, {F::Compras3, &l.ColCompras3}, {F::Obs, &l.ColObs},
+        {F::Origem, &l.ColOrigem},       {F::Flag1, &l.ColFlag[0]},
+        {F::Flag2, &l.ColFlag[1]},       {F::Flag3, &l.ColFlag[2]},
+        {F::Flag4, &l.ColFlag[3]},       {F::Flag5, &l.ColFlag[4]},
+        {F::Flag6, &l.ColFlag[5]},       {F::ABC, &l.ColABC},
+        {F::Compras1, &l.ColCompras[0]}, {F::Compras2, &l.ColCompras[1]},
+        {F::Compras3, &l.ColCompras[2]}, {F::Obs, &l.ColObs},
     };
     for (const auto& [f, letter] : imported)
         set(f, !letter->empty());

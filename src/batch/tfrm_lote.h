@@ -4,7 +4,7 @@
 // panel and ExpandirReferencia that load products into it, the run's options, and "Executar" and
 // "Fechar", which close it with or without a run. Whatever way it is closed, the list is written
 // to CalcTemp.xml in the list folder, which therefore always holds the list of the last closed
-// batch window.
+// batch window. A new window reads the import layout from config_columns.ini (CarregarColunas).
 //
 // The window's lookups run on the main window's connection (the database of the store chosen
 // there) in a transaction of the window's own, ended and started again before each lookup.
@@ -17,8 +17,8 @@
 #include <string>
 
 #include "batch/cell_reader.h"
-#include "batch/import_layout.h"
 #include "batch/list_table.h"
+#include "config/import_layout.h"
 #include "data/database.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
@@ -35,6 +35,12 @@ struct BatchFlags {
 };
 BatchFlags& LibraryBatchFlags();
 
+// The layout of a product's table, by its code: 5 000 000 to 5 999 999 Tab50000, and so on to
+// Tab90000; TabNormal for the normal codes (and any other).
+const config::TTabela& TabelaDoCodigo(const config::ImportLayout& layout, int code);
+// Some table takes its products' previous prices (rule 2 "Preço Anterior").
+bool PreviousPriceMode(const config::ImportLayout& layout);
+
 class TFrmLote {
   public:
     TFrmLote(toolkit::Application& app, data::Database& database, BatchFlags& flags);
@@ -46,7 +52,7 @@ class TFrmLote {
     toolkit::Control& control(std::string_view name) const { return form_->control(name); }
     toolkit::Grid& DBGrid1() const { return DBGrid1_->grid(); }
     ListTable& csDados() { return csDados_; }
-    ImportLayout& layout() { return layout_; }
+    config::ImportLayout& layout() { return layout_; }
     BatchFlags& flags() { return flags_; }
 
     // The store the list is built for (the code as spreadsheets write it).
@@ -102,7 +108,7 @@ class TFrmLote {
     BatchFlags& flags_;
     std::unique_ptr<toolkit::Form> form_;
     ListTable csDados_;
-    ImportLayout layout_;
+    config::ImportLayout layout_;
     std::unique_ptr<ListSource> source_;
     data::Transaction tra_;
     data::Query qry_;

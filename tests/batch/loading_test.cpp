@@ -60,17 +60,27 @@ const std::string kRows =
     "INSERT INTO preco_anterior (codigo_promocional, produto, preco1, preco2, preco3, preco4, "
     "preco5, preco6) VALUES (5000123, 1000123, 25, 26, 27, 28, 24, 24.5);\n";
 
+// A cell of a test's line: a number or a text.
+struct Cell {
+    Cell(double n) : value(workbook::CellValue::ofNumber(n)) {}
+    Cell(const char* t) : value(workbook::CellValue::ofText(t)) {}
+    workbook::CellValue value;
+};
+
 // One spreadsheet line: the cells by column letter; any other cell is empty.
 class Line : public CellReader {
   public:
-    Line(std::initializer_list<std::pair<const std::string, CellValue>> cells) : cells_(cells) {}
-    CellValue value(const std::string& column) const override {
+    Line(std::initializer_list<std::pair<const std::string, Cell>> cells) {
+        for (const auto& [column, cell] : cells)
+            cells_.emplace(column, cell.value);
+    }
+    workbook::CellValue value(const std::string& column) const override {
         auto it = cells_.find(column);
-        return it == cells_.end() ? CellValue{} : it->second;
+        return it == cells_.end() ? workbook::CellValue{} : it->second;
     }
 
   private:
-    std::map<std::string, CellValue> cells_;
+    std::map<std::string, workbook::CellValue> cells_;
 };
 
 class Loading : public ::testing::Test {
@@ -90,9 +100,9 @@ class Loading : public ::testing::Test {
             frm = std::make_unique<TFrmLote>(w.app, w.window->database(), flags);
         return *frm;
     }
-    static TTabela withPrices(std::string price1, int rule = 0) {
-        TTabela t;
-        t.ColPreco1 = std::move(price1);
+    static config::TTabela withPrices(std::string price1, int rule = 0) {
+        config::TTabela t;
+        t.ColPreco[0] = std::move(price1);
         t.TemPrecos = true;
         t.EntraTabela = true;
         t.RegraPrecoCalculo = rule;
@@ -191,7 +201,7 @@ TEST_F(Loading, AFamilyBelowItsMinimumIsMarkedFromTheFailingProductOn) {
     TFrmLote& b = batchWindow();
     b.layout().TabNormal = withPrices("B");
     b.layout().Tab50000 = withPrices("C", 1);
-    b.layout().Tab50000.ColPreco2 = "D";
+    b.layout().Tab50000.ColPreco[1] = "D";
     b.layout().Tab50000.ColEntraSaiTabela = "E";
     b.layout().Tab50000.ColQuantidade = "F";
     b.layout().Tab70000 = withPrices("G");
@@ -229,13 +239,13 @@ TEST_F(Loading, AFamilyBelowItsMinimumIsMarkedFromTheFailingProductOn) {
 
 TEST_F(Loading, WhatALineGivesTheReferenceAndItsCopies) {
     TFrmLote& b = batchWindow();
-    ImportLayout& l = b.layout();
+    config::ImportLayout& l = b.layout();
     l.ColOrigem = "H";
-    l.ColFlag1 = "I";
-    l.ColFlag6 = "J";
+    l.ColFlag[0] = "I";
+    l.ColFlag[5] = "J";
     l.ColABC = "K";
     l.ColObs = "L";
-    l.ColCompras1 = "M";
+    l.ColCompras[0] = "M";
     l.TabNormal = withPrices("B");
     l.Tab50000 = withPrices("C");
     l.Tab70000 = withPrices("G");
@@ -276,7 +286,7 @@ TEST_F(Loading, PreviousPricesTakeThePlaceOfThePriceColumns) {
     b.layout().TabNormal.RegraPrecoCalculo = 2;
     b.layout().Tab50000.RegraPrecoCalculo = 2;  // takes the 50 000 copy in without a column
     b.layout().Tab70000 = withPrices("G");
-    ASSERT_TRUE(b.layout().Previous());
+    ASSERT_TRUE(PreviousPriceMode(b.layout()));
     b.ExpandirReferencia(1000123, "VORTA", Line{{"G", 30.0}}, true);
     ASSERT_EQ(codes(), (std::vector<int>{1000123, 5000123}))
         << "with previous-price mode no price column is read: the 70 000 copy has nothing";

@@ -243,8 +243,8 @@ TEST_F(BatchWindow, OcultarColunasFollowsTheImportLayout) {
     frm.OcultarColunas(false);
     EXPECT_EQ(visibleColumns(), (std::vector<std::string>{"Codigo", "CodRef", "Produto", "Empresa",
                                                           "Calculado", "PrecoMinimo2"}));
-    ImportLayout& l = frm.layout();
-    l.ColFlag3 = "F";
+    config::ImportLayout& l = frm.layout();
+    l.ColFlag[2] = "F";
     l.ColObs = "Z";
     l.Tab70000.ColQuantidade = "Q";
     l.Tab50000.EntraTabela = true;
