@@ -18,8 +18,7 @@ namespace pravec::batch {
 
 namespace {
 
-// RowState bits of the change log.
-constexpr int kOriginal = 1;
+// RowState bits of the change log (1 marks an original that a modification follows).
 constexpr int kDeleted = 2;
 constexpr int kModified = 8;
 
@@ -213,24 +212,26 @@ std::vector<ListRecord> LoadListFile(const std::filesystem::path& path) {
         notAList(path, "não tem o campo Codigo");
 
     std::vector<ListRecord> rows;
-    // Whether the last row read is an original that a modification may still follow.
-    bool originalOpen = false;
+    // What the row before was: a modification changes the row it follows, and goes with it
+    // when that one was deleted.
+    enum class Before { Nothing, Kept, Deleted } before = Before::Nothing;
     for (const pugi::xml_node& row : packet.child("ROWDATA").children("ROW")) {
         const int state = row.attribute("RowState").as_int(0);
-        if (state & kDeleted) {
-            originalOpen = false;
+        if (state & kModified) {
+            if (before == Before::Nothing)
+                notAList(path, "uma alteração do registro de mudanças não segue o seu original");
+            if (before == Before::Kept)
+                readRow(row, rows.back(), path);
             continue;
         }
-        if (state & kModified) {
-            if (!originalOpen)
-                notAList(path, "uma alteração do registro de mudanças não segue o seu original");
-            readRow(row, rows.back(), path);
+        if (state & kDeleted) {
+            before = Before::Deleted;
             continue;
         }
         ListRecord r;
         readRow(row, r, path);
         rows.push_back(std::move(r));
-        originalOpen = (state & kOriginal) != 0;
+        before = Before::Kept;
     }
     return rows;
 }

@@ -19,8 +19,9 @@
 // mark is read too); fields found by name, in any order, a field the file lacks left empty and
 // one the record lacks ignored; and a change log: a row's RowState attribute 1 marks the original
 // of a row changed later, followed by a RowState 8 row holding only the changed values (an empty
-// attribute there empties the field), 2 a deleted row and 4 an added one. The list a file holds
-// is its rows as they stand after those changes.
+// attribute there empties the field; it may follow an added row as well), 2 a deleted row (whose
+// modification goes with it) and 4 an added one. The list a file holds is its rows as they
+// stand after those changes.
 //
 // Cost: the whole file is read into memory and parsed at once, and written into a new file that
 // then takes the old one's place, so that a failed write leaves the old file whole.

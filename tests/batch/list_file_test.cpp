@@ -121,7 +121,8 @@ TEST(ListFile, WrittenAndReadBackGivesTheSameRows) {
 
 // A list written the way older programs wrote theirs: fields in an order of their own, a field we
 // do not know, empty attributes, and a change log that changed the second row, deleted the third
-// and added a fourth. The texts come in the code page that `texts` gives.
+// and added a fourth and changed it; a fifth changed and deleted is gone. The texts come in the
+// code page that `texts` gives.
 struct Texts {
     const char* declaration;
     const char* calca;
@@ -147,8 +148,10 @@ std::string olderList(const Texts& t) {
            "Obs=\"VELHA\"/>"
            "<ROW RowState=\"8\" NovoPreco1=\"11.25\" Obs=\"\"/>"
            "<ROW RowState=\"2\" Codigo=\"1000003\"/>"
+           "<ROW RowState=\"3\" Codigo=\"1000005\"/>"
+           "<ROW RowState=\"8\" Obs=\"APAGADA\"/>"
            "<ROW RowState=\"4\" Codigo=\"1000004\" Produto=\"" +
-           t.nova + "\"/></ROWDATA></DATAPACKET>";
+           t.nova + "\"/><ROW RowState=\"8\" NovoPreco1=\"3\"/></ROWDATA></DATAPACKET>";
 }
 
 std::string utf16le(const std::string& utf8) {
@@ -173,6 +176,7 @@ TEST(ListFile, AHandWrittenFileWithAChangeLogReadsAsItsList) {
     ListRecord added;
     added.set(F::Codigo, 1000004);
     added.set(F::Produto, "NOVA – €");
+    added.set(F::NovoPreco1, 3.0);
     const std::vector<ListRecord> expected{first, changed, added};
 
     const Texts windows1252{"", "CAL\xc7\x41", "N\xc3O", "NOVA \x96 \x80"};
