@@ -79,7 +79,10 @@ class TFrmLote {
     void eNaoCalcularClick();
     void DBGrid1Enter();
     void csDadosAfterPost();
+    // The code box of the code-entry panel takes digits, Backspace, Enter and Esc only.
     void eCodigoKeyPress(char32_t& key);
+    // Esc closes the panel; Enter looks the typed code up (one query, after the window's
+    // transaction is started again) and appends its row.
     void eCodigoKeyDown(int& key);
 
     // The visibility of the grid's columns from the import layout; `show` shows the price and
@@ -88,8 +91,9 @@ class TFrmLote {
 
     // Appends the rows of a spreadsheet line: the reference product `code` and those of its
     // promotion copies whose tables the layout imports, with the new prices, flags and table
-    // values that the line's cells give them. One query; raises what the database or a cell's
-    // conversion raises (the rows appended before stay).
+    // values that the line's cells give them. One query, after the window's transaction is
+    // started again; raises what the database or a cell's conversion raises (the rows appended
+    // before stay).
     void ExpandirReferencia(int code, const std::string& store, const CellReader& cell,
                             bool previousPriceMode);
 

@@ -65,18 +65,30 @@ class GridModel : public QAbstractTableModel {
         return taken;
     }
 
-    // Follows the model: a new shape resets the view, new values repaint it.
-    void follow() {
+    // Follows the model: new columns reset the view (true then), rows come and go as rows (so
+    // the view keeps its column widths and where it was scrolled to), new values repaint it.
+    bool follow() {
         const int rows = grid_.rowCount();
         const int columns = static_cast<int>(grid_.columns().size());
-        if (rows != rows_ || columns != columns_) {
+        if (columns != columns_) {
             beginResetModel();
             rows_ = rows;
             columns_ = columns;
             endResetModel();
-        } else if (rows > 0 && columns > 0) {
-            emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+            return true;
         }
+        if (rows > rows_) {
+            beginInsertRows({}, rows_, rows - 1);
+            rows_ = rows;
+            endInsertRows();
+        } else if (rows < rows_) {
+            beginRemoveRows({}, rows, rows_ - 1);
+            rows_ = rows;
+            endRemoveRows();
+        }
+        if (rows > 0 && columns > 0)
+            emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+        return false;
     }
 
   private:
@@ -109,16 +121,15 @@ class GridWidget : public QTableView {
     void follow() {
         const Grid& grid = control_.grid();
         following_ = true;
-        model_->follow();
+        const bool newColumns = model_->follow();
         for (std::size_t i = 0; i < grid.columns().size(); ++i) {
             const auto& c = grid.columns()[i];
             const int col = static_cast<int>(i);
             if (isColumnHidden(col) == c.visible)
                 setColumnHidden(col, !c.visible);
-            if (columnWidth(col) != c.width && !widthsSet_)
+            if (newColumns)
                 setColumnWidth(col, c.width);
         }
-        widthsSet_ = !grid.columns().empty();
         const QModelIndex current = model_->index(grid.row(), grid.col());
         if (current.isValid() && currentIndex() != current && state() != EditingState)
             setCurrentIndex(current);
@@ -156,7 +167,6 @@ class GridWidget : public QTableView {
     GridModel* model_;
     UserEvent userEvent_;
     bool following_ = false;
-    bool widthsSet_ = false;
 };
 
 }  // namespace

@@ -75,9 +75,15 @@ TEST_F(BatchWindowView, TheGridFollowsTheList) {
     EXPECT_EQ(t->model()->index(0, 23).data().toString(), QStringLiteral("208,89"));
     EXPECT_TRUE(t->isColumnHidden(7)) << "Origem: no column in the layout";
     EXPECT_FALSE(t->isColumnHidden(23));
+    t->setColumnWidth(2, 333);  // the clerk widens "Produto"
     frm.csDados().erase(1);
+    frm.csDados().append(row(1000789, "SELIM", 50));
+    frm.csDados().append(row(1000790, "GUIDAO", 60));
     QApplication::processEvents();
-    EXPECT_EQ(t->model()->rowCount(), 2);
+    EXPECT_EQ(t->model()->rowCount(), 4);
+    EXPECT_EQ(t->model()->index(3, 2).data().toString(), QStringLiteral("GUIDAO"));
+    EXPECT_EQ(t->columnWidth(2), 333) << "rows coming and going keep the columns as they are";
+    EXPECT_TRUE(t->isColumnHidden(7));
 }
 
 TEST_F(BatchWindowView, ACellTypedInPlaceIsStoredWhenTheRowIsLeft) {
