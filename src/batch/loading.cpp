@@ -53,6 +53,25 @@ constexpr PromotionTable kPromotionTables[] = {
     {&config::ImportLayout::Tab90000, "or p.tabela = '90' "},
 };
 
+// Ends the window's transaction when a lookup is done with it, however it ends: an open batch
+// window holds no transaction open in the store's database.
+class LookupTransaction {
+  public:
+    explicit LookupTransaction(data::Transaction& t) : t_(t) {}
+    ~LookupTransaction() {
+        try {
+            t_.rollback();
+        } catch (const std::exception&) {
+            // The attachment is gone; the next lookup reports it.
+        }
+    }
+    LookupTransaction(const LookupTransaction&) = delete;
+    LookupTransaction& operator=(const LookupTransaction&) = delete;
+
+  private:
+    data::Transaction& t_;
+};
+
 }  // namespace
 
 const config::TTabela& TabelaDoCodigo(const config::ImportLayout& layout, int code) {
@@ -101,6 +120,7 @@ void TFrmLote::eCodigoKeyDown(int& key) {
         DBGrid1_->setFocus();
     } else if (key == toolkit::keys::Enter) {
         restartTransaction();
+        const LookupTransaction lookup(tra_);
         // An empty box is no number: the conversion error goes to the error handler.
         qry_.setSql(kTypedCodeQuery);
         qry_.param("Codigo").setInt(parseInteger(eCodigo_->text()));
@@ -131,6 +151,7 @@ void TFrmLote::eCodigoKeyDown(int& key) {
 void TFrmLote::ExpandirReferencia(int code, const std::string& store, const CellReader& cell,
                                   bool previousPriceMode) {
     restartTransaction();
+    const LookupTransaction lookup(tra_);
     std::string sql =
         "Select p.Codigo, p.Nome, p.Tipo, p.Cor, p.Fabricante,\n"
         "p.vorta1, p.vorta2, p.vorta3, p.vorta4, p.vorta5, p.vorta6,\n"

@@ -7,7 +7,8 @@
 // batch window. A new window reads the import layout from config_columns.ini (CarregarColunas).
 //
 // The window's lookups run on the main window's connection (the database of the store chosen
-// there) in a transaction of the window's own, ended and started again before each lookup.
+// there) in a transaction of the window's own, ended and started again before each lookup and
+// ended when the lookup is done, so that an open window holds no transaction open there.
 // Failures (a database error, a file that is no list file, a folder that cannot be made) are
 // raised to the event's dispatcher, which hands them to the main window's error handler.
 
