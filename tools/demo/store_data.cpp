@@ -501,13 +501,11 @@ class StoreWriter {
             }
             calculo_.end();
 
-            if (row == 0 || r_.chance(30)) {
-                if (row == 0 && r_.chance(40)) {
-                    log_ << code << r_.pick(kUsers)
-                         << at(daysBefore(day, r_.between(30, 200)), time.hour, time.minute);
-                    log_.end();
-                }
-                log_ << code << user << at(day, time.hour, time.minute, time.second);
+            // The schema's trigger trails every calculation record; some normal products were
+            // calculated once before, by someone else.
+            if (row == 0 && r_.chance(40)) {
+                log_ << code << r_.pick(kUsers)
+                     << at(daysBefore(day, r_.between(30, 200)), time.hour, time.minute);
                 log_.end();
             }
         }
