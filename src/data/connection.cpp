@@ -23,6 +23,7 @@ struct Connection::Impl {
     std::unordered_map<std::string, std::vector<std::shared_ptr<PreparedStatement>>> cache;
     std::size_t prepareCount = 0;
     std::size_t attachCount = 0;
+    std::size_t commitCount = 0;
 
     // Attachments kept open by park(), most recently parked last.
     struct Parked {
@@ -153,6 +154,10 @@ std::size_t Connection::prepareCount() const {
 
 std::size_t Connection::attachCount() const {
     return impl_->attachCount;
+}
+
+std::size_t Connection::commitCount() const {
+    return impl_->commitCount;
 }
 
 void Connection::connect() {
@@ -312,6 +317,7 @@ void Transaction::commit() {
     fb::Status status;
     fb::translated("", [&] { impl_->handle->commit(&status); });
     impl_->handle = nullptr;
+    ++impl_->connection->commitCount;
 }
 
 void Transaction::rollback() {

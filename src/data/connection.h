@@ -84,6 +84,9 @@ class Connection {
     std::size_t prepareCount() const;
     // The number of times this connection attached to a database since it was made.
     std::size_t attachCount() const;
+    // The number of transactions committed on this connection since it was made (a commit of a
+    // read-write transaction is a synchronous write of the database when writes are forced).
+    std::size_t commitCount() const;
 
   private:
     friend class Transaction;

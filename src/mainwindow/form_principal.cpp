@@ -196,6 +196,18 @@ void TFormPrincipal::composeModules() {
     batch_ = std::make_unique<batch::BatchCommand>(app_, database_, state_, *sheet_,
                                                    batch::LibraryBatchFlags());
     Button5_->onClick = [this](Control&) { batch_->Button5Click(); };
+    // The save: btGravar and F5. The promotion rows it writes go through modules_, to whichever
+    // promotion module is connected then.
+    saving_ = std::make_unique<saving::Saving>(
+        *sheet_, database_,
+        saving::Saving::Hooks{
+            [this](const std::string& text) { ShowStatus(text); },
+            [this](data::Transaction& transaction, const saving::TableWrite& row) {
+                if (modules_.UpsertPromotionRow)
+                    modules_.UpsertPromotionRow(transaction, row);
+            },
+        });
+    modules_.SaveCalculation = [this] { saving_->SaveCalculation(); };
 }
 
 void TFormPrincipal::bindSharedHandlers() {

@@ -18,6 +18,8 @@
 #include "pricing/window_state.h"
 #include "product/footer.h"
 #include "product/product_loader.h"
+#include "saving/save_calculation.h"
+#include "saving/table_write.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 
@@ -28,6 +30,8 @@ class TFormPrincipal {
     // Steps of other modules that the window's handlers run; a module connects its own.
     struct Modules {
         std::function<void()> SaveCalculation;
+        // The promotion table's row of a copy that a save writes, in the save's transaction.
+        std::function<void(data::Transaction&, const saving::TableWrite&)> UpsertPromotionRow;
         std::function<void()> ClearFooter;
         std::function<void()> DisablePromotionPanel;
         std::function<void()> LoadStandardPrices;
@@ -62,6 +66,7 @@ class TFormPrincipal {
     Modules& modules() { return modules_; }
     product::ProductLoader& productLoader() { return *productLoader_; }
     product::Footer& footer() { return *footer_; }
+    saving::Saving& saving() { return *saving_; }
     pricing::PriceEngine& engine() { return *engine_; }
     batch::BatchCommand& batchCommand() { return *batch_; }
 
@@ -102,6 +107,7 @@ class TFormPrincipal {
     std::unique_ptr<product::ProductLoader> productLoader_;
     std::unique_ptr<product::Footer> footer_;
     std::unique_ptr<batch::BatchCommand> batch_;
+    std::unique_ptr<saving::Saving> saving_;
 
     toolkit::Control* FCaption_ = nullptr;
     toolkit::Control* Panel1_ = nullptr;

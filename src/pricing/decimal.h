@@ -43,6 +43,7 @@ class Decimal {
     int sign() const { return units_ < 0 ? -1 : units_ > 0 ? 1 : 0; }
     // The units of 10^-scale, exactly.
     __int128 units() const { return units_; }
+    int scale() const { return scale_; }
 
     std::strong_ordering operator<=>(const Decimal& other) const;
     bool operator==(const Decimal& other) const { return (*this <=> other) == 0; }

@@ -20,19 +20,17 @@ StandardPriceTable ReadStandardPrices(data::Database& db) {
     return StandardPriceTable(std::move(values));
 }
 
-void StoreCatPercent(data::Database& db, int referenceCode, double cat) {
+void StoreCatPercent(data::Database& db, data::Transaction& transaction, int referenceCode,
+                     double cat) {
     if (referenceCode < 1'000'000 || referenceCode > 4'999'999)
         return;
     if (cat == 0)
         cat = 100;
-    data::Transaction transaction(db.AIBZEPH);
     data::Query query(db.AIBZEPH, transaction);
-    transaction.start();
     query.setSql("Update produtos set cat = :cat where codigo_referencia = :codigo");
     query.param("cat").setDouble(cat);
     query.param("codigo").setInt(referenceCode);
     query.execSql();
-    transaction.commit();
 }
 
 }  // namespace pravec::pricing

@@ -6,7 +6,8 @@
 
 namespace pravec::data {
 class Database;
-}
+class Transaction;
+}  // namespace pravec::data
 
 namespace pravec::pricing {
 
@@ -16,9 +17,11 @@ namespace pravec::pricing {
 // The main window reads them on every activation: engine.setStandardPrices(ReadStandardPrices(db)).
 StandardPriceTable ReadStandardPrices(data::Database& db);
 
-// Writes the CAT percentage of the family of a normal product (1 000 000 – 4 999 999) in a
-// transaction of its own on the current database; a CAT of 0 is written as 100. Other codes
-// write nothing. Saving calls it when eCAT differs from the CAT loaded with the product.
-void StoreCatPercent(data::Database& db, int referenceCode, double cat);
+// Writes the CAT percentage of the family of a normal product (1 000 000 – 4 999 999) on the
+// current database, in `transaction` (one statement); a CAT of 0 is written as 100. Other codes
+// write nothing. Saving calls it inside the save's transaction when eCAT differs from the CAT
+// loaded with the product.
+void StoreCatPercent(data::Database& db, data::Transaction& transaction, int referenceCode,
+                     double cat);
 
 }  // namespace pravec::pricing

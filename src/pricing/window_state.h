@@ -81,6 +81,7 @@ struct WindowState {
     // The batch run.
     bool CalculoEmLote = false;
     bool MarcaCalculoLote = false;
+    std::string ArquivoLote;  // the list file a batch run records in its history records
     bool PrecosGravadosLote = false;
 };
 

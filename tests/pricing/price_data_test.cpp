@@ -75,15 +75,22 @@ TEST_F(PriceDataTest, StoreCatPercentWritesTheFamilyOfANormalProduct) {
         "insert into produtos (codigo, codigo_referencia, cat) values (5234567, 1234567, 100);"
         "insert into produtos (codigo, codigo_referencia, cat) values (1234568, 1234568, 100);"
         "insert into produtos (codigo, codigo_referencia, cat) values (5999999, 5234567, 100);");
-    StoreCatPercent(db, 1'234'567, 80);
+    // Each write in a transaction of the caller's, committed by the caller.
+    auto store = [&](int code, double cat) {
+        data::Transaction transaction(db.AIBZEPH);
+        transaction.start();
+        StoreCatPercent(db, transaction, code, cat);
+        transaction.commit();
+    };
+    store(1'234'567, 80);
     EXPECT_EQ(catOf(1'234'567), 80);
     EXPECT_EQ(catOf(5'234'567), 80);
     EXPECT_EQ(catOf(1'234'568), 100);
     // A CAT of 0 is written as 100.
-    StoreCatPercent(db, 1'234'567, 0);
+    store(1'234'567, 0);
     EXPECT_EQ(catOf(5'234'567), 100);
     // A copy's code writes nothing.
-    StoreCatPercent(db, 5'234'567, 50);
+    store(5'234'567, 50);
     EXPECT_EQ(catOf(5'999'999), 100);
 }
 

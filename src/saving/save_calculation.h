@@ -1,0 +1,77 @@
+#pragma once
+// Saving a calculation: "Gravar (F5)" (btGravar), the F5 key and the batch run turn the finished
+// sheet into rows of the store database the main connection is on. The save refuses codes and
+// users that may not be saved, checks the prices against the product's minimum prices (those it
+// is about to derive for the 50.000 and 70.000 copies as well), updates the family's CAT, then
+// writes the product row and its calculation record table by table, in the order NORMAL, 50.000,
+// 80.000, 60.000, 70.000, 90.000, the copies' prices derived from the normal cash price; then it
+// removes the discontinued 90.000 and 'NULO' entries from the promotion table, and at FERNOG it
+// switches the sheet to the 50.000 copy with its out-of-state prices, ready to be saved again.
+//
+// A save is one read-write transaction on the main connection: every statement of it (the CAT,
+// the product rows, the calculation records, the promotion rows, the clean-up) runs there, and
+// it commits once at the end. An error anywhere rolls it all back, so the family stays exactly as
+// it was, and goes on to the window's error handler; the sheet is left as it was, for the next
+// save. Cost: one statement per written row and record (a product with all five copies: the CAT,
+// twelve writes and the clean-up), one commit, no reads.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "data/database.h"
+#include "pricing/sheet.h"
+#include "saving/table_write.h"
+#include "saving/writers.h"
+
+namespace pravec::saving {
+
+class Saving {
+  public:
+    // What a save needs of the rest of the window; an empty one does nothing.
+    struct Hooks {
+        std::function<void(const std::string&)> ShowStatus;
+        // The promotion table's row of a copy that the save writes (the 50.000 copy while the
+        // batch has written the row's prices, the 70.000 copy also when the product enters the
+        // promotions), in the save's transaction: the promotion tables connect it; empty, no
+        // promotion row is written.
+        std::function<void(data::Transaction&, const TableWrite&)> UpsertPromotionRow;
+    };
+
+    // Binds the click of btGravar.
+    Saving(pricing::CalculationSheet& sheet, data::Database& database, Hooks hooks);
+
+    // The Save button: clears the batch file and marking, then saves.
+    void btGravarClick(toolkit::Control& sender);
+    // The whole save (no arguments, no result: the sheet is its input; rows, messages and the
+    // sheet's state are its output).
+    void SaveCalculation();
+
+    // Before a batch overwrites a family's prices: keeps the current prices and costs of the
+    // normal product and its copies (or of the one row of another code) in preco_anterior, in one
+    // transaction of its own. Leaves "Salvando preço anterior" on the status line.
+    void SavePreviousPrices(int code);
+
+    Writers& writers() { return writers_; }
+    // The statements the saves and writers have run since the module was made.
+    std::size_t statementCount() const { return statements_ + writers_.statementCount(); }
+
+  private:
+    // Writes the product row and its calculation record.
+    void writeRow(data::Transaction& transaction, const TableWrite& row);
+    void upsertPromotionRow(data::Transaction& transaction, const TableWrite& row);
+    // At FERNOG: the 50.000 copy on the sheet with its out-of-state prices. True when the sheet
+    // was switched (the save ends there).
+    bool OutOfStateStep();
+    void status(const std::string& text);
+
+    pricing::CalculationSheet& sheet_;
+    pricing::WindowState& state_;
+    toolkit::Form& form_;
+    data::Database& database_;
+    Hooks hooks_;
+    Writers writers_;
+    std::size_t statements_ = 0;
+};
+
+}  // namespace pravec::saving

@@ -1,0 +1,76 @@
+#pragma once
+// The statements that write a calculation into the store database the main connection is on:
+// the product row's prices and cost data (Produtos), the calculation record (Calculo), the six
+// prices that the batch writes directly, a promotion row's removal (Tabela) and the snapshot of a
+// family's previous prices (preco_anterior). Every value is bound.
+//
+// A writer runs its statement in the transaction it is given and commits nothing: the save hands
+// all its writers one transaction and commits once; a caller that writes one thing on its own
+// gives it a transaction of its own (InOwnTransaction). The values that the caller does not pass
+// are read from the sheet at the moment of the write, so every row of one save carries the same
+// entry data, taxes, dollar values and web mark.
+//
+// Cost: one statement each (prepared once per attachment and text), no round trip besides it;
+// the snapshot reads the family in one statement and writes one per row.
+
+#include <array>
+#include <cstddef>
+#include <functional>
+
+#include "data/database.h"
+#include "pricing/sheet.h"
+#include "saving/table_write.h"
+
+namespace pravec::saving {
+
+// Runs `writes` in a read-write transaction of its own on `connection`, committed once when they
+// return; when they raise, it is rolled back and the error goes on.
+void InOwnTransaction(data::Connection& connection,
+                      const std::function<void(data::Transaction&)>& writes);
+
+class Writers {
+  public:
+    Writers(pricing::CalculationSheet& sheet, data::Database& database);
+
+    // The product row `row.code`: its six prices, quantities and exit cost as given, the expense
+    // rate of the code's table, the commission of the code and the product, and from the sheet the
+    // out-of-state prices, the previous prices ("Atual"), the CAT, the branch value, the factory
+    // value, the dollar values and the web mark. Code 0 (an absent copy) names no row and writes
+    // nothing; another code that matches no row changes nothing.
+    void UpdateProductPrices(data::Transaction& transaction, const TableWrite& row);
+
+    // The calculation record of `row.code` (one per code, replaced): who and when, the sheet's
+    // entry data and taxes, the expense rate of `row.tableName`, the exit cost, the margin over the
+    // cash price and the six prices, the dollar quotations (0 and 01/01/1900 while the dollar
+    // group is hidden) and the batch marking. Code 0 writes nothing.
+    void WriteCalculationHistory(data::Transaction& transaction, const TableWrite& row);
+
+    // Writes the six prices of product row `code`, each to cents (a half to the even neighbour).
+    void UpdateSixPrices(data::Transaction& transaction, int code,
+                         const std::array<double, 6>& prices);
+
+    // Writes the six prices of product row `code` that follow from its new 30-day price `x`, by
+    // the code's range: normal codes, 50 000 and 70 000 copies; in the ZELMAR group stores the
+    // counter prices follow the counter multiplier. Other codes have no rule: nothing is written
+    // and the result is false, so that no price of 0 overwrites a stored price.
+    bool UpdatePricesFromReference(data::Transaction& transaction, int code, double x);
+
+    // Removes the promotion table's row of `code`, whatever its promotion.
+    void DeletePromotionRow(data::Transaction& transaction, int code);
+
+    // Keeps the current prices and costs of a normal product and all its copies (or of the one row
+    // of another code) in preco_anterior, one row per product row, the latest winning.
+    void SavePreviousPrices(data::Transaction& transaction, int code);
+
+    // The statements the writers have run since they were made.
+    std::size_t statementCount() const { return statements_; }
+
+  private:
+    data::Query& statement(data::Query& query, const char* sql);
+
+    pricing::CalculationSheet& sheet_;
+    data::Database& database_;
+    std::size_t statements_ = 0;
+};
+
+}  // namespace pravec::saving
