@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <string_view>
 
 #include "platform/beep.h"
@@ -189,11 +191,19 @@ void Saving::SaveCalculation() {
         sheet_.control(VlCalculado2).setFocus();
         return;
     }
-    // The cursor comes back also when a write fails.
-    struct CursorBack {
-        toolkit::Application& app;
-        ~CursorBack() { app.setCursor(toolkit::Cursor::Default); }
-    } cursorBack{app};
+    // A write that fails takes the whole save back with it (the transaction rolls back as the
+    // error leaves); the cursor and the status line must not go on telling of a save under way.
+    struct OnError {
+        std::function<void()> restore;
+        int pending = std::uncaught_exceptions();
+        ~OnError() {
+            if (std::uncaught_exceptions() > pending)
+                restore();
+        }
+    } onError{[&] {
+        app.setCursor(toolkit::Cursor::Default);
+        form_.control("Panel1").hide();
+    }};
 
     // 9.
     status("Aguarde.... Gravando Produtos na loja " + product.StoreCode);
