@@ -1,7 +1,7 @@
--- Schema of a store database of the test and demo installation: the tables, columns and the stored
--- procedure that Pravec reads and writes in a store's database (every store has one; the head
--- store's database doubles as the head office's). The host installation's real databases hold
--- more; this is what the plug-in needs, with types chosen for it.
+-- Schema of a store database of the test and demo installation: the tables, columns, the trigger
+-- and the stored procedure that Pravec reads and writes in a store's database (every store has
+-- one; the head store's database doubles as the head office's). The host installation's real
+-- databases hold more; this is what the plug-in needs, with types chosen for it.
 --
 -- Created with the default character set UTF8 (see pravec::data::createDatabase), so every text
 -- column holds UTF-8. Money is NUMERIC(15,2), rates and percentages NUMERIC(15,2), tax amounts and
