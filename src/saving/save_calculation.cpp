@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "platform/beep.h"
 #include "pricing/decimal.h"

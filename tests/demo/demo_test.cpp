@@ -409,6 +409,10 @@ TEST_F(DemoInstallationTest, TheDataHaveEveryCaseTheProgramTellsApart) {
         {"assemblies", StatementDb::Store,
          "SELECT COUNT(*) FROM entradas WHERE obs = 'MONTAGEM - ENTRADA'"},
         {"returns", StatementDb::Store, "SELECT COUNT(*) FROM entradas WHERE quant < 0"},
+        {"the trail of every calculation record", StatementDb::Store,
+         "SELECT COUNT(*) FROM Calculo c WHERE EXISTS (SELECT 1 FROM log_calculo l WHERE "
+         "l.codigo = c.Codigo AND l.usuario = c.Usuario AND l.vlr_avista = c.Vlr_AVista) HAVING "
+         "COUNT(*) = (SELECT COUNT(*) FROM Calculo)"},
         {"calculating users", StatementDb::Store,
          "SELECT COUNT(DISTINCT usuario) FROM log_calculo HAVING COUNT(DISTINCT usuario) > 1"},
         {"the four rights", StatementDb::Support,

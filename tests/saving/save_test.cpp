@@ -659,6 +659,14 @@ TEST_F(Saving, ThePricesThatTheBatchWritesDirectly) {
                     "select vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from "
                     "produtos where codigo = 2234567"),
               "12.34 12.35 12.34 12.36 1.00 2.00");
+
+    // A product leaving its promotion table, whatever the promotion.
+    Installation::execute(inst->vorta,
+                          "INSERT INTO Tabela (Codigo, Promocao) VALUES (5234567, 'INDICAR');");
+    InOwnTransaction(w.window->database().AIBZEPH, [&](data::Transaction& t) {
+        w.window->saving().writers().DeletePromotionRow(t, 5234567);
+    });
+    EXPECT_EQ(query(inst->vorta, "select count(*) from tabela where codigo = 5234567"), "0");
 }
 
 TEST_F(Saving, ThePreviousPricesOfAFamilyOrOfOneRow) {
