@@ -119,12 +119,6 @@ double TableExitCost(pricing::CalculationSheet& sheet, std::string_view tableNam
         .toDouble();
 }
 
-double MarginPercent(double cost, double price) {
-    if (price == 0)
-        return 0;
-    return RoundCentsHalfEven(100 - cost * 100 / price);
-}
-
 double RoundCentsHalfEven(double value) {
     const Decimal d = Decimal::fromDouble(value);
     if (d.scale() <= 2)

@@ -1,7 +1,6 @@
 #pragma once
 // What the writers of a save compute per product row: the price table of a code, the expense rate
-// and the exit cost of a table, the margin of a price over a cost, and the rounding of the prices
-// that the batch writes directly.
+// and the exit cost of a table, and the rounding of the prices that the batch writes directly.
 
 #include <string_view>
 
@@ -37,9 +36,6 @@ double TableExpenseRate(pricing::CalculationSheet& sheet, std::string_view table
 // in the price (0,5 when the order equals the invoice, else invoice × 1,4 / price; none for a
 // price of 0). Computed exactly on the sheet's decimals apart from that share.
 double TableExitCost(pricing::CalculationSheet& sheet, std::string_view tableName, double price);
-
-// 100 - cost × 100 / price, to two decimals (a half to the even neighbour); 0 for a price of 0.
-double MarginPercent(double cost, double price);
 
 // A price to two decimals, a half to the even neighbour, decided on the decimal the value shows
 // (12,3449 gives 12,34, 12,3451 gives 12,35).

@@ -204,7 +204,7 @@ void Writers::WriteCalculationHistory(data::Transaction& transaction, const Tabl
     q.param("CAT").setInt(catOf(sheet_));
     bindAmount(q.param("Despesa"), TableExpenseRate(sheet_, row.tableName), 2);
     bindAmount(q.param("Custo_Saida"), row.exitCost, 4);
-    bindAmount(q.param("Lucro"), MarginPercent(row.exitCost, row.prices[0]), 2);
+    bindAmount(q.param("Lucro"), pricing::MarginPercent(row.exitCost, row.prices[0]), 2);
     for (std::size_t i = 0; i < 6; ++i)
         bindAmount(q.param(kPriceColumns[i]), row.prices[i], 2);
     q.param("Lancado").setString("SIM");

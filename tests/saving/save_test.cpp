@@ -13,7 +13,6 @@
 #include "data/connection.h"
 #include "pricing/standard_prices.h"
 #include "product/installation.h"
-#include "saving/price_rows.h"
 #include "saving/writers.h"
 #include "toolkit/keys.h"
 
@@ -694,15 +693,6 @@ TEST_F(Saving, ThePreviousPricesOfAFamilyOrOfOneRow) {
                     "select codigo_promocional, preco1 from preco_anterior where "
                     "produto = 1100010 order by codigo_promocional"),
               "1100010 10.00|5100010 11.00|6100010 10.00");
-}
-
-TEST(MarginPercent, OfAPriceOverACost) {
-    struct Case {
-        double cost, price, margin;
-    };
-    const Case cases[] = {{90, 100, 10}, {110, 100, -10}, {5, 0, 0}, {33.335, 100, 66.66}};
-    for (const Case& c : cases)
-        EXPECT_EQ(MarginPercent(c.cost, c.price), c.margin) << c.cost << " " << c.price;
 }
 
 }  // namespace
