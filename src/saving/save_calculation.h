@@ -12,8 +12,11 @@
 // the product rows, the calculation records, the promotion rows, the clean-up) runs there, and
 // it commits once at the end. An error anywhere rolls it all back, so the family stays exactly as
 // it was, and goes on to the window's error handler; the sheet is left as it was, for the next
-// save. Cost: one statement per written row and record (a product with all five copies: the CAT,
-// twelve writes and the clean-up), one commit, no reads.
+// save. The copies' sale quantities come from the promotion panel's boxes (eQde501 ... eQde80),
+// found by name; a window without them writes quantities of 0.
+//
+// Cost: one statement per written row and record (a product with all five copies: the CAT when it
+// changed, twelve writes and the clean-up), one commit, no reads.
 
 #include <cstddef>
 #include <functional>

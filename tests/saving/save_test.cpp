@@ -312,6 +312,7 @@ TEST_F(Saving, RefusalsWriteNothing) {
         double minimum1, minimum2;  // the family's minimum prices
         std::vector<std::string> messages;
         bool saves = false;
+        bool rightNegative = false;
     };
     const std::string gone =
         "Código de tabela inexistentes....\rTabelas promocionais 70000 e 90000 não existem mais";
@@ -365,6 +366,7 @@ TEST_F(Saving, RefusalsWriteNothing) {
           "O preço 2 da tabela 70.000 não pode ser menor que o preço mínimo: 93,90 < 94,00"}},
         // Without the right a margin of 0,01 is enough.
         {"a margin of 0,01", 1100005, 1100005, true, 0.01, 0, 0, {}, true},
+        {"a margin of 0,00 with the right", 1100005, 1100005, true, 0, 0, 0, {}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -376,7 +378,7 @@ TEST_F(Saving, RefusalsWriteNothing) {
         ASSERT_TRUE(w.state().ProductLoaded);
         prepare(w);
         w.state().rights.PermCalculo50000 = c.right50000;
-        w.state().rights.PermNegativo = false;
+        w.state().rights.PermNegativo = c.rightNegative;
         w.sheet().setValue(Field::eLucro, c.margin);
         const std::string before = familyRows(inst->vorta, c.family);
         w.dialogs->clear();
