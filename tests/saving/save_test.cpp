@@ -157,6 +157,12 @@ class Saving : public ::testing::Test {
                                                         .nome = "OLEO 2T",
                                                         .fabricante = "MOBIL",
                                                         .vorta = {15, 16, 17, 18, 19, 20}}
+                                                    .insert() +
+                                                Product{.codigo = 1100014,
+                                                        .nome = "OLEO 4T",
+                                                        .fabricante = "MOBIL",
+                                                        .cstIcms = "60",
+                                                        .cstPis = "01"}
                                                     .insert());
     }
     static void TearDownTestSuite() {
@@ -613,6 +619,17 @@ TEST_F(Saving, AtFernogTheSaveSwitchesTheSheetToThe50000CopyOutOfTheStateOnce) {
     prepare(w);
     clickSave(w);
     EXPECT_EQ(w.sheet().eCodigo().text(), "5100012");
+
+    // Without a 50.000 copy there is nothing to switch to: the save ends as any save.
+    w.load("FERNOG", 1100014);
+    w.input->focus(w.sheet().eDataEntrada());
+    prepare(w);
+    const int beeps = w.beeps;
+    clickSave(w);
+    EXPECT_TRUE(w.state().OutOfStateDone);
+    EXPECT_EQ(w.sheet().eCodigo().text(), "1100014");
+    EXPECT_EQ(w.form().focused(), &w.sheet().eCodigo());
+    EXPECT_EQ(w.beeps, beeps + 1);
 }
 
 TEST_F(Saving, ThePricesThatTheBatchWritesDirectly) {
