@@ -162,6 +162,17 @@ void TFormPrincipal::composeModules() {
         engine_->setStandardPrices(pricing::ReadStandardPrices(database_));
     };
     outOfState_ = std::make_unique<pricing::OutOfState>(*sheet_, database_);
+    // The promotion panel and the family's flags write at once; both report on the status line.
+    auto showStatus = [this](const std::string& text) { ShowStatus(text); };
+    auto hideStatus = [this] { Panel1_->hide(); };
+    promotionPanel_ = std::make_unique<saving::PromotionPanel>(
+        *sheet_, database_, saving::PromotionPanel::Hooks{showStatus, hideStatus});
+    flags_ = std::make_unique<saving::Flags>(*sheet_, database_, *promotionPanel_,
+                                             saving::Flags::Hooks{showStatus, hideStatus});
+    modules_.DisablePromotionPanel = [this] { promotionPanel_->DisablePromotionPanel(); };
+    modules_.EnablePromotionPanel = [this] { promotionPanel_->EnablePromotionPanel(); };
+    modules_.FillPromotionPanel = [this] { promotionPanel_->FillPromotionPanel(); };
+    modules_.CheckRestrictedPromotions = [this] { flags_->ApplyPromotionRestriction(); };
     // The loader runs the other modules' steps through modules_, whichever is connected then.
     auto step = [this](std::function<void()> Modules::*hook) {
         return [this, hook] {

@@ -20,6 +20,8 @@
 #include "product/product_loader.h"
 #include "saving/save_calculation.h"
 #include "saving/table_write.h"
+#include "saving/flags.h"
+#include "saving/promotions.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 
@@ -69,6 +71,8 @@ class TFormPrincipal {
     saving::Saving& saving() { return *saving_; }
     pricing::PriceEngine& engine() { return *engine_; }
     batch::BatchCommand& batchCommand() { return *batch_; }
+    saving::PromotionPanel& promotionPanel() { return *promotionPanel_; }
+    saving::Flags& flags() { return *flags_; }
 
     // The window's handlers.
     void FormCreate();
@@ -108,6 +112,8 @@ class TFormPrincipal {
     std::unique_ptr<product::Footer> footer_;
     std::unique_ptr<batch::BatchCommand> batch_;
     std::unique_ptr<saving::Saving> saving_;
+    std::unique_ptr<saving::PromotionPanel> promotionPanel_;
+    std::unique_ptr<saving::Flags> flags_;
 
     toolkit::Control* FCaption_ = nullptr;
     toolkit::Control* Panel1_ = nullptr;

@@ -77,6 +77,9 @@ struct WindowState {
     bool ProductLoaded = false;  // write guard of the promotion check boxes
     bool IsUsedBike = false;     // the loaded product is a used bicycle (class 1016)
     bool OutOfStateDone = false;
+    // A product load ended and the code box was not entered since: the family's marks and flags
+    // may be written (lblCodigo names the product on the sheet).
+    bool ProductOnSheet = false;
 
     // The batch run.
     bool CalculoEmLote = false;

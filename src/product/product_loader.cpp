@@ -137,6 +137,7 @@ void ProductLoader::status(const std::string& text) {
 void ProductLoader::eCodigoEnter(Control&) {
     form_.application().setCursor(toolkit::Cursor::Default);
     state_.ProductLoaded = false;
+    state_.ProductOnSheet = false;
     run(hooks_.DisablePromotionPanel);
 
     Control& btGravar = form_.control("btGravar");
@@ -218,6 +219,7 @@ void ProductLoader::LoadProduct() {
     form_.control("Button7").setEnabled(true);
     form_.control("btCalcular").setEnabled(true);
     state_.ProductLoaded = false;
+    state_.ProductOnSheet = false;
     run(hooks_.DisablePromotionPanel);
     form_.control("Panel1").hide();
     form_.control("eDolar").hide();
@@ -289,6 +291,7 @@ void ProductLoader::LoadProduct() {
     // The load is over: its last progress text must not stay on the status line.
     form_.control("Panel1").hide();
     state_.ProductLoaded = true;
+    state_.ProductOnSheet = true;
 }
 
 void ProductLoader::ShowLastCalculationUser() {

@@ -53,6 +53,10 @@ class Form {
     void setBorderless(bool on) { borderless_ = on; }
     bool maximized() const { return maximized_; }
     void setMaximized(bool on) { maximized_ = on; }
+    // A dialog's frame: fixed size, a title bar without buttons, centred on the window it is
+    // shown over.
+    bool dialogFrame() const { return dialogFrame_; }
+    void setDialogFrame(bool on) { dialogFrame_ = on; }
 
     bool visible() const { return visible_; }
     // Shows the form without waiting (the renderer puts it on screen).
@@ -119,6 +123,7 @@ class Form {
     Rect geometry_{0, 0, 1280, 800};
     bool borderless_ = false;
     bool maximized_ = false;
+    bool dialogFrame_ = false;
     bool visible_ = false;
     bool active_ = false;
     ModalResult modalResult_ = ModalResult::None;

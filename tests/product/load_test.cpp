@@ -533,11 +533,6 @@ TEST_F(Loading, LeavingTheSecondOutOfStatePriceSetsTheOthers) {
 
 TEST_F(Loading, OutOfStateSwitchShowsTheCopiesPricesOfEitherColumns) {
     Window w(*inst);
-    // The promotion panel's controls that the switch fills.
-    for (const char* name : {"Label84", "Label90"})
-        w.form().add(name, toolkit::ControlKind::Label);
-    for (const char* name : {"eVlr50", "eVlr60", "eVlr602"})
-        w.form().add(name, toolkit::ControlKind::Edit);
     w.load("VORTA", 5000001);
 
     w.input->click(w.control("chFora"));
@@ -553,7 +548,7 @@ TEST_F(Loading, OutOfStateSwitchShowsTheCopiesPricesOfEitherColumns) {
     EXPECT_EQ(w.control("eVlr602").text(), "7,50");
     EXPECT_TRUE(w.dialogs->messages().size() == 1);  // the origin notice; no error
 
-    // Without the panel's controls the switch still reads and changes nothing else.
+    // A product without promotional copies: the switch shows no error.
     Window bare(*inst);
     bare.load("VORTA", 1000001);
     bare.dialogs->clear();

@@ -1,0 +1,246 @@
+#include "saving/flags.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "saving/form_flags.h"
+#include "saving/immediate_write.h"
+#include "toolkit/application.h"
+
+namespace pravec::saving {
+
+using pricing::Field;
+using toolkit::Control;
+
+namespace {
+
+const char* const kFlagsSql =
+    "Update or Insert into n_promocao (produto, flag1, flag2, flag3, flag4, flag5, flag6, "
+    "flag_Abc)    Values (:produto, :flag1, :flag2, :flag3, :flag4, :flag5, :flag6, :flagAbc) "
+    "Matching (Produto) ";
+const char* const kNumericaSql =
+    "Update or Insert into n_promocao (produto, flag2)    Values (:produto, :promocao ) Matching "
+    "(Produto) ";
+const char* const kComissaoSql =
+    "Update or Insert into n_promocao (produto, flag1)    Values (:produto, :promocao ) Matching "
+    "(Produto) ";
+const char* const kWebMarkSql =
+    " Update Produtos Set site = :site where codigo_referencia = :Codigo";
+const char* const kPromotionMarkSql =
+    "Update Produtos Set Calc_Auto = :Calc_Auto Where Codigo_Referencia = :Codigo";
+
+// The fields a restricted numerical promotion locks.
+constexpr Field kRestricted[] = {Field::VlCalculado1,   Field::VlCalculado2,  Field::VlCalculado3,
+                                 Field::VlCalculado4,   Field::VlBalcao5,     Field::VlBalcao6,
+                                 Field::ePromoNumerica, Field::ePromoComissao};
+
+struct StatusGuard {
+    const Flags::Hooks& hooks;
+    ~StatusGuard() {
+        if (hooks.HideStatus)
+            hooks.HideStatus();
+    }
+};
+
+// "Update or Insert into <table> (produto , <col>...) Values (:produto, :<col>...) Matching
+// (Produto) " over the columns whose text is there, each bound as its text.
+void upsertPresent(data::Database& database, const std::string& table, int code,
+                   const std::vector<std::pair<std::string, const std::string*>>& present) {
+    std::string columns;
+    std::string values;
+    for (const auto& [column, text] : present) {
+        columns += ", " + column;
+        values += ", :" + column;
+    }
+    WriteAtOnce(database, [&](data::Query& w) {
+        w.setSql("Update or Insert into " + table + " (produto " + columns + ") Values (:produto" +
+                 values + ") Matching (Produto) ");
+        w.param("produto").setInt(code);
+        for (const auto& [column, text] : present)
+            w.param(column).setString(*text);
+        w.execSql();
+    });
+}
+
+bool isProductCode(int code) {
+    return code >= 1000000 && code <= 9999999;
+}
+
+}  // namespace
+
+Flags::Flags(pricing::CalculationSheet& sheet, data::Database& database, PromotionPanel& panel,
+             Hooks hooks)
+    : sheet_(sheet),
+      state_(sheet.state()),
+      form_(sheet.form()),
+      database_(database),
+      panel_(panel),
+      hooks_(std::move(hooks)) {
+    form_.control("btFlags").onClick = [this](Control& c) { btFlagsClick(c); };
+    sheet_.control(Field::ePromoNumerica).onExit = [this](Control& c) { ePromoNumericaExit(c); };
+    Control& comissao = sheet_.control(Field::ePromoComissao);
+    comissao.onExit = [this](Control& c) { ePromoComissaoExit(c); };
+    comissao.onKeyPress = [this](Control& c, char32_t& key) { ePromoComissaoKeyPress(c, key); };
+    form_.control("eECommerce").onClick = [this](Control& c) { eECommerceClick(c); };
+    form_.control("eAutomatico").onClick = [this](Control& c) { eAutomaticoClick(c); };
+}
+
+void Flags::btFlagsClick(Control&) {
+    if (!state_.ProductOnSheet)
+        return;
+    pricing::LoadedProduct& loaded = state_.loaded;
+    TFormFlags dialog(form_.application());
+    dialog.show(
+        {{loaded.Flag1, loaded.Flag2, loaded.Flag3, loaded.Flag4, loaded.Flag5, loaded.Flag6},
+         loaded.FlagAbc});
+    if (form_.application().dialogs().showModal(dialog.form()) != toolkit::ModalResult::Ok)
+        return;
+    const FlagSet v = dialog.values();
+    const int code = FamilyCode(form_);
+    WriteAtOnce(database_, [&](data::Query& w) {
+        w.setSql(kFlagsSql);
+        w.param("produto").setInt(code);
+        for (std::size_t i = 0; i < v.flags.size(); ++i)
+            w.param("flag" + std::to_string(i + 1)).setInt(v.flags[i]);
+        w.param("flagAbc").setString(v.abc);
+        w.execSql();
+    });
+    loaded.Flag1 = v.flags[0];
+    loaded.Flag2 = v.flags[1];
+    loaded.Flag3 = v.flags[2];
+    loaded.Flag4 = v.flags[3];
+    loaded.Flag5 = v.flags[4];
+    loaded.Flag6 = v.flags[5];
+    loaded.FlagAbc = v.abc;
+    loaded.Flag2Baseline = loaded.Flag2;
+    loaded.Flag1Baseline = loaded.Flag1;
+    // The boxes show what is stored now, so that leaving them asks nothing.
+    sheet_.setValue(Field::ePromoNumerica, loaded.Flag2);
+    sheet_.setValue(Field::ePromoComissao, loaded.Flag1);
+}
+
+void Flags::promotionExit(Field field, int& baseline, int& flag, const char* question,
+                          const char* sql) {
+    if (!state_.ProductOnSheet)
+        return;
+    const int v = static_cast<int>(std::lround(sheet_.value(field)));
+    if (v == baseline)
+        return;
+    const toolkit::Button answer = form_.application().dialogs().message(
+        question, toolkit::MessageType::Confirmation, toolkit::Buttons::YesNo, "Confirmação");
+    if (answer != toolkit::Button::Yes)
+        return;
+    const int code = FamilyCode(form_);
+    WriteAtOnce(database_, [&](data::Query& w) {
+        w.setSql(sql);
+        w.param("produto").setInt(code);
+        w.param("promocao").setInt(v);
+        w.execSql();
+    });
+    baseline = v;
+    flag = v;
+}
+
+void Flags::ePromoNumericaExit(Control&) {
+    promotionExit(Field::ePromoNumerica, state_.loaded.Flag2Baseline, state_.loaded.Flag2,
+                  "Confirma a altaração da promoção numérica?", kNumericaSql);
+}
+
+void Flags::ePromoComissaoExit(Control&) {
+    promotionExit(Field::ePromoComissao, state_.loaded.Flag1Baseline, state_.loaded.Flag1,
+                  "Confirma a altaração da promoção de comissão?", kComissaoSql);
+}
+
+void Flags::ePromoComissaoKeyPress(Control& sender, char32_t& key) {
+    if (key == toolkit::chars::Enter)
+        form_.focusNext(&sender, true);
+    if (key == toolkit::chars::Backspace)
+        form_.focusNext(&sender, false);
+}
+
+void Flags::eECommerceClick(Control& box) {
+    if (restoring_ || !state_.ProductOnSheet)
+        return;
+    const bool on = box.checked();
+    try {
+        const int code = FamilyCode(form_);
+        WriteAtOnce(database_, [&](data::Query& w) {
+            w.setSql(kWebMarkSql);
+            w.param("site").setString(on ? "S" : "N");
+            w.param("Codigo").setInt(code);
+            w.execSql();
+        });
+    } catch (...) {
+        // The mark was not written: the box shows the stored one.
+        restoring_ = true;
+        box.setChecked(!on);
+        restoring_ = false;
+        throw;
+    }
+}
+
+void Flags::eAutomaticoClick(Control& choice) {
+    if (!state_.ProductOnSheet || choice.itemIndex() < 0)
+        return;
+    const std::string mark = choice.text();
+    const StatusGuard guard{hooks_};
+    if (hooks_.ShowStatus)
+        hooks_.ShowStatus("Gravando informação na loja " + sheet_.eLojas().text());
+    const int code = FamilyCode(form_);
+    WriteAtOnce(database_, [&](data::Query& w) {
+        w.setSql(kPromotionMarkSql);
+        w.param("Calc_Auto").setString(mark);
+        w.param("Codigo").setInt(code);
+        w.execSql();
+    });
+    if (mark != "SIM") {
+        // With the write guard on, clearing each box takes its copy out of Tabela.
+        state_.ProductLoaded = true;
+        panel_.DisablePromotionPanel();
+    } else {
+        panel_.EnablePromotionPanel();
+    }
+    sheet_.eDataEntrada().setFocus();
+}
+
+void Flags::ApplyPromotionRestriction() {
+    const auto& restricted = state_.rights.RestrictedPromotions;
+    const std::string& promotion = sheet_.control(Field::ePromoNumerica).text();
+    const bool allowed =
+        std::find(restricted.begin(), restricted.end(), promotion) == restricted.end() ||
+        state_.rights.PermPromocoes;
+    for (Field f : kRestricted)
+        sheet_.control(f).setEnabled(allowed);
+}
+
+void UpsertPromotionFlags(data::Database& database, int code,
+                          const std::array<std::string, 6>& flags, const std::string& flagAbc) {
+    if (!isProductCode(code))
+        return;
+    std::vector<std::pair<std::string, const std::string*>> present;
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        if (!flags[i].empty())
+            present.emplace_back("flag" + std::to_string(i + 1), &flags[i]);
+    }
+    if (flagAbc != "-")
+        present.emplace_back("flag_abc", &flagAbc);
+    if (!present.empty())
+        upsertPresent(database, "n_promocao", code, present);
+}
+
+void UpsertPurchaseFlags(data::Database& database, int code,
+                         const std::array<std::string, 3>& flags, const std::string& note) {
+    if (!isProductCode(code))
+        return;
+    std::vector<std::pair<std::string, const std::string*>> present;
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        if (!flags[i].empty())
+            present.emplace_back("flag" + std::to_string(i + 1), &flags[i]);
+    }
+    if (note != "-")
+        present.emplace_back("observacao", &note);
+    if (!present.empty())
+        upsertPresent(database, "n_compras", code, present);
+}
+
+}  // namespace pravec::saving

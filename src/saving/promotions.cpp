@@ -1,0 +1,586 @@
+#include "saving/promotions.h"
+
+#include <cmath>
+#include <exception>
+#include <optional>
+
+#include "platform/error.h"
+#include "pricing/utils.h"
+#include "saving/immediate_write.h"
+#include "toolkit/application.h"
+
+namespace pravec::saving {
+
+using toolkit::Control;
+using toolkit::ControlKind;
+
+namespace {
+
+const char* const kCopySql =
+    "Select codigo, vorta1, vorta2, vorta3, vorta4, quant1, quant2, quant3, quant4, "
+    "Codigo_Referencia from produtos where codigo = :Codigo";
+const char* const kPutInSql =
+    "Insert Into Tabela (Quant1, Quant2, Quant3, Quant4, Valor1, Valor2, Valor3, Valor4, Codigo, "
+    "Promocao, CodRef, loja) Values (:Quant1, :Quant2, :Quant3, :Quant4, :Valor1, :Valor2, "
+    ":Valor3, :Valor4, :Codigo, :Promocao, :CodRef, 'TELURA')";
+const char* const kTakeOutSql = "Delete From Tabela Where Codigo = :Codigo";
+const char* const kTakeOutWith80Sql = "Delete From Tabela Where Codigo in (:Codigo, :Cod80)";
+const char* const kQuantitiesSql =
+    "update produtos set quant1 = :pQuant1, quant2 = :pQuant2, quant3 = :pQuant3, quant4 = "
+    ":pQuant4 where codigo = :pCodigo";
+const char* const kHeadStoreQuantitiesSql =
+    "execute procedure produtos_atualiza_quant(:Codigo, :Quant1, :Quant2, :Quant3, :Quant4)";
+const char* const kPromotionRowSql =
+    "Update or insert into tabela (promocao, loja, valor1, valor2, valor3, valor4, quant1, "
+    "quant2, quant3, quant4, codigo, classe, nome, filo, codref) values (:promocao, :loja, "
+    ":valor1, :valor2, :valor3, :valor4, :quant1, :quant2, :quant3, :quant4, :codigo, :classe, "
+    ":nome, :filo, :codref) matching (codigo)";
+const char* const kTitleRowSql =
+    "Update or insert into tabela (promocao, loja, codigo, codref, titulo) values (:promocao, "
+    ":loja, :codigo, :codref, :titulo) matching (codigo)";
+const char* const kInPromotionSql =
+    "Select Codigo From Tabela Where (Promocao in ('50000','60000','70000','80000','90000')) and "
+    "(Codigo = :Codigo)";
+const char* const kFamilySql =
+    " Select Codigo, Vorta1, Vorta2, Vorta3, Vorta4, Quant1, Quant2, Quant3, Quant4, "
+    "Estoque_Atual From Produtos Where Codigo_Referencia = :Codigo";
+
+const char* const kStore = "TELURA";
+
+// One table of the panel: its names, texts and where its column sits in the group box.
+struct TableSpec {
+    const char* name;     // the table name in the database
+    const char* caption;  // the column's header
+    const char* checkBox;
+    const char* codeLabel;
+    std::vector<const char*> prices;
+    std::vector<const char*> quantities;
+    const char* statusSuffix;  // of "Gravando dados na loja <store>"
+    int left;
+    int width;
+};
+
+const std::array<TableSpec, 5> kSpecs{{
+    {"50000",
+     "50 000",
+     "cb50000",
+     "Label84",
+     {"eVlr50"},
+     {"eQde501", "eQde502", "eQde503"},
+     " da tabela 50.000",
+     50,
+     114},
+    {"60000",
+     "60 000",
+     "cb60000",
+     "Label90",
+     {"eVlr60", "eVlr602"},
+     {"eQde60"},
+     " da tabela 60 000",
+     172,
+     118},
+    {"70000",
+     "70 000",
+     "cb70000",
+     "Label106",
+     {"eVlr70"},
+     {"eQde701", "eQde702", "eQde703", "eQde704"},
+     " da tabela 70 000",
+     298,
+     150},
+    {"80000",
+     "80 000",
+     "cb80000",
+     "Label118",
+     {"eVlr80"},
+     {"eQde80"},
+     " da tabela 80 000",
+     456,
+     70},
+    {"90000", "90 000", "cb90000", "Label121", {"eVlr90"}, {}, " da tabela 90 000", 528, 70},
+}};
+
+const TableSpec& spec(PromotionTable t) {
+    return kSpecs[static_cast<std::size_t>(t)];
+}
+
+// Rows of the panel's group box.
+constexpr int kHeaderTop = 18;
+constexpr int kCodeTop = 36;
+constexpr int kPriceTop = 58;
+constexpr int kQuantityTop = 84;
+constexpr int kBoxHeight = 22;
+
+// A price in whole cents, rounded half to even as the comparison of the two prices wants it.
+long long cents(const Control& priceBox) {
+    return std::llrint(pricing::parseNumber(priceBox.text()) / 0.01);
+}
+
+// The integer of a code label, or none when it holds no number.
+std::optional<int> labelCode(const Control& label) {
+    try {
+        return ToInteger(label.caption());
+    } catch (const ConvertError&) {
+        return std::nullopt;
+    }
+}
+
+int quantity(const Control& box) {
+    return ToInteger(box.text());
+}
+
+void bindNumber(data::Value& v, double amount) {
+    v.setScaled(std::llround(amount * 100), -2);
+}
+
+// Runs `hide` when it goes, also when the operation failed.
+struct StatusGuard {
+    std::function<void()> hide;
+    ~StatusGuard() {
+        if (hide)
+            hide();
+    }
+};
+
+}  // namespace
+
+PromotionPanel::PromotionPanel(pricing::CalculationSheet& sheet, data::Database& database,
+                               Hooks hooks)
+    : sheet_(sheet),
+      state_(sheet.state()),
+      form_(sheet.form()),
+      database_(database),
+      hooks_(std::move(hooks)) {
+    createControls();
+}
+
+void PromotionPanel::createControls() {
+    container_ = &form_.add("panPromocoes", ControlKind::GroupBox);
+    container_->setCaption(" Promoções ");
+    container_->setColor(toolkit::kWhite);
+    // Below the price side of the sheet, above the footer.
+    container_->setGeometry({668, 444, 602, 112});
+
+    auto add = [this](const std::string& name, ControlKind kind, toolkit::Rect r) -> Control& {
+        Control& c = form_.add(name, kind, container_);
+        c.setGeometry(r);
+        return c;
+    };
+    add("capPromValor", ControlKind::Label, {8, kPriceTop + 3, 40, 16}).setCaption("Valor");
+    add("capPromQde", ControlKind::Label, {8, kQuantityTop + 3, 40, 16}).setCaption("Qde.");
+
+    for (PromotionTable t : kPromotionTables) {
+        const TableSpec& s = spec(t);
+        TableControls& c = tables_[static_cast<std::size_t>(t)];
+        Control& header = add(std::string("capProm") + s.name, ControlKind::Label,
+                              {s.left, kHeaderTop, s.width, 16});
+        header.setCaption(s.caption);
+        header.setFont({12, true, toolkit::kBlack});
+
+        c.checkBox = &add(s.checkBox, ControlKind::CheckBox, {s.left, kCodeTop, 18, 20});
+        c.checkBox->setColor(toolkit::kWhite);
+        // The 50 000 box is left out of the Tab order; the 80 000 box follows it.
+        c.checkBox->setTabStop(t != PromotionTable::T50000);
+        c.codeLabel = &add(s.codeLabel, ControlKind::Label, {s.left + 20, kCodeTop + 1, 56, 18});
+        c.codeLabel->setCaption("0000000");
+        c.codeLabel->setFont({12, true, toolkit::kBlue});
+
+        const int priceWidth = s.prices.size() > 1 ? 56 : 70;
+        int x = s.left;
+        for (const char* name : s.prices) {
+            Control& box = add(name, ControlKind::Edit, {x, kPriceTop, priceWidth, kBoxHeight});
+            box.setText(pricing::formatNumber(0, 2, true));
+            box.setAlignment(toolkit::Alignment::Right);
+            box.setReadOnly(true);
+            box.setTabStop(false);
+            box.setColor(toolkit::kLockedGrey);
+            c.prices.push_back(&box);
+            x += priceWidth + 4;
+        }
+        x = s.left;
+        for (const char* name : s.quantities) {
+            Control& box = add(name, ControlKind::Edit, {x, kQuantityTop, 34, kBoxHeight});
+            box.setText("0");
+            box.setAlignment(toolkit::Alignment::Right);
+            box.setTabStop(false);
+            box.onKeyPress = [this](Control& sender, char32_t& key) {
+                if (key == toolkit::chars::Enter)
+                    quantityEnter(sender);
+            };
+            c.quantities.push_back(&box);
+            x += 38;
+        }
+
+        c.checkBox->onMouseDown = [this](Control& box) { cbMouseDown(box); };
+        // Space ticks a box as a click does: it is the clerk's too.
+        c.checkBox->onKeyDown = [this](Control&, int& key, toolkit::Shift) {
+            if (key == toolkit::keys::Space)
+                state_.ProductLoaded = true;
+        };
+        c.checkBox->onClick = [this, t](Control&) { CheckBoxClick(t); };
+        c.codeLabel->onClick = [this, t](Control&) { CodeLabelClick(t); };
+    }
+    // Only the 50 000 box enables the 80 000 one.
+    tables_[static_cast<std::size_t>(PromotionTable::T80000)].checkBox->setEnabled(false);
+
+    form_.control("eQde503").onExit = [this](Control& c) { eQde503Exit(c); };
+    form_.control("eQde60").onExit = [this](Control& c) { eQde60Exit(c); };
+    form_.control("eQde704").onExit = [this](Control& c) { eQde704Exit(c); };
+    form_.control("eQde80").onExit = [this](Control& c) { eQde80Exit(c); };
+}
+
+void PromotionPanel::status(const std::string& text) {
+    if (hooks_.ShowStatus)
+        hooks_.ShowStatus(text);
+}
+
+void PromotionPanel::hideStatus() {
+    if (hooks_.HideStatus)
+        hooks_.HideStatus();
+}
+
+void PromotionPanel::setCheckedQuietly(Control& box, bool on) {
+    const bool guard = state_.ProductLoaded;
+    state_.ProductLoaded = false;
+    box.setChecked(on);
+    state_.ProductLoaded = guard;
+}
+
+void PromotionPanel::setBoxesEnabled(PromotionTable t, bool on) {
+    const TableControls& c = table(t);
+    for (Control* box : c.prices)
+        box->setEnabled(on);
+    for (Control* box : c.quantities)
+        box->setEnabled(on);
+}
+
+void PromotionPanel::CheckBoxClick(PromotionTable t) {
+    if (!state_.ProductLoaded)
+        return;
+    const TableControls& c = table(t);
+    Control& box = *c.checkBox;
+    const TableControls& t50 = table(PromotionTable::T50000);
+    const TableControls& t80 = table(PromotionTable::T80000);
+    const bool above80 = cents(*t50.prices[0]) > cents(*t80.prices[0]);
+
+    if (t == PromotionTable::T80000 && box.checked() && above80) {
+        form_.application().dialogs().error(
+            "O valor da 80.000 não pode ser inferior ao valor da 50.000");
+        // Clearing the box runs this handler again, which takes the 80 000 copy out.
+        box.setChecked(false);
+        return;
+    }
+
+    const StatusGuard guard{[this] { hideStatus(); }};
+    status("Gravando dados na loja " + state_.productInfo.StoreCode + spec(t).statusSuffix);
+    const std::string& caption = c.codeLabel->caption();
+    if (box.checked() && caption.size() == 7) {
+        try {
+            if (!PutIn(t, ToInteger(caption))) {
+                setCheckedQuietly(box, false);
+                form_.application().dialogs().error("Código não encontrado");
+                return;
+            }
+        } catch (...) {
+            // The copy did not go in: the box says so.
+            setCheckedQuietly(box, false);
+            throw;
+        }
+        setBoxesEnabled(t, true);
+        if (t == PromotionTable::T50000) {
+            c.codeLabel->setEnabled(true);
+            t80.checkBox->setEnabled(true);
+            // Its handler puts the 80 000 copy in as well.
+            if (!above80)
+                t80.checkBox->setChecked(true);
+        }
+    } else {
+        const bool with80 = TakeOut(t);
+        if (with80)
+            t80.checkBox->setChecked(false);
+        setBoxesEnabled(t, false);
+        if (t == PromotionTable::T50000) {
+            t80.checkBox->setChecked(false);
+            t80.checkBox->setEnabled(false);
+        }
+    }
+    if (t == PromotionTable::T80000)
+        box.setEnabled(false);
+}
+
+bool PromotionPanel::PutIn(PromotionTable t, int code) {
+    data::Query& q = database_.read(kCopySql);
+    q.param("Codigo").setInt(code);
+    q.open();
+    if (q.eof()) {
+        q.close();
+        return false;
+    }
+    std::array<data::Value, 4> quantities;
+    std::array<data::Value, 4> prices;
+    for (std::size_t i = 0; i < 4; ++i) {
+        quantities[i] = q.field("quant" + std::to_string(i + 1));
+        prices[i] = q.field("vorta" + std::to_string(i + 1));
+    }
+    const data::Value reference = q.field("Codigo_Referencia");
+    q.close();
+
+    WriteAtOnce(database_, [&](data::Query& w) {
+        w.setSql(kPutInSql);
+        for (std::size_t i = 0; i < 4; ++i) {
+            w.param("Quant" + std::to_string(i + 1)) = quantities[i];
+            w.param("Valor" + std::to_string(i + 1)) = prices[i];
+        }
+        w.param("Codigo").setInt(code);
+        w.param("Promocao").setString(spec(t).name);
+        w.param("CodRef") = reference;
+        w.execSql();
+    });
+    return true;
+}
+
+bool PromotionPanel::TakeOut(PromotionTable t) {
+    const TableControls& c = table(t);
+    const std::optional<int> code = labelCode(*c.codeLabel);
+    if (!code)
+        return false;
+    std::optional<int> cod80;
+    if (t == PromotionTable::T60000) {
+        const Control& label118 = *table(PromotionTable::T80000).codeLabel;
+        if (label118.caption().size() == 7)
+            cod80 = labelCode(label118);
+    }
+    try {
+        WriteAtOnce(database_, [&](data::Query& w) {
+            w.setSql(cod80 ? kTakeOutWith80Sql : kTakeOutSql);
+            w.param("Codigo").setInt(*code);
+            if (cod80)
+                w.param("Cod80").setInt(*cod80);
+            w.execSql();
+        });
+    } catch (...) {
+        // The copy is still in its promotion: the box says so, and the error is shown.
+        setCheckedQuietly(*c.checkBox, true);
+        throw;
+    }
+    return cod80.has_value();
+}
+
+void PromotionPanel::CodeLabelClick(PromotionTable t) {
+    Control& codigo = sheet_.eCodigo();
+    codigo.setText(table(t).codeLabel->caption());
+    codigo.setFocus();
+}
+
+void PromotionPanel::quantityEnter(Control& box) {
+    const auto firstEnabled = [this](std::initializer_list<const char*> names) -> Control& {
+        for (const char* name : names) {
+            Control& c = form_.control(name);
+            if (c.canFocus())
+                return c;
+        }
+        return sheet_.eData();
+    };
+    const std::string& name = box.name();
+    Control* next = nullptr;
+    if (name == "eQde501") {
+        next = &form_.control("eQde502");
+    } else if (name == "eQde502") {
+        next = &form_.control("eQde503");
+    } else if (name == "eQde503") {
+        next = &firstEnabled({"eQde60", "eQde701", "eQde80"});
+    } else if (name == "eQde60") {
+        next = &firstEnabled({"eQde701", "eQde80"});
+    } else if (name == "eQde701") {
+        next = &form_.control("eQde702");
+    } else if (name == "eQde702") {
+        next = &form_.control("eQde703");
+    } else if (name == "eQde703") {
+        next = &form_.control("eQde704");
+    } else if (name == "eQde704") {
+        next = &firstEnabled({"eQde80"});
+    } else {
+        next = &sheet_.eData();
+    }
+    next->setFocus();
+}
+
+void PromotionPanel::eQde503Exit(Control&) {
+    const TableControls& c = table(PromotionTable::T50000);
+    const int q3 = quantity(*c.quantities[2]);
+    SavePromotionQuantities(ToInteger(c.codeLabel->caption()), quantity(*c.quantities[0]),
+                            quantity(*c.quantities[1]), q3, q3);
+}
+
+void PromotionPanel::eQde60Exit(Control&) {
+    const TableControls& c = table(PromotionTable::T60000);
+    const int q = quantity(*c.quantities[0]);
+    SavePromotionQuantities(ToInteger(c.codeLabel->caption()), q, q, q, q);
+}
+
+void PromotionPanel::eQde704Exit(Control&) {
+    const TableControls& c = table(PromotionTable::T70000);
+    SavePromotionQuantities(ToInteger(c.codeLabel->caption()), quantity(*c.quantities[0]),
+                            quantity(*c.quantities[1]), quantity(*c.quantities[2]),
+                            quantity(*c.quantities[3]));
+}
+
+void PromotionPanel::eQde80Exit(Control&) {
+    const TableControls& c = table(PromotionTable::T80000);
+    const int q = quantity(*c.quantities[0]);
+    SavePromotionQuantities(ToInteger(c.codeLabel->caption()), q, q, q, q);
+}
+
+void PromotionPanel::SavePromotionQuantities(int code, int q1, int q2, int q3, int q4) {
+    Control& label8 = form_.control("Label8");
+    label8.setCaption("Atualizando o Código:  " + std::to_string(code));
+    label8.repaint();
+    const StatusGuard guard{[&label8] {
+        label8.setCaption("");
+        label8.repaint();
+    }};
+    database_.HomeDatabase = database_.AIBZEPH.databaseName();
+    const bool headStore = database_.IsHeadStoreDatabase();
+    WriteAtOnce(database_, [&](data::Query& w) {
+        const std::array<int, 4> q{q1, q2, q3, q4};
+        w.setSql(headStore ? kHeadStoreQuantitiesSql : kQuantitiesSql);
+        const char* prefix = headStore ? "Quant" : "pQuant";
+        for (std::size_t i = 0; i < q.size(); ++i)
+            w.param(prefix + std::to_string(i + 1)).setInt(q[i]);
+        w.param(headStore ? "Codigo" : "pCodigo").setInt(code);
+        w.execSql();
+    });
+}
+
+bool PromotionPanel::IsInPromotionTable(int code) {
+    database_.tra_Geral2.rollback();
+    database_.tra_Geral2.start();
+    data::Query& q = database_.qry_Geral2;
+    q.close();
+    q.setSql(kInPromotionSql);
+    q.param("Codigo").setInt(code);
+    q.open();
+    const bool in = !q.eof();
+    q.close();
+    return in;
+}
+
+void PromotionPanel::DisablePromotionPanel() {
+    std::exception_ptr failure;
+    for (PromotionTable t : kPromotionTables) {
+        const TableControls& c = table(t);
+        try {
+            // Clearing a checked box runs its handler; a clear one's runs as well, so that with
+            // the write guard on every copy leaves its promotion.
+            if (c.checkBox->checked()) {
+                c.checkBox->setChecked(false);
+            } else {
+                CheckBoxClick(t);
+            }
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+        c.checkBox->setEnabled(false);
+        c.codeLabel->setEnabled(false);
+    }
+    for (PromotionTable t : kPromotionTables)
+        setBoxesEnabled(t, false);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void PromotionPanel::EnablePromotionPanel() {
+    state_.ProductLoaded = false;
+    for (PromotionTable t : kPromotionTables) {
+        const TableControls& c = table(t);
+        setBoxesEnabled(t, true);
+        if (t != PromotionTable::T80000)
+            c.checkBox->setEnabled(true);
+        c.codeLabel->setEnabled(true);
+    }
+}
+
+void PromotionPanel::FillPromotionPanel() {
+    struct Row {
+        int code = 0;
+        std::array<double, 2> prices{};
+        std::array<int, 4> quantities{};
+        double stock = 0;
+    };
+    std::vector<Row> rows;
+    data::Query& q = database_.read(kFamilySql);
+    q.param("Codigo").setInt(FamilyCode(form_));
+    for (q.open(); !q.eof(); q.next()) {
+        Row r;
+        r.code = q.field("Codigo").asInt();
+        r.prices = {q.field("Vorta1").asDouble(), q.field("Vorta2").asDouble()};
+        for (std::size_t i = 0; i < r.quantities.size(); ++i)
+            r.quantities[i] = q.field("Quant" + std::to_string(i + 1)).asInt();
+        r.stock = q.field("Estoque_Atual").asDouble();
+        rows.push_back(r);
+    }
+    q.close();
+
+    state_.ProductLoaded = false;
+    const StatusGuard guard{[this] { hideStatus(); }};
+    for (const Row& r : rows) {
+        status("Rodapé... Informações do código " + std::to_string(r.code));
+        if (r.code < 5000000) {
+            if (Control* stock = form_.find("Label15"))
+                stock->setCaption(pricing::formatNumber(std::round(r.stock), 0, true));
+            continue;
+        }
+        const PromotionTable t = r.code < 6000000   ? PromotionTable::T50000
+                                 : r.code < 7000000 ? PromotionTable::T60000
+                                 : r.code < 8000000 ? PromotionTable::T70000
+                                 : r.code < 9000000 ? PromotionTable::T80000
+                                                    : PromotionTable::T90000;
+        const TableControls& c = table(t);
+        const bool in = IsInPromotionTable(r.code);
+        c.checkBox->setChecked(in);
+        c.codeLabel->setCaption(std::to_string(r.code));
+        for (std::size_t i = 0; i < c.prices.size(); ++i)
+            c.prices[i]->setText(pricing::formatNumber(r.prices[i], 2, true));
+        for (std::size_t i = 0; i < c.quantities.size(); ++i)
+            c.quantities[i]->setText(std::to_string(r.quantities[i]));
+        setBoxesEnabled(t, in);
+        // The 50 000 and 70 000 code labels come alive with their copies.
+        if (in && (t == PromotionTable::T50000 || t == PromotionTable::T70000))
+            c.codeLabel->setEnabled(true);
+    }
+}
+
+void PromotionPanel::UpsertPromotionRow(data::Transaction& transaction, const TableWrite& write) {
+    data::Query q(database_.AIBZEPH, transaction);
+    q.setSql(kPromotionRowSql);
+    q.param("promocao").setString(write.tableName);
+    q.param("loja").setString(kStore);
+    for (std::size_t i = 0; i < 4; ++i) {
+        bindNumber(q.param("valor" + std::to_string(i + 1)), write.prices[i]);
+        q.param("quant" + std::to_string(i + 1)).setInt(write.quantities[i]);
+    }
+    q.param("codigo").setInt(write.code);
+    q.param("classe").setString(state_.loaded.Classe);
+    q.param("nome").setString(state_.loaded.Nome);
+    q.param("filo").setString(state_.productInfo.Filo);
+    q.param("codref").setInt(FamilyCode(form_));
+    q.execSql();
+}
+
+void WriteBatchTitleRow(data::Database& database, int code, int reference) {
+    std::string promotion = code == reference ? "INDICAR" : "";
+    if (code >= 5000000 && code <= 9999999)
+        promotion = std::to_string(code / 1000000) + "0000";
+    WriteAtOnce(database, [&](data::Query& w) {
+        w.setSql(kTitleRowSql);
+        w.param("promocao").setString(promotion);
+        w.param("loja").setString(kStore);
+        w.param("codigo").setInt(code);
+        w.param("codref").setInt(reference);
+        w.param("titulo").setString("CALCULO EM LOTE");
+        w.execSql();
+    });
+}
+
+}  // namespace pravec::saving
