@@ -189,7 +189,7 @@ inline constexpr ProgramStatement kProgramStatements[] = {
     {"web mark", StatementDb::Store,
      " Update Produtos Set site = :site where codigo_referencia = :Codigo"},
     {"promotion mark", StatementDb::Store,
-     "Update Produtos Set Calc_Auto = 'SIM'Where Codigo_Referencia = :Codigo"},
+     "Update Produtos Set Calc_Auto = :Calc_Auto Where Codigo_Referencia = :Codigo"},
     {"batch promotion flags", StatementDb::Store,
      "Update or Insert into n_promocao (produto , flag1, flag2, flag3, flag4, flag5, flag6, "
      "flag_abc) Values (:produto, :flag1, :flag2, :flag3, :flag4, :flag5, :flag6, :flag_abc) "
@@ -238,6 +238,7 @@ inline data::Value programValue(const std::string& name, int code, const std::st
         {"FILO", "M"},
         {"TITULO", "CALCULO EM LOTE"},
         {"SITE", "S"},
+        {"CALC_AUTO", "NAO"},
         {"FLAGABC", "A"},
         {"FLAG_ABC", "A"},
         {"OBSERVACAO", "COMPRAR"},
