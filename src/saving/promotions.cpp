@@ -61,43 +61,17 @@ struct TableSpec {
 };
 
 const std::array<TableSpec, 5> kSpecs{{
-    {"50000",
-     "50 000",
-     "cb50000",
-     "Label84",
-     {"eVlr50"},
-     {"eQde501", "eQde502", "eQde503"},
-     " da tabela 50.000",
-     50,
-     114},
-    {"60000",
-     "60 000",
-     "cb60000",
-     "Label90",
-     {"eVlr60", "eVlr602"},
-     {"eQde60"},
-     " da tabela 60 000",
-     172,
-     118},
-    {"70000",
-     "70 000",
-     "cb70000",
-     "Label106",
-     {"eVlr70"},
-     {"eQde701", "eQde702", "eQde703", "eQde704"},
-     " da tabela 70 000",
-     298,
-     150},
-    {"80000",
-     "80 000",
-     "cb80000",
-     "Label118",
-     {"eVlr80"},
-     {"eQde80"},
-     " da tabela 80 000",
-     456,
-     70},
-    {"90000", "90 000", "cb90000", "Label121", {"eVlr90"}, {}, " da tabela 90 000", 528, 70},
+    // clang-format off
+    {"50000", "50 000", "cb50000", "Label84", {"eVlr50"}, {"eQde501", "eQde502", "eQde503"},
+     " da tabela 50.000", 44, 104},
+    {"60000", "60 000", "cb60000", "Label90", {"eVlr60", "eVlr602"}, {"eQde60"},
+     " da tabela 60 000", 154, 116},
+    {"70000", "70 000", "cb70000", "Label106", {"eVlr70"},
+     {"eQde701", "eQde702", "eQde703", "eQde704"}, " da tabela 70 000", 276, 140},
+    {"80000", "80 000", "cb80000", "Label118", {"eVlr80"}, {"eQde80"}, " da tabela 80 000", 422,
+     84},
+    {"90000", "90 000", "cb90000", "Label121", {"eVlr90"}, {}, " da tabela 90 000", 512, 84},
+    // clang-format on
 }};
 
 const TableSpec& spec(PromotionTable t) {
@@ -166,8 +140,8 @@ void PromotionPanel::createControls() {
         c.setGeometry(r);
         return c;
     };
-    add("capPromValor", ControlKind::Label, {8, kPriceTop + 3, 40, 16}).setCaption("Valor");
-    add("capPromQde", ControlKind::Label, {8, kQuantityTop + 3, 40, 16}).setCaption("Qde.");
+    add("capPromValor", ControlKind::Label, {6, kPriceTop + 3, 36, 16}).setCaption("Valor");
+    add("capPromQde", ControlKind::Label, {6, kQuantityTop + 3, 36, 16}).setCaption("Qde.");
 
     for (PromotionTable t : kPromotionTables) {
         const TableSpec& s = spec(t);
@@ -181,7 +155,7 @@ void PromotionPanel::createControls() {
         c.checkBox->setColor(toolkit::kWhite);
         // The 50 000 box is left out of the Tab order; the 80 000 box follows it.
         c.checkBox->setTabStop(t != PromotionTable::T50000);
-        c.codeLabel = &add(s.codeLabel, ControlKind::Label, {s.left + 20, kCodeTop + 1, 56, 18});
+        c.codeLabel = &add(s.codeLabel, ControlKind::Label, {s.left + 20, kCodeTop + 1, 64, 18});
         c.codeLabel->setCaption("0000000");
         c.codeLabel->setFont({12, true, toolkit::kBlue});
 
@@ -199,7 +173,7 @@ void PromotionPanel::createControls() {
         }
         x = s.left;
         for (const char* name : s.quantities) {
-            Control& box = add(name, ControlKind::Edit, {x, kQuantityTop, 34, kBoxHeight});
+            Control& box = add(name, ControlKind::Edit, {x, kQuantityTop, 32, kBoxHeight});
             box.setText("0");
             box.setAlignment(toolkit::Alignment::Right);
             box.setTabStop(false);
@@ -208,7 +182,7 @@ void PromotionPanel::createControls() {
                     quantityEnter(sender);
             };
             c.quantities.push_back(&box);
-            x += 38;
+            x += 36;
         }
 
         c.checkBox->onMouseDown = [this](Control& box) { cbMouseDown(box); };
