@@ -19,6 +19,7 @@
 #include "gui/form_window.h"
 #include "gui/qt_dialogs.h"
 #include "gui/renderer.h"
+#include "saving/form_flags.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 
@@ -215,6 +216,27 @@ TEST_F(ModalFormTest, ClosingTheFormAnswersCancel) {
     EXPECT_EQ(dialogs.showModal(form), ModalResult::Cancel);
     EXPECT_EQ(closes, 2);
     EXPECT_FALSE(form.visible());
+}
+
+TEST_F(DialogsTest, TheFlagsDialogIsAFixedDialogThatTheKeyboardCompletes) {
+    saving::TFormFlags flags(app);
+    flags.show({{1, 2, 3, 4, 5, 6}, "B"});
+    whenShown<ModalFormDialog>([&flags](ModalFormDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Flags");
+        EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+        toolkit::Form& form = flags.form();
+        ASSERT_EQ(form.focused(), &flags.eFlag(0));
+        const auto focusedWidget = [&] { return dialog.view().widgetOf(*form.focused()); };
+        QTest::keyClicks(focusedWidget(), "9A12");
+        // Enter goes from box to box, to the letter and to "Ok", and presses it.
+        for (int i = 0; i < 8 && dialog.isVisible(); ++i)
+            QTest::keyClick(focusedWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.showModal(flags.form()), ModalResult::Ok);
+    const saving::FlagSet v = flags.values();
+    EXPECT_EQ(v.flags, (std::array<int, 6>{912, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(v.abc, "B");
 }
 
 TEST_F(ModalFormTest, OtherWindowsDeactivateTheWindowBelowAMessageBoxDoesNot) {
