@@ -63,9 +63,9 @@ TFormFlags::TFormFlags(toolkit::Application& app)
         b.setGeometry({left, 8, 90, 28});
         b.setColor(toolkit::kButtonFace);
         b.setModalResult(r);
-        b.onKeyPress = [&f, r](Control&, char32_t& key) {
+        b.onKeyPress = [form = form_.get(), r](Control&, char32_t& key) {
             if (key == toolkit::chars::Enter)
-                f.setModalResult(r);
+                form->setModalResult(r);
         };
         return &b;
     };

@@ -29,7 +29,6 @@ class TFormFlags {
 
     toolkit::Form& form() const { return *form_; }
     toolkit::Control& eFlag(std::size_t index) const { return *eFlag_[index]; }
-    toolkit::Control& eFlagAbc() const { return *eFlagAbc_; }
 
     // Fills the boxes with the flags as decimal text and selects the letter's item (none when
     // no item has it).

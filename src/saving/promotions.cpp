@@ -78,6 +78,15 @@ const TableSpec& spec(PromotionTable t) {
     return kSpecs[static_cast<std::size_t>(t)];
 }
 
+// The handlers of each table's check box and code label.
+using Handler = void (PromotionPanel::*)(Control&);
+constexpr std::array<Handler, 5> kBoxClicks{
+    &PromotionPanel::cb50000Click, &PromotionPanel::cb60000Click, &PromotionPanel::cb70000Click,
+    &PromotionPanel::cb80000Click, &PromotionPanel::cb90000Click};
+constexpr std::array<Handler, 5> kLabelClicks{
+    &PromotionPanel::Label84Click, &PromotionPanel::Label90Click, &PromotionPanel::Label106Click,
+    &PromotionPanel::Label118Click, &PromotionPanel::Label121Click};
+
 // Rows of the panel's group box.
 constexpr int kHeaderTop = 18;
 constexpr int kCodeTop = 36;
@@ -153,7 +162,7 @@ void PromotionPanel::createControls() {
 
         c.checkBox = &add(s.checkBox, ControlKind::CheckBox, {s.left, kCodeTop, 18, 20});
         c.checkBox->setColor(toolkit::kWhite);
-        // The 50 000 box is left out of the Tab order; the 80 000 box follows it.
+        // Every box but the 50 000 one is a Tab stop.
         c.checkBox->setTabStop(t != PromotionTable::T50000);
         c.codeLabel = &add(s.codeLabel, ControlKind::Label, {s.left + 20, kCodeTop + 1, 64, 18});
         c.codeLabel->setCaption("0000000");
@@ -191,8 +200,9 @@ void PromotionPanel::createControls() {
             if (key == toolkit::keys::Space)
                 state_.ProductLoaded = true;
         };
-        c.checkBox->onClick = [this, t](Control&) { CheckBoxClick(t); };
-        c.codeLabel->onClick = [this, t](Control&) { CodeLabelClick(t); };
+        const std::size_t i = static_cast<std::size_t>(t);
+        c.checkBox->onClick = [this, h = kBoxClicks[i]](Control& box) { (this->*h)(box); };
+        c.codeLabel->onClick = [this, h = kLabelClicks[i]](Control& label) { (this->*h)(label); };
     }
     // Only the 50 000 box enables the 80 000 one.
     tables_[static_cast<std::size_t>(PromotionTable::T80000)].checkBox->setEnabled(false);
