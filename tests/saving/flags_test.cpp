@@ -148,6 +148,22 @@ TEST_F(FlagsTest, TheWebMarkIsWrittenOnlyByTheClerksClick) {
     for (const std::string& row : marks())
         EXPECT_EQ(row.substr(8), "N") << row;
 
+    {
+        // A mark that cannot be written is shown as it is stored.
+        data::Connection other;
+        TempDatabases::connect(other, inst->vorta);
+        data::Transaction t(other);
+        t.start();
+        data::Query lock(other, t);
+        lock.setSql("UPDATE Produtos SET Obs = 'X' WHERE Codigo = 7000001");
+        lock.execSql();
+        w->input->click(w->control("eECommerce"));
+        EXPECT_EQ(w->dialogs->messages().size(), 1u);
+        EXPECT_FALSE(w->control("eECommerce").checked());
+    }
+    for (const std::string& row : marks())
+        EXPECT_EQ(row.substr(8), "N") << row;
+
     // Once the code box is entered the sheet shows no product: nothing is written.
     w->input->focus(w->sheet().eCodigo());
     w->input->click(w->control("eECommerce"));
