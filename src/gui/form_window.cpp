@@ -83,11 +83,9 @@ void FormWindow::follow() {
 
 ModalFormDialog::ModalFormDialog(toolkit::Form& form, QWidget* parent)
     : QDialog(parent), form_(form), input_(form), view_(embedView(form, *this)) {
-    if (form.dialogFrame()) {
-        // A title bar without buttons, at the form's size; Qt centres a dialog on its parent.
+    // A title bar without buttons; Qt centres a dialog on its parent.
+    if (form.dialogFrame())
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        setFixedSize(form.width(), form.height());
-    }
     view_->setFormFollower([this] { follow(); });
     view_->setAfterEvent([this] { endWhenAnswered(); });
 }

@@ -53,8 +53,8 @@ class Form {
     void setBorderless(bool on) { borderless_ = on; }
     bool maximized() const { return maximized_; }
     void setMaximized(bool on) { maximized_ = on; }
-    // A dialog's frame: fixed size, a title bar without buttons, centred on the window it is
-    // shown over.
+    // A dialog's frame: a title bar without buttons (a modal form keeps its size and is centred
+    // on the window it is shown over).
     bool dialogFrame() const { return dialogFrame_; }
     void setDialogFrame(bool on) { dialogFrame_ = on; }
 
