@@ -75,6 +75,13 @@ TFormFlags::TFormFlags(toolkit::Application& app)
     toolkit::Form::setTabOrder(order);
 
     f.onShow = [this](toolkit::Form&) { eFlag_[0]->setFocus(); };
+    // Esc closes the dialog as "Cancelar" does.
+    f.onKeyDown = [form = form_.get()](Control*, int& key, toolkit::Shift) {
+        if (key == toolkit::keys::Escape) {
+            form->setModalResult(toolkit::ModalResult::Cancel);
+            key = 0;
+        }
+    };
 }
 
 void TFormFlags::show(const FlagSet& values) {

@@ -6,7 +6,7 @@
 //   eFlagAbc           "Flag ABC"             an empty item, then "A" to "Z"
 //   btOk "Ok", Button2 "Cancelar"             on a panel at the bottom
 //
-// Enter moves on to the next control; on a button it presses it.
+// Enter moves on to the next control; on a button it presses it. Esc cancels.
 
 #include <array>
 #include <memory>

@@ -33,10 +33,12 @@ TEST_F(FlagsTest, TheFlagsDialogWritesTheWholeSetAndCancelWritesNothing) {
     Installation::execute(inst->vorta,
                           "INSERT INTO N_Promocao VALUES (1000001, 1, 2, 3, 4, 5, 6, 'B');\n");
     auto w = loaded();
-    // Cancel: nothing written, nothing kept.
+    // Esc cancels: nothing written, nothing kept.
     w->dialogs->answerModal([](toolkit::Form& f) {
-        toolkit::UserInput(f).typeInto(f.control("eFlag1"), "9");
-        return toolkit::ModalResult::Cancel;
+        toolkit::UserInput input(f);
+        input.typeInto(f.control("eFlag1"), "9");
+        input.pressEscape();
+        return f.modalResult();
     });
     w->input->click(w->control("btFlags"));
     EXPECT_EQ(flags(), (std::vector<std::string>{"1000001|1|2|3|4|5|6|B"}));
