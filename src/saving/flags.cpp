@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "saving/form_flags.h"
 #include "saving/immediate_write.h"

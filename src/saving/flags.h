@@ -17,6 +17,7 @@
 // change only once a write has been committed.
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "data/database.h"
