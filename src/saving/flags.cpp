@@ -154,10 +154,16 @@ void Flags::ePromoComissaoExit(Control&) {
 }
 
 void Flags::ePromoComissaoKeyPress(Control& sender, char32_t& key) {
+    // A field of the sheet: nothing that cannot be part of a number gets in.
+    if (!sheet_.acceptsCharacter(sender, key)) {
+        key = 0;
+        return;
+    }
     if (key == toolkit::chars::Enter)
         form_.focusNext(&sender, true);
+    // The Backspace deletes in the box first; the focus moves afterwards.
     if (key == toolkit::chars::Backspace)
-        form_.focusNext(&sender, false);
+        form_.afterKey([this, &sender] { form_.focusNext(&sender, false); });
 }
 
 void Flags::eECommerceClick(Control& box) {
