@@ -166,13 +166,28 @@ void TFormPrincipal::composeModules() {
     auto showStatus = [this](const std::string& text) { ShowStatus(text); };
     auto hideStatus = [this] { Panel1_->hide(); };
     promotionPanel_ = std::make_unique<saving::PromotionPanel>(
-        *sheet_, database_, saving::PromotionPanel::Hooks{showStatus, hideStatus});
+        *sheet_, database_, *Grupo_, product::Footer::kPromotionStripArea,
+        saving::PromotionPanel::Hooks{showStatus, hideStatus});
     flags_ = std::make_unique<saving::Flags>(*sheet_, database_, *promotionPanel_,
                                              saving::Flags::Hooks{showStatus, hideStatus});
     modules_.DisablePromotionPanel = [this] { promotionPanel_->DisablePromotionPanel(); };
     modules_.EnablePromotionPanel = [this] { promotionPanel_->EnablePromotionPanel(); };
     modules_.FillPromotionPanel = [this] { promotionPanel_->FillPromotionPanel(); };
     modules_.CheckRestrictedPromotions = [this] { flags_->ApplyPromotionRestriction(); };
+    modules_.ClearPromotionStrip = [this] { promotionPanel_->ClearPromotionStrip(); };
+    modules_.PromotionStrip = [this] {
+        product::PromotionStripTexts strip;
+        std::size_t value = 0;
+        for (saving::PromotionTable t : saving::kPromotionTables) {
+            const saving::PromotionPanel::TableControls& c = promotionPanel_->table(t);
+            strip.codes[static_cast<std::size_t>(t)] = c.codeLabel->caption();
+            for (const Control* box : c.prices)
+                strip.values[value++] = box->text();
+            for (const Control* box : c.quantities)
+                strip.values[value++] = box->text();
+        }
+        return strip;
+    };
     // The loader runs the other modules' steps through modules_, whichever is connected then.
     auto step = [this](std::function<void()> Modules::*hook) {
         return [this, hook] {

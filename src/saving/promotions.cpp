@@ -47,7 +47,7 @@ const char* const kFamilySql =
 
 const char* const kStore = "TELURA";
 
-// One table of the panel: its names, texts and where its column sits in the group box.
+// One table of the panel: its names and texts.
 struct TableSpec {
     const char* name;     // the table name in the database
     const char* caption;  // the column's header
@@ -56,22 +56,32 @@ struct TableSpec {
     std::vector<const char*> prices;
     std::vector<const char*> quantities;
     const char* statusSuffix;  // of "Gravando dados na loja <store>"
-    int left;
-    int width;
 };
 
 const std::array<TableSpec, 5> kSpecs{{
-    // clang-format off
-    {"50000", "50 000", "cb50000", "Label84", {"eVlr50"}, {"eQde501", "eQde502", "eQde503"},
-     " da tabela 50.000", 44, 104},
-    {"60000", "60 000", "cb60000", "Label90", {"eVlr60", "eVlr602"}, {"eQde60"},
-     " da tabela 60 000", 154, 116},
-    {"70000", "70 000", "cb70000", "Label106", {"eVlr70"},
-     {"eQde701", "eQde702", "eQde703", "eQde704"}, " da tabela 70 000", 276, 140},
-    {"80000", "80 000", "cb80000", "Label118", {"eVlr80"}, {"eQde80"}, " da tabela 80 000", 422,
-     84},
-    {"90000", "90 000", "cb90000", "Label121", {"eVlr90"}, {}, " da tabela 90 000", 512, 84},
-    // clang-format on
+    {"50000",
+     "50 000",
+     "cb50000",
+     "Label84",
+     {"eVlr50"},
+     {"eQde501", "eQde502", "eQde503"},
+     " da tabela 50.000"},
+    {"60000",
+     "60 000",
+     "cb60000",
+     "Label90",
+     {"eVlr60", "eVlr602"},
+     {"eQde60"},
+     " da tabela 60 000"},
+    {"70000",
+     "70 000",
+     "cb70000",
+     "Label106",
+     {"eVlr70"},
+     {"eQde701", "eQde702", "eQde703", "eQde704"},
+     " da tabela 70 000"},
+    {"80000", "80 000", "cb80000", "Label118", {"eVlr80"}, {"eQde80"}, " da tabela 80 000"},
+    {"90000", "90 000", "cb90000", "Label121", {"eVlr90"}, {}, " da tabela 90 000"},
 }};
 
 const TableSpec& spec(PromotionTable t) {
@@ -87,11 +97,13 @@ constexpr std::array<Handler, 5> kLabelClicks{
     &PromotionPanel::Label84Click, &PromotionPanel::Label90Click, &PromotionPanel::Label106Click,
     &PromotionPanel::Label118Click, &PromotionPanel::Label121Click};
 
-// Rows of the panel's group box.
-constexpr int kHeaderTop = 18;
-constexpr int kCodeTop = 36;
-constexpr int kPriceTop = 58;
-constexpr int kQuantityTop = 84;
+// The strip's layout: a column per table after the row captions; in each, the box, the header
+// and the code, then the prices, then the quantities.
+constexpr int kFirstColumn = 48;
+constexpr int kColumnWidth = 238;
+constexpr int kCodeTop = 2;
+constexpr int kPriceTop = 30;
+constexpr int kQuantityTop = 58;
 constexpr int kBoxHeight = 22;
 
 // A price in whole cents, rounded half to even as the comparison of the two prices wants it.
@@ -128,61 +140,56 @@ struct StatusGuard {
 }  // namespace
 
 PromotionPanel::PromotionPanel(pricing::CalculationSheet& sheet, data::Database& database,
-                               Hooks hooks)
+                               Control& parent, const toolkit::Rect& area, Hooks hooks)
     : sheet_(sheet),
       state_(sheet.state()),
       form_(sheet.form()),
       database_(database),
       hooks_(std::move(hooks)) {
-    createControls();
+    createControls(parent, area);
 }
 
-void PromotionPanel::createControls() {
-    container_ = &form_.add("panPromocoes", ControlKind::GroupBox);
-    container_->setCaption(" Promoções ");
-    container_->setColor(toolkit::kWhite);
-    // Below the price side of the sheet, above the footer.
-    container_->setGeometry({668, 444, 602, 112});
-
-    auto add = [this](const std::string& name, ControlKind kind, toolkit::Rect r) -> Control& {
-        Control& c = form_.add(name, kind, container_);
-        c.setGeometry(r);
+void PromotionPanel::createControls(Control& parent, const toolkit::Rect& area) {
+    auto add = [&](const std::string& name, ControlKind kind, toolkit::Rect r) -> Control& {
+        Control& c = form_.add(name, kind, &parent);
+        c.setGeometry({area.left + r.left, area.top + r.top, r.width, r.height});
         return c;
     };
-    add("capPromValor", ControlKind::Label, {6, kPriceTop + 3, 36, 16}).setCaption("Valor");
-    add("capPromQde", ControlKind::Label, {6, kQuantityTop + 3, 36, 16}).setCaption("Qde.");
+    add("capPromValor", ControlKind::Label, {0, kPriceTop + 3, 44, 16}).setCaption("Valor");
+    add("capPromQde", ControlKind::Label, {0, kQuantityTop + 3, 44, 16}).setCaption("Qde.");
 
     for (PromotionTable t : kPromotionTables) {
         const TableSpec& s = spec(t);
-        TableControls& c = tables_[static_cast<std::size_t>(t)];
-        Control& header = add(std::string("capProm") + s.name, ControlKind::Label,
-                              {s.left, kHeaderTop, s.width, 16});
-        header.setCaption(s.caption);
-        header.setFont({12, true, toolkit::kBlack});
+        const std::size_t i = static_cast<std::size_t>(t);
+        const int left = kFirstColumn + static_cast<int>(i) * kColumnWidth;
+        TableControls& c = tables_[i];
 
-        c.checkBox = &add(s.checkBox, ControlKind::CheckBox, {s.left, kCodeTop, 18, 20});
+        c.checkBox = &add(s.checkBox, ControlKind::CheckBox, {left, kCodeTop, 18, 20});
         c.checkBox->setColor(toolkit::kWhite);
         // Every box but the 50 000 one is a Tab stop.
         c.checkBox->setTabStop(t != PromotionTable::T50000);
-        c.codeLabel = &add(s.codeLabel, ControlKind::Label, {s.left + 20, kCodeTop + 1, 64, 18});
+        Control& header = add(std::string("capProm") + s.name, ControlKind::Label,
+                              {left + 20, kCodeTop + 2, 56, 16});
+        header.setCaption(s.caption);
+        header.setFont({12, true, toolkit::kBlack});
+        c.codeLabel = &add(s.codeLabel, ControlKind::Label, {left + 80, kCodeTop + 1, 70, 18});
         c.codeLabel->setCaption("0000000");
         c.codeLabel->setFont({12, true, toolkit::kBlue});
 
-        const int priceWidth = s.prices.size() > 1 ? 56 : 70;
-        int x = s.left;
+        int x = left;
         for (const char* name : s.prices) {
-            Control& box = add(name, ControlKind::Edit, {x, kPriceTop, priceWidth, kBoxHeight});
+            Control& box = add(name, ControlKind::Edit, {x, kPriceTop, 76, kBoxHeight});
             box.setText(pricing::formatNumber(0, 2, true));
             box.setAlignment(toolkit::Alignment::Right);
             box.setReadOnly(true);
             box.setTabStop(false);
             box.setColor(toolkit::kLockedGrey);
             c.prices.push_back(&box);
-            x += priceWidth + 4;
+            x += 80;
         }
-        x = s.left;
+        x = left;
         for (const char* name : s.quantities) {
-            Control& box = add(name, ControlKind::Edit, {x, kQuantityTop, 32, kBoxHeight});
+            Control& box = add(name, ControlKind::Edit, {x, kQuantityTop, 40, kBoxHeight});
             box.setText("0");
             box.setAlignment(toolkit::Alignment::Right);
             box.setTabStop(false);
@@ -191,7 +198,7 @@ void PromotionPanel::createControls() {
                     quantityEnter(sender);
             };
             c.quantities.push_back(&box);
-            x += 36;
+            x += 44;
         }
 
         c.checkBox->onMouseDown = [this](Control& box) { cbMouseDown(box); };
@@ -200,7 +207,6 @@ void PromotionPanel::createControls() {
             if (key == toolkit::keys::Space)
                 state_.ProductLoaded = true;
         };
-        const std::size_t i = static_cast<std::size_t>(t);
         c.checkBox->onClick = [this, h = kBoxClicks[i]](Control& box) { (this->*h)(box); };
         c.codeLabel->onClick = [this, h = kLabelClicks[i]](Control& label) { (this->*h)(label); };
     }
@@ -211,6 +217,19 @@ void PromotionPanel::createControls() {
     form_.control("eQde60").onExit = [this](Control& c) { eQde60Exit(c); };
     form_.control("eQde704").onExit = [this](Control& c) { eQde704Exit(c); };
     form_.control("eQde80").onExit = [this](Control& c) { eQde80Exit(c); };
+}
+
+void PromotionPanel::ClearPromotionStrip() {
+    for (PromotionTable t : kPromotionTables) {
+        const TableControls& c = table(t);
+        c.codeLabel->setCaption("");
+        for (Control* box : c.prices)
+            box->setText(pricing::formatNumber(0, 2, true));
+        for (Control* box : c.quantities)
+            box->setText("0");
+        setCheckedQuietly(*c.checkBox, false);
+    }
+    hasCopy_ = {};
 }
 
 void PromotionPanel::status(const std::string& text) {
@@ -470,14 +489,19 @@ void PromotionPanel::DisablePromotionPanel() {
     }
     for (PromotionTable t : kPromotionTables)
         setBoxesEnabled(t, false);
+    live_ = false;
     if (failure)
         std::rethrow_exception(failure);
 }
 
 void PromotionPanel::EnablePromotionPanel() {
     state_.ProductLoaded = false;
+    live_ = true;
     for (PromotionTable t : kPromotionTables) {
         const TableControls& c = table(t);
+        // A table the family has no copy for stays grey.
+        if (!hasCopy_[static_cast<std::size_t>(t)])
+            continue;
         setBoxesEnabled(t, true);
         if (t != PromotionTable::T80000)
             c.checkBox->setEnabled(true);
@@ -508,6 +532,7 @@ void PromotionPanel::FillPromotionPanel() {
 
     state_.ProductLoaded = false;
     const StatusGuard guard{[this] { hideStatus(); }};
+    hasCopy_ = {};
     for (const Row& r : rows) {
         status("Rodapé... Informações do código " + std::to_string(r.code));
         if (r.code < 5000000) {
@@ -521,6 +546,7 @@ void PromotionPanel::FillPromotionPanel() {
                                  : r.code < 9000000 ? PromotionTable::T80000
                                                     : PromotionTable::T90000;
         const TableControls& c = table(t);
+        hasCopy_[static_cast<std::size_t>(t)] = true;
         const bool in = IsInPromotionTable(r.code);
         c.checkBox->setChecked(in);
         c.codeLabel->setCaption(std::to_string(r.code));
@@ -532,6 +558,18 @@ void PromotionPanel::FillPromotionPanel() {
         // The 50 000 and 70 000 code labels come alive with their copies.
         if (in && (t == PromotionTable::T50000 || t == PromotionTable::T70000))
             c.codeLabel->setEnabled(true);
+    }
+    // The boxes of the copies are live while the panel is; a table without a copy is grey.
+    for (PromotionTable t : kPromotionTables) {
+        const TableControls& c = table(t);
+        if (!hasCopy_[static_cast<std::size_t>(t)]) {
+            setBoxesEnabled(t, false);
+            c.checkBox->setEnabled(false);
+            c.codeLabel->setEnabled(false);
+        } else if (live_ && t != PromotionTable::T80000) {
+            c.checkBox->setEnabled(true);
+            c.codeLabel->setEnabled(true);
+        }
     }
 }
 

@@ -62,25 +62,30 @@ class PromotionPanel {
         std::vector<toolkit::Control*> quantities;  // sale quantities
     };
 
-    // Creates the panel's controls on the sheet's form (in the group box panPromocoes) and binds
+    // Creates the panel's controls in `area` of `parent` (the footer's promotion strip) and binds
     // their handlers.
-    PromotionPanel(pricing::CalculationSheet& sheet, data::Database& database, Hooks hooks);
+    PromotionPanel(pricing::CalculationSheet& sheet, data::Database& database,
+                   toolkit::Control& parent, const toolkit::Rect& area, Hooks hooks);
 
     const TableControls& table(PromotionTable t) const {
         return tables_[static_cast<std::size_t>(t)];
     }
-    // The group box that holds the panel.
-    toolkit::Control& container() const { return *container_; }
+
+    // With the footer: the code labels empty, the prices and quantities 0, the boxes cleared
+    // (without writing).
+    void ClearPromotionStrip();
 
     // Clears every box (with the write guard on, each takes its copy out of Tabela), then greys
     // the whole panel. A failed take-out does not stop the others; the first error goes on to
     // the caller once all are done.
     void DisablePromotionPanel();
-    // Clears the write guard and enables the panel; cb80000 keeps its state.
+    // Clears the write guard and enables the panel: the tables the family has a copy for (as the
+    // last fill found them); cb80000 keeps its state.
     void EnablePromotionPanel();
     // Shows the family of the product on the sheet (lblCodigo): one read of the family's rows and
     // one lookup in Tabela per promotional copy. Writes nothing. Codes below 5 000 000 give the
-    // footer's stock label Label15.
+    // footer's stock label Label15. A table the family has no copy for is greyed: nothing can be
+    // ticked or typed there.
     void FillPromotionPanel();
     // Whether Tabela holds the code in one of the five promotions ("INDICAR", "NULO" and empty
     // rows do not count). Runs on the third query pair, so that a read of the general query may
@@ -121,7 +126,7 @@ class PromotionPanel {
     void UpsertPromotionRow(data::Transaction& transaction, const TableWrite& write);
 
   private:
-    void createControls();
+    void createControls(toolkit::Control& parent, const toolkit::Rect& area);
     void CheckBoxClick(PromotionTable t);
     void CodeLabelClick(PromotionTable t);
     // Puts the copy of the table's code label in; false when there is no such product row.
@@ -141,7 +146,10 @@ class PromotionPanel {
     toolkit::Form& form_;
     data::Database& database_;
     Hooks hooks_;
-    toolkit::Control* container_ = nullptr;
+    // The panel is enabled (the family enters the promotions).
+    bool live_ = false;
+    // Per table: the last fill found a copy (the strip's clear forgets them).
+    std::array<bool, 5> hasCopy_{};
     std::array<TableControls, kPromotionTables.size()> tables_;
 };
 

@@ -30,7 +30,8 @@ TEST_F(PromotionPanelTest, ALoadShowsTheCopiesAndChangesNoTabelaRow) {
     Installation::execute(inst->vorta,
                           "INSERT INTO Tabela (Codigo, CodRef, Promocao) VALUES (6000001, 1000001, "
                           "'60000');\nINSERT INTO Tabela (Codigo, CodRef, Promocao) VALUES "
-                          "(9000001, 1000001, 'INDICAR');\n");
+                          "(9000001, 1000001, 'INDICAR');\nDELETE FROM Produtos WHERE Codigo = "
+                          "7000001;\n");
     const auto before = rows(inst->vorta, "SELECT * FROM Tabela ORDER BY Codigo");
     auto w = loaded();
 
@@ -41,15 +42,23 @@ TEST_F(PromotionPanelTest, ALoadShowsTheCopiesAndChangesNoTabelaRow) {
     EXPECT_EQ(w->caption("Label121"), "9000001");
     EXPECT_EQ(w->control("eVlr50").text(), "12,90");
     EXPECT_EQ(w->control("eVlr602").text(), "11,80");
-    EXPECT_EQ(w->control("eQde704").text(), "8");
+    EXPECT_EQ(w->control("eQde80").text(), "9");
     // The boxes of a table are live exactly when its copy is in.
     EXPECT_TRUE(w->control("eQde60").enabled());
     EXPECT_FALSE(w->control("eQde501").enabled());
     EXPECT_FALSE(w->control("cb80000").enabled());
     EXPECT_TRUE(w->control("cb50000").enabled());
+    // No 70 000 copy: nothing there to tick or type.
+    EXPECT_EQ(w->caption("Label106"), "");
+    EXPECT_FALSE(w->control("cb70000").enabled());
+    EXPECT_FALSE(w->control("eQde701").enabled());
     EXPECT_TRUE(w->state().ProductLoaded);
     EXPECT_EQ(rows(inst->vorta, "SELECT * FROM Tabela ORDER BY Codigo"), before);
     EXPECT_TRUE(w->dialogs->messages().empty());
+    // "SIM" again leaves it grey.
+    w->window->promotionPanel().EnablePromotionPanel();
+    EXPECT_FALSE(w->control("cb70000").enabled());
+    EXPECT_TRUE(w->control("cb90000").enabled());
 }
 
 TEST_F(PromotionPanelTest, Ticking50000PutsThe80000CopyInWhenItsPriceIsNotLower) {
