@@ -175,6 +175,10 @@ void TFormPrincipal::composeModules() {
     modules_.FillPromotionPanel = [this] { promotionPanel_->FillPromotionPanel(); };
     modules_.CheckRestrictedPromotions = [this] { flags_->ApplyPromotionRestriction(); };
     modules_.ClearPromotionStrip = [this] { promotionPanel_->ClearPromotionStrip(); };
+    modules_.UpsertPromotionRow = [this](data::Transaction& transaction,
+                                         const saving::TableWrite& row) {
+        promotionPanel_->UpsertPromotionRow(transaction, row);
+    };
     modules_.PromotionStrip = [this] {
         product::PromotionStripTexts strip;
         std::size_t value = 0;

@@ -18,10 +18,10 @@
 #include "pricing/window_state.h"
 #include "product/footer.h"
 #include "product/product_loader.h"
-#include "saving/save_calculation.h"
-#include "saving/table_write.h"
 #include "saving/flags.h"
 #include "saving/promotions.h"
+#include "saving/save_calculation.h"
+#include "saving/table_write.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 

@@ -249,6 +249,21 @@ TEST_F(PromotionPanelTest, TheSavesPromotionRowRunsInTheSavesTransaction) {
                   "7000001|70000|TELURA|1000001|10.90|11.23|5|8|PNEUS MOTO|PNEU 90/90-18|M"}));
 }
 
+TEST_F(PromotionPanelTest, ASaveWritesThe70000RowOfAFamilyThatEntersThePromotions) {
+    auto w = loaded();
+    ASSERT_TRUE(w->control("btGravar").enabled());
+    w->input->click(w->control("btGravar"));
+    EXPECT_EQ(
+        rows(inst->vorta,
+             "SELECT Codigo, Promocao, Loja, CodRef, Classe, Nome, Filo FROM "
+             "Tabela ORDER BY Codigo"),
+        (std::vector<std::string>{"7000001|70000|TELURA|1000001|PNEUS MOTO|PNEU 90/90-18|M"}));
+    EXPECT_EQ(rows(inst->vorta,
+                   "SELECT t.Valor1 - p.Vorta1, t.Quant4 - p.Quant4 FROM Tabela t "
+                   "JOIN Produtos p ON p.Codigo = t.Codigo"),
+              (std::vector<std::string>{"0.00|0"}));
+}
+
 TEST_F(PromotionPanelTest, TheBatchTitleRowNamesItsPromotionByTheCode) {
     Window w(*inst);
     Installation::execute(inst->vorta,
