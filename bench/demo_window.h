@@ -1,13 +1,16 @@
 #pragma once
 // What the benchmarks of the main window share: a demo installation made once in a temporary
-// folder (the small one, or with --large the benchmark's hundred thousand products, which takes
-// a while to create) and the main window open on its head store's database.
+// folder (the small one, or with --large the benchmark's hundred thousand products, whose
+// databases are written by worker processes, one per core) and the main window open on its head
+// store's database. With --folder DIR the installation in DIR is used when DIR has a dbconfig.ini
+// (one made by pravec-demo, say); otherwise it is made there and kept for the next run.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "data/connection.h"
 #include "demo/demo_installation.h"
 #include "mainwindow/form_principal.h"
+#include "platform/ini.h"
 #include "platform/paths.h"
 #include "toolkit/scripted_dialogs.h"
 #include "toolkit/user_input.h"
@@ -22,22 +26,37 @@
 namespace pravec::bench {
 
 inline bool largeInstallation = false;
+inline std::filesystem::path keptFolder;
 
-// The demo installation and the codes of its products, made on first use and removed at exit.
+// The demo installation and the codes of its products, made on first use; removed at exit unless
+// it is the folder of --folder.
 class DemoFolder {
   public:
     explicit DemoFolder(const std::string& name)
-        : folder_(std::filesystem::temp_directory_path() /
-                  ("pravec-" + name + "-" + std::to_string(getpid()))) {
-        const auto size = largeInstallation ? demo::DemoSize::large() : demo::DemoSize::small();
-        installation = demo::createInstallation(folder_, size, 1);
-        for (const auto& db : installation.databases) {
-            if (db.key == "VORTA")
-                vorta = db.path.string();
+        : folder_(!keptFolder.empty() ? keptFolder
+                                      : std::filesystem::temp_directory_path() /
+                                            ("pravec-" + name + "-" + std::to_string(getpid()))),
+          keep_(!keptFolder.empty()) {
+        const auto dbconfig = folder_ / "dbconfig.ini";
+        if (keep_ && std::filesystem::exists(dbconfig)) {
+            const platform::IniFile ini(dbconfig);
+            for (const std::string& key : ini.keys("DB"))
+                paths[key] = ini.value("DB", key);
+        } else {
+            const auto size = largeInstallation ? demo::DemoSize::large() : demo::DemoSize::small();
+            demo::DemoOptions options;
+            // Nothing has used the Firebird client yet and no other thread runs: the databases
+            // may be written by forked workers, which scale with the cores.
+            options.workers = demo::DemoOptions::Workers::Processes;
+            for (const auto& db : demo::createInstallation(folder_, size, 1, options).databases)
+                paths[db.key] = db.path.string();
         }
+        vorta = paths.at("VORTA");
         codes = column("select Codigo from Produtos order by Codigo");
     }
     ~DemoFolder() {
+        if (keep_)
+            return;
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -65,12 +84,13 @@ class DemoFolder {
     }
 
     std::string user = demo::DemoOptions{}.userName;
-    demo::Installation installation;
+    std::map<std::string, std::string> paths;  // connection strings by dbconfig.ini key
     std::string vorta;
     std::vector<std::string> codes;
 
   private:
     std::filesystem::path folder_;
+    bool keep_;
 };
 
 // The main window open on the head store's database of the demo installation.
@@ -89,12 +109,14 @@ struct OpenWindow {
     toolkit::UserInput input{window.form()};
 };
 
-// The benchmark's main: --large is ours, the rest Google Benchmark's.
+// The benchmark's main: --large and --folder DIR are ours, the rest Google Benchmark's.
 inline int run(int argc, char** argv) {
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--large") == 0) {
             largeInstallation = true;
+        } else if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc) {
+            keptFolder = argv[++i];
         } else {
             args.push_back(argv[i]);
         }

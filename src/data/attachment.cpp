@@ -174,12 +174,17 @@ void dropQuietly(Firebird::IAttachment*& attachment) {
     attachment = nullptr;
 }
 
-Firebird::ITransaction* startTransaction(Firebird::IAttachment* attachment) {
-    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                        isc_tpb_rec_version, isc_tpb_nowait};
+Firebird::ITransaction* startTransaction(Firebird::IAttachment* attachment, bool readOnly) {
+    static const unsigned char readWrite[] = {isc_tpb_version3, isc_tpb_write,
+                                              isc_tpb_read_committed, isc_tpb_rec_version,
+                                              isc_tpb_nowait};
+    static const unsigned char readOnlyTpb[] = {isc_tpb_version3, isc_tpb_read,
+                                                isc_tpb_read_committed, isc_tpb_rec_version,
+                                                isc_tpb_nowait};
+    const unsigned char* tpb = readOnly ? readOnlyTpb : readWrite;
+    const unsigned length = readOnly ? sizeof readOnlyTpb : sizeof readWrite;
     fb::Status status;
-    return fb::translated("",
-                          [&] { return attachment->startTransaction(&status, sizeof tpb, tpb); });
+    return fb::translated("", [&] { return attachment->startTransaction(&status, length, tpb); });
 }
 
 void runScript(Firebird::IAttachment* attachment, std::string_view script) {

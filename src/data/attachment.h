@@ -22,8 +22,8 @@ void dropQuietly(Firebird::IAttachment*& attachment);
 // Whether the attachment still answers (a server may have gone away meanwhile).
 bool alive(Firebird::IAttachment* attachment);
 
-// Starts a read-committed, read-write, no-wait transaction.
-Firebird::ITransaction* startTransaction(Firebird::IAttachment* attachment);
+// Starts a read-committed, no-wait transaction, read-write or read-only.
+Firebird::ITransaction* startTransaction(Firebird::IAttachment* attachment, bool readOnly = false);
 
 // Runs every statement of the script (see splitScript) in a transaction of its own, committed at
 // once; COMMIT statements are skipped.

@@ -24,6 +24,7 @@ struct Connection::Impl {
     std::size_t prepareCount = 0;
     std::size_t attachCount = 0;
     std::size_t commitCount = 0;
+    std::size_t runCount = 0;
 
     // Attachments kept open by park(), most recently parked last.
     struct Parked {
@@ -55,6 +56,7 @@ struct Connection::Impl {
 struct Transaction::Impl {
     Connection::Impl* connection;
     ITransaction* handle = nullptr;
+    TransactionAccess access = TransactionAccess::ReadWrite;
 
     explicit Impl(Connection::Impl* c) : connection(c) {}
     void closeCursors();
@@ -102,10 +104,6 @@ const Value& nullValue() {
 template <class T, class U>
 void unregister(std::vector<T*>& list, U* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return upperName(a) == upperName(b);
 }
 
 }  // namespace
@@ -158,6 +156,10 @@ std::size_t Connection::attachCount() const {
 
 std::size_t Connection::commitCount() const {
     return impl_->commitCount;
+}
+
+std::size_t Connection::runCount() const {
+    return impl_->runCount;
 }
 
 void Connection::connect() {
@@ -299,14 +301,20 @@ bool Transaction::active() const {
     return impl_->handle != nullptr;
 }
 
-void Transaction::start() {
+TransactionAccess Transaction::access() const {
+    return impl_->access;
+}
+
+void Transaction::start(TransactionAccess access) {
     if (impl_->connection == nullptr || impl_->connection->attachment == nullptr) {
         throw DatabaseError("The connection is not open");
     }
     if (active()) {
         throw DatabaseError("The transaction is already active");
     }
-    impl_->handle = startTransaction(impl_->connection->attachment);
+    impl_->handle =
+        startTransaction(impl_->connection->attachment, access == TransactionAccess::ReadOnly);
+    impl_->access = access;
 }
 
 void Transaction::commit() {
@@ -472,12 +480,8 @@ void Query::Impl::closeCursor() {
 
 std::size_t Query::Impl::columnIndex(std::string_view name) const {
     if (prepared != nullptr) {
-        const auto& columns = prepared->columns();
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (equalsIgnoringCase(columns[i].name, name)) {
-                return i;
-            }
-        }
+        if (const auto index = prepared->columnIndex(name))
+            return *index;
     }
     throw DatabaseError("The result has no field " + std::string(name));
 }
@@ -492,6 +496,7 @@ void Query::open() {
     impl_->requireReady("open", true);
     close();
     impl_->prepare();
+    ++impl_->connection->runCount;
     PreparedStatement& p = *impl_->prepared;
     if (p.isSelect()) {
         impl_->cursor = p.openCursor(impl_->connection->attachment, impl_->transaction->handle,
@@ -559,6 +564,7 @@ void Query::execSql() {
     impl_->requireReady("execSql", true);
     close();
     impl_->prepare();
+    ++impl_->connection->runCount;
     PreparedStatement& p = *impl_->prepared;
     if (p.isSelect()) {
         throw DatabaseError("execSql: the statement is a SELECT; open() runs it");

@@ -14,9 +14,14 @@
 // 0700): the engine's default /tmp/firebird is open only to the firebird group, and the embedded
 // engine cannot work without a lock folder it may write.
 //
-// Transactions are read committed (record versions, read-write, no wait): a read sees what others
-// committed before it, and a write that meets another's uncommitted change of the same row fails
-// at once with Firebird's "deadlock / update conflicts" error instead of waiting for it.
+// Transactions are read committed (record versions, no wait): a read sees what others committed
+// before it, and a write that meets another's uncommitted change of the same row fails at once
+// with Firebird's "deadlock / update conflicts" error instead of waiting for it. A transaction is
+// read-write unless started read-only. Starting a read-write transaction writes the database's
+// header page synchronously, which costs more than the statements of a product load; a read-only
+// read-committed one writes nothing, and Firebird treats it as committed from its start (it holds
+// back no garbage collection), so it may stay open across many reads, each of which still sees
+// every commit made before it.
 //
 // Statements are prepared once per connection and SQL text: a query that runs a text that already
 // ran on the connection reuses the prepared statement; the cache goes with the attachment when the
@@ -40,6 +45,8 @@ namespace pravec::data {
 
 class Transaction;
 class Query;
+
+enum class TransactionAccess { ReadWrite, ReadOnly };
 
 class Connection {
   public:
@@ -87,6 +94,8 @@ class Connection {
     // The number of transactions committed on this connection since it was made (a commit of a
     // read-write transaction is a synchronous write of the database when writes are forced).
     std::size_t commitCount() const;
+    // The number of statements this connection ran (open, execSql) since it was made.
+    std::size_t runCount() const;
 
   private:
     friend class Transaction;
@@ -103,14 +112,17 @@ class Transaction {
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    // Raises when the transaction is already active or the connection is closed.
-    void start();
+    // Raises when the transaction is already active or the connection is closed. Writes need
+    // ReadWrite; a statement that writes in a ReadOnly transaction fails with Firebird's error.
+    void start(TransactionAccess access = TransactionAccess::ReadWrite);
     // Closes the cursors of the queries on this transaction, then commits; raises when inactive.
     void commit();
     // Closes the cursors of the queries on this transaction, then rolls back; does nothing when
     // inactive.
     void rollback();
     bool active() const;
+    // The access of the active transaction (or of the last one).
+    TransactionAccess access() const;
 
   private:
     friend class Connection;
@@ -151,7 +163,8 @@ class Query {
     bool eof() const;
     void next();
     // A column of the current row by its name or alias, without regard to case; with no current
-    // row it reads null. Raises for a name that the result does not have.
+    // row it reads null. Raises for a name that the result does not have. The names are indexed
+    // once per prepared statement: a lookup hashes the name given, it copies nothing.
     const Value& field(std::string_view name) const;
     std::size_t fieldCount() const;
     // The name or alias of a column as Firebird gives it (upper case for unquoted names).

@@ -39,9 +39,15 @@ void Database::reconnect() {
     connect();
 }
 
-Query& Database::read(std::string sql) {
+void Database::beginReads() {
+    if (Tra_Geral.active() && Tra_Geral.access() == TransactionAccess::ReadOnly)
+        return;
     Tra_Geral.rollback();
-    Tra_Geral.start();
+    Tra_Geral.start(TransactionAccess::ReadOnly);
+}
+
+Query& Database::read(std::string sql) {
+    beginReads();
     Qry_Geral.close();
     Qry_Geral.setSql(std::move(sql));
     return Qry_Geral;
@@ -51,8 +57,7 @@ void Database::visit(const std::string& target, const std::function<void()>& sta
     // Inside a visit to the same database the connection is there already: the statements run
     // where they are, and the outer visit returns home.
     if (visiting_ && AIBZEPH.connected() && AIBZEPH.databaseName() == target) {
-        Tra_Geral.rollback();
-        Tra_Geral.start();
+        beginReads();
         statements();
         return;
     }
@@ -64,8 +69,7 @@ void Database::visit(const std::string& target, const std::function<void()>& sta
     };
     try {
         pointAt(target);
-        Tra_Geral.rollback();
-        Tra_Geral.start();
+        beginReads();
         const Visiting visiting(visiting_);
         statements();
     } catch (...) {

@@ -24,7 +24,7 @@ class Database {
     Database();
 
     Connection AIBZEPH;
-    Transaction Tra_Geral{AIBZEPH};  // general transaction, restarted before each read
+    Transaction Tra_Geral{AIBZEPH};  // general transaction of the reads, read-only
     Query Qry_Geral{AIBZEPH, Tra_Geral};
     Transaction traGeral{AIBZEPH};  // the save and the promotion tables
     Query qryGeral{AIBZEPH, traGeral};
@@ -43,13 +43,20 @@ class Database {
     void reconnect();
     void disconnect() { AIBZEPH.disconnect(); }
 
-    // The read idiom: rolls back and restarts the general transaction, closes the general query
-    // and gives it `sql`. The caller binds the parameters and opens it.
+    // The read idiom: makes sure the general transaction is an active read-only one, closes the
+    // general query and gives it `sql`. The caller binds the parameters and opens it. Each
+    // statement of a read-committed transaction sees every commit made before it, and a read-only
+    // one costs the database nothing while it stays open, so the transaction is started only
+    // when the connection has none (after a move to another database or a reconnection): the
+    // reads of a load or of an activation share one, with no round trip of their own for it.
     Query& read(std::string sql);
+    // The general transaction as read() leaves it: active and read-only.
+    void beginReads();
 
-    // A temporary visit: points the connection at `target`, restarts the general transaction,
-    // runs the statements, and returns to the home database, also when they fail (the error then
-    // goes on to the caller). A visit inside a visit to the same database runs where it is.
+    // A temporary visit: points the connection at `target`, starts the general (read-only)
+    // transaction there, runs the statements, and returns to the home database, also when they
+    // fail (the error then goes on to the caller). A visit inside a visit to the same database
+    // runs where it is.
     void visit(const std::string& target, const std::function<void()>& statements);
     void returnHome() { pointAt(HomeDatabase); }
 

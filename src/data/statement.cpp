@@ -223,6 +223,8 @@ PreparedStatement::PreparedStatement(Firebird::IAttachment* attachment,
             columns_ = describe(outputMetadata_);
             outputLength_ = outputMetadata_->getMessageLength(&status);
         });
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            columnIndex_.emplace(columns_[i].name, i);
     } catch (...) {
         free();
         if (outputMetadata_ != nullptr) {
@@ -253,6 +255,39 @@ void PreparedStatement::free() {
         statement_->release();
     }
     statement_ = nullptr;
+}
+
+namespace {
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+}  // namespace
+
+std::size_t PreparedStatement::NameHash::operator()(std::string_view name) const {
+    // FNV-1a over the upper-cased bytes.
+    std::size_t hash = 14695981039346656037ULL;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(upperAscii(c));
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+bool PreparedStatement::NameEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upperAscii(a[i]) != upperAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::size_t> PreparedStatement::columnIndex(std::string_view name) const {
+    const auto found = columnIndex_.find(name);
+    if (found == columnIndex_.end())
+        return std::nullopt;
+    return found->second;
 }
 
 bool PreparedStatement::isSelect() const {

@@ -9,7 +9,11 @@
 
 #include <firebird/Interface.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/value.h"
@@ -41,6 +45,9 @@ class PreparedStatement {
     bool isSelect() const;
     unsigned inputCount() const { return static_cast<unsigned>(inputs_.size()); }
     const std::vector<ColumnInfo>& columns() const { return columns_; }
+    // The index of a column by its name or alias, without regard to case (letters A to Z); the
+    // first of two columns of one name. The index is built once, when the statement is prepared.
+    std::optional<std::size_t> columnIndex(std::string_view name) const;
     unsigned outputLength() const { return outputLength_; }
 
     Firebird::IResultSet* openCursor(Firebird::IAttachment* attachment,
@@ -60,6 +67,16 @@ class PreparedStatement {
     bool busy = false;
 
   private:
+    // Hashes and compares names without regard to the case of A to Z, without copying them.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+
     void bind(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
               const std::vector<Value>& parameters);
 
@@ -68,6 +85,7 @@ class PreparedStatement {
     std::vector<ColumnInfo> inputs_;
     Firebird::IMessageMetadata* outputMetadata_ = nullptr;
     std::vector<ColumnInfo> columns_;
+    std::unordered_map<std::string, std::size_t, NameHash, NameEqual> columnIndex_;
     unsigned outputLength_ = 0;
     // The message of the last values bound: its metadata is reused while the types and sizes of
     // the values stay the same, as they do when a batch runs one statement many times.

@@ -249,6 +249,24 @@ TEST_F(ConnectionTest, EachReadSeesWhatAnotherConnectionCommitted) {
     EXPECT_EQ(query_.field("n").asInt(), 1);
 }
 
+// The reads of a load share one read-only transaction: it stays open, sees each commit made
+// before each statement, and refuses a write.
+TEST_F(ConnectionTest, AReadOnlyTransactionStaysOpenSeesEveryCommitAndWritesNothing) {
+    transaction_.rollback();
+    transaction_.start(TransactionAccess::ReadOnly);
+    query_.setSql("SELECT COUNT(*) AS n FROM probe");
+    query_.open();
+    EXPECT_EQ(query_.field("n").asInt(), 0);
+    write("INSERT INTO probe (id) VALUES (6)", {});
+    query_.open();
+    EXPECT_EQ(query_.field("n").asInt(), 1);
+
+    query_.setSql("INSERT INTO probe (id) VALUES (7)");
+    EXPECT_THROW(query_.execSql(), DatabaseError);
+    EXPECT_TRUE(transaction_.active());
+    EXPECT_EQ(transaction_.access(), TransactionAccess::ReadOnly);
+}
+
 TEST_F(ConnectionTest, AWriteAgainstAnUncommittedChangeFailsAtOnce) {
     write("INSERT INTO probe (id, small) VALUES (1, 0)", {});
     Connection other;
