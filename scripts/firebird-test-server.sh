@@ -2,8 +2,10 @@
 # A private Firebird 3 server on the loopback for the tests that need a server (a wrong password,
 # "host/port:path" connection strings).
 #
-#   scripts/firebird-test-server.sh start DIR   starts it; DIR must be missing or empty
-#   scripts/firebird-test-server.sh stop DIR    stops it and removes DIR
+#   scripts/firebird-test-server.sh start DIR    starts it; DIR must be missing or empty
+#   scripts/firebird-test-server.sh stop DIR     stops it and removes DIR
+#   scripts/firebird-test-server.sh restart DIR  stops it cleanly and starts it again on the same
+#                                                port, with the same user and databases
 #
 # The server is the package's /usr/sbin/firebird (firebird3.0-server) in SuperServer mode with a
 # configuration of its own, so it never touches the system's server, its security database or its
@@ -166,8 +168,9 @@ start() {
     exit 1
 }
 
-stop() {
-    [ -d "$dir" ] || return 0
+# Ends the server's process (SIGTERM: attachments end, databases are closed), killing it after
+# 10 s.
+end_server() {
     local pid
     pid=$(cat "$dir/server/pid" 2>/dev/null || true)
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
@@ -182,11 +185,45 @@ stop() {
             kill -KILL "$pid" || true
         fi
     fi
+}
+
+stop() {
+    [ -d "$dir" ] || return 0
+    end_server
     rm -rf "$dir"
+}
+
+restart() {
+    [ -f "$dir/server/pid" ] || {
+        echo "$0: no server in $dir" >&2
+        exit 1
+    }
+    dir=$(cd "$dir" && pwd -P)
+    server_user=
+    if [ "$(id -u)" -eq 0 ] && getent passwd firebird >/dev/null; then
+        server_user=firebird
+    fi
+    end_server
+    local port pid
+    port=$(sed -n 's/^RemoteServicePort = //p' "$dir/server/root/firebird.conf")
+    server_command_for "$server_bin"
+    setsid "${server_command[@]}" </dev/null >>"$dir/server/server.log" 2>&1 &
+    pid=$!
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        if listening "$port"; then
+            echo "$pid" >"$dir/server/pid"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "$0: the server did not start again on port $port" >&2
+    exit 1
 }
 
 case $action in
 start) start ;;
 stop) stop ;;
+restart) restart ;;
 *) usage ;;
 esac

@@ -62,7 +62,7 @@ unsigned char parameterTag(const std::string& name) {
         return isc_dpb_force_write;
     }
     // Only the name: the value may be a password.
-    throw DatabaseError("Unknown connection parameter " + name);
+    throw DatabaseError("Parâmetro de conexão desconhecido: " + name);
 }
 
 std::string trimmed(const std::string& text) {
@@ -78,9 +78,11 @@ Firebird::IProvider* provider() {
 }  // namespace
 
 Firebird::IAttachment* attachDatabase(const std::string& name,
-                                      const std::vector<std::string>& params) {
+                                      const std::vector<std::string>& params, int connectTimeout) {
     Dpb dpb;
     dpb.add(isc_dpb_sql_dialect, kDialect);
+    if (connectTimeout > 0)
+        dpb.add(isc_dpb_connect_timeout, connectTimeout);
     dpb.addTag(isc_dpb_utf8_filename);
     bool charsetGiven = false;
     for (const std::string& param : params) {
@@ -91,7 +93,7 @@ Firebird::IAttachment* attachDatabase(const std::string& name,
         charsetGiven = charsetGiven || tag == isc_dpb_lc_ctype;
         if (tag == isc_dpb_force_write) {
             if (value != "0" && value != "1")
-                throw DatabaseError("force_write takes 0 or 1");
+                throw DatabaseError("force_write aceita 0 ou 1");
             dpb.add(tag, value == "1" ? 1 : 0);
         } else {
             dpb.add(tag, value);

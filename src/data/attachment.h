@@ -10,9 +10,11 @@
 
 namespace pravec::data {
 
-// Attaches with dialect 3 and the given "name=value" parameters (UTF8 unless lc_ctype is given).
+// Attaches with dialect 3 and the given "name=value" parameters (UTF8 unless lc_ctype is given);
+// a server that does not accept the connection within `connectTimeout` seconds (0: the client's
+// default) fails it.
 Firebird::IAttachment* attachDatabase(const std::string& name,
-                                      const std::vector<std::string>& params);
+                                      const std::vector<std::string>& params, int connectTimeout);
 // Creates the database file (page size 8192, default character set UTF8) and stays attached.
 Firebird::IAttachment* createDatabaseFile(const std::string& path, const std::string& user,
                                           const std::string& password);

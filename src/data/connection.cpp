@@ -7,6 +7,7 @@
 #include "data/firebird_client.h"
 #include "data/sql_text.h"
 #include "data/statement.h"
+#include "data/watchdog.h"
 
 namespace pravec::data {
 
@@ -25,6 +26,10 @@ struct Connection::Impl {
     std::size_t attachCount = 0;
     std::size_t commitCount = 0;
     std::size_t runCount = 0;
+    std::chrono::seconds timeout{15};
+    // The attachment was given up after it was lost or did not answer; the next use of the
+    // connection attaches anew to databaseName.
+    bool lost = false;
 
     // Attachments kept open by park(), most recently parked last.
     struct Parked {
@@ -38,6 +43,31 @@ struct Connection::Impl {
 
     // Ends the queries' and transactions' use of the current attachment.
     void release();
+
+    // Plain paths open with the embedded engine; everything with a colon goes to a server.
+    static bool remote(const std::string& name) { return name.find(':') != std::string::npos; }
+    // The server part of a remote name ("host" or "host/port").
+    static std::string serverOf(const std::string& name) { return name.substr(0, name.find(':')); }
+    std::chrono::milliseconds limitFor(const std::string& name) const {
+        return remote(name) ? std::chrono::milliseconds(timeout) : std::chrono::milliseconds(0);
+    }
+    DatabaseError noAnswer() const;
+
+    // Runs a call on the current attachment within the timeout; a call that the deadline cut off
+    // fails with NoAnswer.
+    template <class F>
+    auto bounded(F&& f) -> decltype(f());
+    // After a failure of a call on the current attachment: a lost or silent attachment is given
+    // up (and on a silent server, every parked attachment of that server too). Returns the error
+    // to report, in the program's words for what became of the work.
+    DatabaseError failed(const DatabaseError& error, bool writing);
+    // Lets the current attachment go without waiting for its server; marks the connection lost.
+    void abandon();
+    void cutOffServer(const std::string& server);
+    // Attaches to databaseName afresh (also after the attachment was lost).
+    void attachFresh();
+    // Attaches anew when the attachment was given up.
+    void ensureAttached();
     static void freeStatements(
         std::unordered_map<std::string, std::vector<std::shared_ptr<PreparedStatement>>>& cache);
 
@@ -85,8 +115,10 @@ struct Query::Impl {
 
     Impl(Connection::Impl* c, Transaction::Impl* t) : connection(c), transaction(t) {}
 
-    void requireReady(const char* operation, bool values) const;
+    void requireReady(const char* operation, bool values);
     void prepare();
+    void openNow();
+    bool reading() const { return transaction->access == TransactionAccess::ReadOnly; }
     std::vector<Value> boundValues() const;
     void fetch();
     void closeCursor();
@@ -123,9 +155,17 @@ Connection::~Connection() {
     }
 }
 
+void Connection::setTimeout(std::chrono::seconds timeout) {
+    impl_->timeout = timeout;
+}
+
+std::chrono::seconds Connection::timeout() const {
+    return impl_->timeout;
+}
+
 void Connection::setDatabaseName(std::string name) {
     if (connected()) {
-        throw DatabaseError("The database name cannot change while the connection is open");
+        throw DatabaseError("O nome do banco de dados não pode mudar com a conexão aberta");
     }
     impl_->databaseName = std::move(name);
 }
@@ -166,6 +206,7 @@ void Connection::connect() {
     if (connected()) {
         return;
     }
+    impl_->lost = false;
     auto& parked = impl_->parked;
     const auto found = std::find_if(parked.begin(), parked.end(), [this](const Impl::Parked& p) {
         return p.databaseName == impl_->databaseName && p.params == impl_->params;
@@ -173,16 +214,102 @@ void Connection::connect() {
     if (found != parked.end()) {
         Impl::Parked waiting = std::move(*found);
         parked.erase(found);
-        if (alive(waiting.attachment)) {
+        Deadline deadline(waiting.attachment, impl_->limitFor(waiting.databaseName));
+        const bool answers = alive(waiting.attachment);
+        const bool silent = deadline.expired();
+        if (answers && !silent) {
             impl_->attachment = waiting.attachment;
             impl_->cache = std::move(waiting.cache);
             return;
         }
         Impl::freeStatements(waiting.cache);
         detachQuietly(waiting.attachment);
+        if (silent) {
+            impl_->cutOffServer(Impl::serverOf(impl_->databaseName));
+            throw impl_->noAnswer();
+        }
     }
-    impl_->attachment = attachDatabase(impl_->databaseName, impl_->params);
-    ++impl_->attachCount;
+    impl_->attachFresh();
+}
+
+DatabaseError Connection::Impl::noAnswer() const {
+    return DatabaseError("O servidor do banco de dados \"" + databaseName + "\" não respondeu em " +
+                             std::to_string(timeout.count()) + " s; a conexão foi desfeita.",
+                         DatabaseError::Kind::NoAnswer);
+}
+
+template <class F>
+auto Connection::Impl::bounded(F&& f) -> decltype(f()) {
+    Deadline deadline(attachment, limitFor(databaseName));
+    try {
+        return f();
+    } catch (const DatabaseError&) {
+        if (deadline.expired())
+            throw noAnswer();
+        throw;
+    }
+}
+
+DatabaseError Connection::Impl::failed(const DatabaseError& error, bool writing) {
+    switch (error.kind()) {
+        case DatabaseError::Kind::NoAnswer:
+            abandon();
+            cutOffServer(serverOf(databaseName));
+            return DatabaseError(
+                std::string(error.what()) +
+                    (writing ? " A gravação em andamento não foi confirmada." : ""),
+                error.kind());
+        case DatabaseError::Kind::ConnectionLost:
+            abandon();
+            return DatabaseError(
+                std::string(writing ? "A conexão com o banco de dados foi perdida; a gravação em "
+                                      "andamento foi desfeita e não foi repetida."
+                                    : "A conexão com o banco de dados foi perdida.") +
+                    "\n" + error.what(),
+                error.kind());
+        case DatabaseError::Kind::Other:
+            break;
+    }
+    return error;
+}
+
+void Connection::Impl::abandon() {
+    if (attachment == nullptr) {
+        return;
+    }
+    // Cut off first, so that nothing below waits for a server that may not answer.
+    if (remote(databaseName))
+        Deadline::cutOff(attachment);
+    release();
+    freeStatements(cache);
+    detachQuietly(attachment);
+    lost = true;
+}
+
+void Connection::Impl::cutOffServer(const std::string& server) {
+    if (!remote(databaseName))
+        return;
+    for (auto entry = parked.begin(); entry != parked.end();) {
+        if (remote(entry->databaseName) && serverOf(entry->databaseName) == server) {
+            Deadline::cutOff(entry->attachment);
+            freeStatements(entry->cache);
+            detachQuietly(entry->attachment);
+            entry = parked.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+}
+
+void Connection::Impl::attachFresh() {
+    lost = false;
+    attachment = attachDatabase(databaseName, params, static_cast<int>(timeout.count()));
+    ++attachCount;
+}
+
+void Connection::Impl::ensureAttached() {
+    if (attachment == nullptr && lost)
+        attachFresh();
 }
 
 void Connection::Impl::release() {
@@ -208,26 +335,50 @@ void Connection::Impl::freeStatements(
 }
 
 void Connection::disconnect() {
-    for (auto& p : impl_->parked) {
-        Impl::freeStatements(p.cache);
-        detachQuietly(p.attachment);
-    }
+    // Each attachment's farewell waits for its server within the timeout; once a server has not
+    // answered, its other attachments are cut off without waiting again.
+    std::vector<std::string> silent;
+    auto letGo = [&](const std::string& name, IAttachment*& attachment, auto&& statements) {
+        const bool remote = Impl::remote(name);
+        if (remote && std::find(silent.begin(), silent.end(), Impl::serverOf(name)) != silent.end())
+            Deadline::cutOff(attachment);
+        Deadline deadline(attachment, impl_->limitFor(name));
+        statements();
+        detachQuietly(attachment);
+        if (deadline.expired())
+            silent.push_back(Impl::serverOf(name));
+    };
+    for (auto& p : impl_->parked)
+        letGo(p.databaseName, p.attachment, [&] { Impl::freeStatements(p.cache); });
     impl_->parked.clear();
+    impl_->lost = false;
     if (!connected()) {
         return;
     }
-    impl_->release();
-    Impl::freeStatements(impl_->cache);
-    detachQuietly(impl_->attachment);
+    letGo(impl_->databaseName, impl_->attachment, [&] {
+        impl_->release();
+        Impl::freeStatements(impl_->cache);
+    });
 }
 
 void Connection::park() {
     if (!connected()) {
         return;
     }
-    impl_->release();
+    {
+        Deadline deadline(impl_->attachment, impl_->limitFor(impl_->databaseName));
+        impl_->release();
+        if (deadline.expired()) {
+            // The server did not answer: nothing to wait for there.
+            impl_->abandon();
+            impl_->lost = false;
+            impl_->cutOffServer(Impl::serverOf(impl_->databaseName));
+            return;
+        }
+    }
     auto& parked = impl_->parked;
     if (parked.size() >= Impl::kParkedAttachments) {
+        Deadline deadline(parked.front().attachment, impl_->limitFor(parked.front().databaseName));
         Impl::freeStatements(parked.front().cache);
         detachQuietly(parked.front().attachment);
         parked.erase(parked.begin());
@@ -239,10 +390,15 @@ void Connection::park() {
 }
 
 void Connection::executeScript(std::string_view script) {
+    impl_->ensureAttached();
     if (!connected()) {
-        throw DatabaseError("The connection is not open");
+        throw DatabaseError("A conexão não está aberta");
     }
-    runScript(impl_->attachment, script);
+    try {
+        impl_->bounded([&] { runScript(impl_->attachment, script); });
+    } catch (const DatabaseError& e) {
+        throw impl_->failed(e, true);
+    }
 }
 
 std::shared_ptr<PreparedStatement> Connection::Impl::acquire(const std::string& sql,
@@ -306,24 +462,55 @@ TransactionAccess Transaction::access() const {
 }
 
 void Transaction::start(TransactionAccess access) {
-    if (impl_->connection == nullptr || impl_->connection->attachment == nullptr) {
-        throw DatabaseError("The connection is not open");
-    }
     if (active()) {
-        throw DatabaseError("The transaction is already active");
+        throw DatabaseError("A transação já está ativa");
     }
-    impl_->handle =
-        startTransaction(impl_->connection->attachment, access == TransactionAccess::ReadOnly);
-    impl_->access = access;
+    Connection::Impl* c = impl_->connection;
+    if (c != nullptr)
+        c->ensureAttached();
+    if (c == nullptr || c->attachment == nullptr) {
+        throw DatabaseError("A conexão não está aberta");
+    }
+    const bool readOnly = access == TransactionAccess::ReadOnly;
+    auto begin = [&] {
+        impl_->handle = c->bounded([&] { return startTransaction(c->attachment, readOnly); });
+        impl_->access = access;
+    };
+    try {
+        begin();
+    } catch (const DatabaseError& e) {
+        // Nothing ran yet: on a lost attachment a new one may take the transaction.
+        const DatabaseError reported = c->failed(e, false);
+        if (e.kind() != DatabaseError::Kind::ConnectionLost)
+            throw reported;
+        c->attachFresh();
+        try {
+            begin();
+        } catch (const DatabaseError& again) {
+            throw c->failed(again, false);
+        }
+    }
 }
 
 void Transaction::commit() {
     if (!active()) {
-        throw DatabaseError("The transaction is not active");
+        throw DatabaseError("A transação não está ativa");
     }
     impl_->closeCursors();
     fb::Status status;
-    fb::translated("", [&] { impl_->handle->commit(&status); });
+    Connection::Impl* c = impl_->connection;
+    try {
+        c->bounded([&] { fb::translated("", [&] { impl_->handle->commit(&status); }); });
+    } catch (const DatabaseError& e) {
+        if (e.kind() == DatabaseError::Kind::Other)
+            throw;
+        c->failed(e, true);
+        throw DatabaseError(
+            std::string("A conexão com o banco de dados caiu durante a confirmação da gravação; "
+                        "confira se ela foi gravada antes de repeti-la.\n") +
+                e.what(),
+            e.kind());
+    }
     impl_->handle = nullptr;
     ++impl_->connection->commitCount;
 }
@@ -334,12 +521,20 @@ void Transaction::rollback() {
     }
     impl_->closeCursors();
     fb::Status status;
+    Connection::Impl* c = impl_->connection;
     try {
-        fb::translated("", [&] { impl_->handle->rollback(&status); });
-    } catch (const DatabaseError&) {
+        c->bounded([&] { fb::translated("", [&] { impl_->handle->rollback(&status); }); });
+    } catch (const DatabaseError& e) {
         // The transaction is gone with its attachment; let the handle go and report the failure.
-        impl_->handle->release();
-        impl_->handle = nullptr;
+        if (impl_->handle != nullptr) {
+            impl_->handle->release();
+            impl_->handle = nullptr;
+        }
+        if (e.kind() != DatabaseError::Kind::Other) {
+            // The server ends the transaction of a lost attachment by itself.
+            c->failed(e, false);
+            return;
+        }
         throw;
     }
     impl_->handle = nullptr;
@@ -411,27 +606,29 @@ Value& Query::param(std::string_view name) {
     const std::string key = upperName(name);
     const auto found = std::find(impl_->names.begin(), impl_->names.end(), key);
     if (found == impl_->names.end()) {
-        throw DatabaseError("The statement has no parameter " + std::string(name));
+        throw DatabaseError("A instrução não tem o parâmetro " + std::string(name));
     }
     const auto index = static_cast<std::size_t>(found - impl_->names.begin());
     impl_->given[index] = true;
     return impl_->values[index];
 }
 
-void Query::Impl::requireReady(const char* operation, bool values) const {
+void Query::Impl::requireReady(const char* operation, bool values) {
+    if (connection != nullptr)
+        connection->ensureAttached();
     if (connection == nullptr || connection->attachment == nullptr) {
-        throw DatabaseError(std::string(operation) + ": the connection is not open");
+        throw DatabaseError(std::string(operation) + ": a conexão não está aberta");
     }
     if (transaction == nullptr || transaction->handle == nullptr) {
-        throw DatabaseError(std::string(operation) + ": the transaction is not active");
+        throw DatabaseError(std::string(operation) + ": a transação não está ativa");
     }
     if (sql.empty()) {
-        throw DatabaseError(std::string(operation) + ": the query has no SQL text");
+        throw DatabaseError(std::string(operation) + ": a consulta não tem texto SQL");
     }
     for (std::size_t i = 0; values && i < names.size(); ++i) {
         if (!given[i]) {
-            throw DatabaseError(std::string(operation) + ": parameter " + names[i] +
-                                " has no value");
+            throw DatabaseError(std::string(operation) + ": o parâmetro " + names[i] +
+                                " não tem valor");
         }
     }
 }
@@ -441,8 +638,8 @@ void Query::Impl::prepare() {
         prepared = connection->acquire(sql, positional.sql, transaction->handle);
     }
     if (prepared->inputCount() != slots.size()) {
-        throw DatabaseError("The statement has " + std::to_string(prepared->inputCount()) +
-                            " parameters but " + std::to_string(slots.size()) + " named ones");
+        throw DatabaseError("A instrução tem " + std::to_string(prepared->inputCount()) +
+                            " parâmetros, mas " + std::to_string(slots.size()) + " com nome");
     }
     outBuffer.assign(prepared->outputLength(), 0);
 }
@@ -483,38 +680,61 @@ std::size_t Query::Impl::columnIndex(std::string_view name) const {
         if (const auto index = prepared->columnIndex(name))
             return *index;
     }
-    throw DatabaseError("The result has no field " + std::string(name));
+    throw DatabaseError("O resultado não tem o campo " + std::string(name));
 }
 
 void Query::prepare() {
     impl_->requireReady("prepare", false);
     close();
-    impl_->prepare();
+    Connection::Impl& c = *impl_->connection;
+    try {
+        c.bounded([&] { impl_->prepare(); });
+    } catch (const DatabaseError& e) {
+        throw c.failed(e, !impl_->reading());
+    }
+}
+
+void Query::Impl::openNow() {
+    prepare();
+    ++connection->runCount;
+    PreparedStatement& p = *prepared;
+    if (p.isSelect()) {
+        cursor = p.openCursor(connection->attachment, transaction->handle, boundValues());
+        p.busy = true;
+        active = true;
+        fetch();
+        return;
+    }
+    if (p.columns().empty()) {
+        throw DatabaseError("open: a instrução não devolve linhas; execSql a executa");
+    }
+    p.execute(connection->attachment, transaction->handle, boundValues(), outBuffer);
+    row = p.decodeRow(outBuffer, connection->attachment, transaction->handle);
+    active = true;
+    eof = false;
 }
 
 void Query::open() {
     impl_->requireReady("open", true);
     close();
-    impl_->prepare();
-    ++impl_->connection->runCount;
-    PreparedStatement& p = *impl_->prepared;
-    if (p.isSelect()) {
-        impl_->cursor = p.openCursor(impl_->connection->attachment, impl_->transaction->handle,
-                                     impl_->boundValues());
-        p.busy = true;
-        impl_->active = true;
-        impl_->fetch();
-        return;
+    Connection::Impl& c = *impl_->connection;
+    const bool reading = impl_->reading();
+    try {
+        c.bounded([&] { impl_->openNow(); });
+    } catch (const DatabaseError& e) {
+        const DatabaseError reported = c.failed(e, !reading);
+        if (e.kind() != DatabaseError::Kind::ConnectionLost || !reading)
+            throw reported;
+        // A read changes nothing: it runs once more on a new attachment to the same database.
+        try {
+            c.attachFresh();
+            impl_->transaction->handle =
+                c.bounded([&] { return startTransaction(c.attachment, true); });
+            c.bounded([&] { impl_->openNow(); });
+        } catch (const DatabaseError& again) {
+            throw c.failed(again, false);
+        }
     }
-    if (p.columns().empty()) {
-        throw DatabaseError("open: the statement returns no rows; execSql runs it");
-    }
-    p.execute(impl_->connection->attachment, impl_->transaction->handle, impl_->boundValues(),
-              impl_->outBuffer);
-    impl_->row =
-        p.decodeRow(impl_->outBuffer, impl_->connection->attachment, impl_->transaction->handle);
-    impl_->active = true;
-    impl_->eof = false;
 }
 
 bool Query::active() const {
@@ -527,10 +747,15 @@ bool Query::eof() const {
 
 void Query::next() {
     if (!impl_->active) {
-        throw DatabaseError("next: the query is not open");
+        throw DatabaseError("next: a consulta não está aberta");
     }
     if (impl_->cursor != nullptr) {
-        impl_->fetch();
+        Connection::Impl& c = *impl_->connection;
+        try {
+            c.bounded([&] { impl_->fetch(); });
+        } catch (const DatabaseError& e) {
+            throw c.failed(e, !impl_->reading());
+        }
     } else {
         impl_->eof = true;
         impl_->clearRow();
@@ -548,14 +773,14 @@ std::size_t Query::fieldCount() const {
 
 const std::string& Query::fieldName(std::size_t index) const {
     if (index >= fieldCount()) {
-        throw DatabaseError("The result has no field number " + std::to_string(index));
+        throw DatabaseError("O resultado não tem o campo número " + std::to_string(index));
     }
     return impl_->prepared->columns()[index].name;
 }
 
 const Value& Query::field(std::size_t index) const {
     if (index >= fieldCount()) {
-        throw DatabaseError("The result has no field number " + std::to_string(index));
+        throw DatabaseError("O resultado não tem o campo número " + std::to_string(index));
     }
     return index < impl_->row.size() ? impl_->row[index] : nullValue();
 }
@@ -563,18 +788,25 @@ const Value& Query::field(std::size_t index) const {
 void Query::execSql() {
     impl_->requireReady("execSql", true);
     close();
-    impl_->prepare();
-    ++impl_->connection->runCount;
-    PreparedStatement& p = *impl_->prepared;
-    if (p.isSelect()) {
-        throw DatabaseError("execSql: the statement is a SELECT; open() runs it");
-    }
-    impl_->affected = p.execute(impl_->connection->attachment, impl_->transaction->handle,
-                                impl_->boundValues(), impl_->outBuffer);
-    if (!p.columns().empty()) {
-        impl_->row = p.decodeRow(impl_->outBuffer, impl_->connection->attachment,
-                                 impl_->transaction->handle);
-        impl_->eof = false;
+    Connection::Impl& c = *impl_->connection;
+    try {
+        c.bounded([&] {
+            impl_->prepare();
+            ++c.runCount;
+            PreparedStatement& p = *impl_->prepared;
+            if (p.isSelect()) {
+                throw DatabaseError("execSql: a instrução é um SELECT; open() a executa");
+            }
+            impl_->affected = p.execute(c.attachment, impl_->transaction->handle,
+                                        impl_->boundValues(), impl_->outBuffer);
+            if (!p.columns().empty()) {
+                impl_->row =
+                    p.decodeRow(impl_->outBuffer, c.attachment, impl_->transaction->handle);
+                impl_->eof = false;
+            }
+        });
+    } catch (const DatabaseError& e) {
+        throw c.failed(e, true);
     }
 }
 

@@ -28,10 +28,23 @@
 // connection disconnects. Two queries may run the same text at the same time; each then gets a
 // statement of its own.
 //
+// Faults of a server (remote attachments only; the embedded engine has no network):
+// - Waits are bounded by the connection's timeout: attaching (the client's connect timeout), and
+//   every call on an open attachment, also the check of a parked one before it is taken up again.
+//   A server that does not answer in time is given up: the call fails with DatabaseError of kind
+//   NoAnswer, the attachment and the parked ones on the same server are cut off, and the next
+//   use of the connection attaches anew.
+// - A lost attachment (the server was restarted or went away, the network broke) is given up and
+//   the next use attaches anew to the same database. A read (open() in a read-only transaction,
+//   or the start of a transaction) is then tried once more on the new attachment; anything else
+//   that was running (a write, a read in a read-write transaction, a fetch halfway through a
+//   result) is reported, with its transaction rolled back by the server, never repeated.
+//
 // A connection must not be used from two threads at once. Transactions and queries refer to their
 // connection (and a query to its transaction); a connection may go first, after which they only
 // report that they are not connected.
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -65,8 +78,14 @@ class Connection {
     std::vector<std::string>& params();
     const std::vector<std::string>& params() const;
 
+    // How long the connection waits for a server (see above); 15 s unless set, 0 for no limit.
+    // Takes effect at the next call.
+    void setTimeout(std::chrono::seconds timeout);
+    std::chrono::seconds timeout() const;
+
     // Opens the database; does nothing when connected. A failure leaves the connection closed and
-    // raises DatabaseError with the client's message (which never holds the password).
+    // raises DatabaseError with the client's message (which never holds the password); its kind
+    // is NoAnswer when a parked attachment's server did not answer in time.
     void connect();
     // Closes the queries' cursors, rolls back active transactions, frees the prepared statements
     // and detaches, also every parked attachment. Safe when not connected; never raises (a broken
@@ -77,8 +96,9 @@ class Connection {
     // database with the same parameters takes it up again instead of attaching anew. The one
     // connection moves between a few databases (a store's, the support database, the head
     // store's) many times; attaching costs far more than such a move. A few attachments are kept,
-    // the least recently parked one is detached first; one that stopped answering meanwhile is let
-    // go and replaced.
+    // the least recently parked one is detached first. Taking one up again checks that it still
+    // answers (one round trip, within the timeout); one that was lost meanwhile is let go and
+    // replaced.
     void park();
     bool connected() const;
 

@@ -1,18 +1,89 @@
 #include "data/database.h"
 
+#include <cstdio>
+
 #include "platform/ini.h"
 
 namespace pravec::data {
 
 namespace {
+
 const std::string kNoPath;
+
+// A connection string in double quotes, its control characters (a damaged file's) written \xNN.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char code[5];
+            std::snprintf(code, sizeof code, "\\x%02X", byte);
+            out += code;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out + "\"";
+}
+
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+std::string sourceText(const Database::Source& source) {
+    const std::string file = source.iniPath.string();
+    switch (source.origin) {
+        case Database::Origin::Key:
+            return "chave " + source.key + " de " + file;
+        case Database::Origin::NoSection:
+            return "o padrão: " + file + " não tem a seção [DB]";
+        case Database::Origin::NoKey:
+            return "o padrão: falta a chave " + source.key + " em " + file;
+        case Database::Origin::EmptyKey:
+            return "o padrão: a chave " + source.key + " está vazia em " + file;
+        case Database::Origin::NotRead:
+            break;
+    }
+    return file.empty() ? "dbconfig.ini ainda não foi lido" : file + " não existe";
+}
+
 }  // namespace
 
-Database::Database() = default;
+Database::Database() {
+    AIBZEPH.setTimeout(kDefaultConnectTimeout);
+}
 
 void Database::connect() {
-    AIBZEPH.connect();
+    try {
+        AIBZEPH.connect();
+    } catch (const DatabaseError& e) {
+        const std::string message = e.what();
+        std::string text = "Não foi possível conectar " + describe(AIBZEPH.databaseName()) + ".";
+        if (contains(message, "Database already opened with engine instance")) {
+            text +=
+                "\nO banco de dados está em uso por outro programa: o motor embutido do Firebird "
+                "abre cada banco para um programa só. Para vários usuários ao mesmo tempo é "
+                "preciso um servidor Firebird.";
+        }
+        throw DatabaseError(text + "\n" + message, e.kind());
+    }
     ++connects_;
+}
+
+std::string Database::describe(const std::string& name) const {
+    if (name == SupportDatabase && supportSource_.origin != Origin::NotRead)
+        return "ao banco de suporte, " + quoted(name) + " (" + sourceText(supportSource_) + ")";
+    for (std::size_t i = 0; i < kStores.size(); ++i) {
+        if (storeSources_[i].origin != Origin::NotRead && name == storePaths_[i]) {
+            return "ao banco da loja " + std::string(kStores[i].code) + ", " + quoted(name) + " (" +
+                   sourceText(storeSources_[i]) + ")";
+        }
+    }
+    if (name == loginDatabase_)
+        return "ao banco de dados do login, " + quoted(name);
+    Source unread;
+    unread.iniPath = iniPath_;
+    return "ao banco de dados " + quoted(name) + " (" + sourceText(unread) + ")";
 }
 
 void Database::open(const std::string& databaseName, const std::string& userName,
@@ -23,6 +94,7 @@ void Database::open(const std::string& databaseName, const std::string& userName
     params.clear();
     params.push_back("user_name=" + userName);
     params.push_back("password=" + password);
+    loginDatabase_ = databaseName;
     connect();
     HomeDatabase = databaseName;
 }
@@ -80,22 +152,38 @@ void Database::visit(const std::string& target, const std::function<void()>& sta
 }
 
 void Database::ReadDatabaseConfig(const std::filesystem::path& iniPath) {
+    iniPath_ = iniPath;
     std::error_code ec;
     if (!std::filesystem::exists(iniPath, ec))
         return;
     const platform::IniFile ini(iniPath);
     const std::string server = ini.value("SERVIDOR", "Endereco", "localhost");
-    auto read = [&](std::string_view key, std::string_view defaultPath) {
-        return ini.value("DB", key, server + ":" + std::string(defaultPath));
+    const std::string timeout = ini.value("SERVIDOR", "TempoConexao");
+    int seconds = 0;
+    if (std::sscanf(timeout.c_str(), "%d", &seconds) != 1 || seconds <= 0)
+        seconds = static_cast<int>(kDefaultConnectTimeout.count());
+    AIBZEPH.setTimeout(std::chrono::seconds(seconds));
+    const bool hasSection = ini.hasSection("DB");
+    // An empty value names no database: it yields the default, as a missing key does.
+    auto read = [&](std::string_view key, std::string_view defaultPath, Source& source) {
+        source = {Origin::Key, std::string(key), iniPath};
+        std::string value = ini.value("DB", key);
+        if (!value.empty())
+            return value;
+        source.origin = !hasSection             ? Origin::NoSection
+                        : ini.hasKey("DB", key) ? Origin::EmptyKey
+                                                : Origin::NoKey;
+        return server + ":" + std::string(defaultPath);
     };
-    SupportDatabase = read(kSupportKey, kSupportDefaultPath);
+    SupportDatabase = read(kSupportKey, kSupportDefaultPath, supportSource_);
     // The keys in the order the file has always been read: VORTA, FERNO, LUNDRA, TIRSOL, SOLMI,
     // ZELMAR, ZMA-1, KARVEL, ZM-FERNO, ZM-DORVA, ZMB-1, KARZEL, OLVENA.
     for (std::string_view code : {"VORTA", "FERNOG", "LUNDRÁ", "TIRSOL", "SOLMI", "ZELMAR", "ZMA-1",
                                   "KARVEL", "ZM-FERNO", "ZM-DORVA", "ZMB-1", "KARZEL", "OLVENA"}) {
         for (std::size_t i = 0; i < kStores.size(); ++i) {
             if (kStores[i].code == code) {
-                storePaths_[i] = read(kStores[i].configKey, kStores[i].defaultPath);
+                storePaths_[i] =
+                    read(kStores[i].configKey, kStores[i].defaultPath, storeSources_[i]);
             }
         }
     }

@@ -4,10 +4,18 @@
 // support database, the home database, and the moves of the one connection between them.
 //
 // dbconfig.ini, section "DB", names each database under its key (SUPORTE, VORTA, FERNO, ...). A
-// missing key yields the default path on the main server. The main server's address is the
-// installation's setting "Endereco" of section "SERVIDOR" in the same file (default localhost).
+// missing or empty key yields the default path on the main server. The main server's address is
+// the installation's setting "Endereco" of section "SERVIDOR" in the same file (default
+// localhost); "TempoConexao" in the same section is how many seconds the connection waits for a
+// server (default 15). Blanks and carriage returns around names and values do not count.
+//
+// A failed connection says which database it was for (a store, the support database, the login's
+// database), its connection string, and where that came from: the key of dbconfig.ini, or the
+// default because the file, its [DB] section or the key is missing or empty. With the embedded
+// engine, a database that another program holds open is reported as such.
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -62,6 +70,7 @@ class Database {
 
     // Reads dbconfig.ini; a missing file changes nothing.
     void ReadDatabaseConfig(const std::filesystem::path& iniPath);
+    static constexpr std::chrono::seconds kDefaultConnectTimeout{15};
     // The connection string of a store (empty before the first read, or for an unknown code).
     const std::string& StorePath(std::string_view storeCode) const;
     // True when the connection is on the head store's database: its name, with the letters A to Z
@@ -74,10 +83,25 @@ class Database {
     // How often the connection connected (a switch to the current store must not reconnect).
     std::size_t connectCount() const { return connects_; }
 
+    // Where a connection string of the registry came from.
+    enum class Origin { NotRead, Key, NoSection, NoKey, EmptyKey };
+    struct Source {
+        Origin origin = Origin::NotRead;
+        std::string key;                // the dbconfig.ini key
+        std::filesystem::path iniPath;  // the file read (or looked for)
+    };
+    // Which database `name` is and where its connection string came from, as a failed connection
+    // reports it.
+    std::string describe(const std::string& name) const;
+
   private:
     void connect();
 
     std::array<std::string, kStores.size()> storePaths_;
+    std::array<Source, kStores.size()> storeSources_;
+    Source supportSource_;
+    std::filesystem::path iniPath_;
+    std::string loginDatabase_;
     std::size_t connects_ = 0;
     bool visiting_ = false;
 };

@@ -32,9 +32,13 @@ class Status {
 
 // The client's text for a failed status, lines separated by "\n".
 std::string message(const Firebird::FbException& e);
+// Whether the status says that the attachment no longer reaches its database (a broken or reset
+// network connection, a server that shut down).
+bool connectionLost(const Firebird::FbException& e);
 
 // Runs `f`; a failure of the client leaves as DatabaseError with the client's message, preceded
-// by `context` and a line break when `context` is not empty.
+// by `context` and a line break when `context` is not empty, of the kind ConnectionLost when the
+// status says so.
 template <class F>
 auto translated(std::string_view context, F&& f) -> decltype(f()) {
     try {
@@ -44,7 +48,8 @@ auto translated(std::string_view context, F&& f) -> decltype(f()) {
         if (!context.empty()) {
             text = std::string(context) + "\n" + text;
         }
-        throw DatabaseError(text);
+        throw DatabaseError(text, connectionLost(e) ? DatabaseError::Kind::ConnectionLost
+                                                    : DatabaseError::Kind::Other);
     }
 }
 

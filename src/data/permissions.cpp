@@ -18,15 +18,29 @@ bool partOfName(unsigned char c) {
 bool namesUser(std::string_view valor, std::string_view userName) {
     if (userName.empty())
         return false;
-    for (auto pos = valor.find(userName); pos != std::string_view::npos;
-         pos = valor.find(userName, pos + 1)) {
-        const auto end = pos + userName.size();
-        const bool boundedBefore = pos == 0 || !partOfName(valor[pos - 1]);
-        const bool boundedAfter = end == valor.size() || !partOfName(valor[end]);
-        if (boundedBefore && boundedAfter)
+    for (const char c : userName) {
+        if (!partOfName(static_cast<unsigned char>(c)))
+            return false;
+    }
+    std::size_t at = 0;
+    while (at < valor.size()) {
+        while (at < valor.size() && !partOfName(static_cast<unsigned char>(valor[at])))
+            ++at;
+        const std::size_t start = at;
+        while (at < valor.size() && partOfName(static_cast<unsigned char>(valor[at])))
+            ++at;
+        if (valor.substr(start, at - start) == userName)
             return true;
     }
     return false;
+}
+
+std::string_view promotionUsersOf(std::string_view valor) {
+    const auto colon = valor.find(':');
+    const auto comma = valor.find(',');
+    if (colon == std::string_view::npos || comma == std::string_view::npos)
+        return valor;
+    return valor.substr(comma + 1);
 }
 
 std::vector<std::string> restrictedPromotionsOf(std::string_view valor) {
@@ -67,13 +81,17 @@ bool CheckRight(Database& db, std::string_view name, const std::string& userName
         q.close();
         q.setSql("SELECT ID, VALOR FROM Propriedade WHERE NOME = :Nome");
         q.param("Nome").setString(std::string(name));
+        bool denied = false;
         for (q.open(); !q.eof(); q.next()) {
             if (namesUser(q.field("VALOR").asString(), userName)) {
-                granted = q.field("ID").asInt() > 0;
-                break;
+                if (q.field("ID").asInt() > 0)
+                    granted = true;
+                else
+                    denied = true;
             }
         }
         q.close();
+        granted = granted && !denied;
     });
     return granted;
 }
@@ -89,7 +107,7 @@ bool CheckPromotionRight(Database& db, const std::string& userName,
         if (!q.eof()) {
             const std::string valor = q.field("Valor").asString();
             restricted = restrictedPromotionsOf(valor);
-            granted = namesUser(valor, userName);
+            granted = namesUser(promotionUsersOf(valor), userName);
         }
         q.close();
     });

@@ -62,8 +62,8 @@ bool sameLayout(const std::vector<ColumnInfo>& a, const std::vector<ColumnInfo>&
 // length share one message layout.
 unsigned textRoom(std::size_t size) {
     if (size > kLongestVarchar) {
-        throw DatabaseError("A text parameter of " + std::to_string(size) +
-                            " bytes is longer than Firebird's longest VARCHAR");
+        throw DatabaseError("Um parâmetro de texto de " + std::to_string(size) +
+                            " bytes é mais longo que o maior VARCHAR do Firebird");
     }
     std::size_t room = 32;
     while (room < size) {
@@ -115,7 +115,7 @@ bool validTime(int hour, int minute, int second) {
 
 ISC_DATE encodeDate(const platform::Date& d) {
     if (!validDate(d)) {
-        throw DatabaseError("Invalid date " + std::to_string(d.day) + "/" +
+        throw DatabaseError("Data inválida " + std::to_string(d.day) + "/" +
                             std::to_string(d.month) + "/" + std::to_string(d.year));
     }
     return fb::util()->encodeDate(d.year, d.month, d.day);
@@ -123,7 +123,7 @@ ISC_DATE encodeDate(const platform::Date& d) {
 
 ISC_TIME encodeTime(int hour, int minute, int second) {
     if (!validTime(hour, minute, second)) {
-        throw DatabaseError("Invalid time " + std::to_string(hour) + ":" + std::to_string(minute) +
+        throw DatabaseError("Hora inválida " + std::to_string(hour) + ":" + std::to_string(minute) +
                             ":" + std::to_string(second));
     }
     return fb::util()->encodeTime(hour, minute, second, 0);
@@ -471,8 +471,8 @@ std::vector<Value> PreparedStatement::decodeRow(const std::vector<unsigned char>
             case SQL_NULL:
                 break;
             default:
-                throw DatabaseError("The field " + c.name + " has a type (" +
-                                    std::to_string(c.type) + ") that cannot be read");
+                throw DatabaseError("O campo " + c.name + " tem um tipo (" +
+                                    std::to_string(c.type) + ") que não pode ser lido");
         }
     }
     return row;

@@ -66,7 +66,7 @@ std::int64_t roundDouble(double d) {
     // nearbyint rounds an exact half to the even neighbour in the default rounding mode.
     const double r = std::nearbyint(d);
     if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) {
-        throw ConvertError("value " + std::to_string(d) + " is out of the integer range");
+        throw ConvertError("o valor " + std::to_string(d) + " está fora da faixa dos inteiros");
     }
     return static_cast<std::int64_t>(r);
 }
@@ -90,7 +90,7 @@ double parseDouble(const std::string& text) {
     double d = 0;
     const auto [ptr, ec] = std::from_chars(begin, end, d);
     if (t.empty() || ec != std::errc() || ptr != end) {
-        throw ConvertError("'" + text + "' is not a valid number");
+        throw ConvertError("'" + text + "' não é um número válido");
     }
     return d;
 }
@@ -134,20 +134,20 @@ std::string formatDouble(double d) {
 
 const char* kindName(const Value::Data& data) {
     return std::visit(Overloaded{
-                          [](const std::monostate&) { return "null"; },
-                          [](const std::string&) { return "text"; },
-                          [](const ScaledInteger&) { return "number"; },
-                          [](double) { return "number"; },
-                          [](const platform::Date&) { return "date"; },
-                          [](const TimeOfDay&) { return "time"; },
-                          [](const platform::DateTime&) { return "timestamp"; },
-                          [](bool) { return "boolean"; },
+                          [](const std::monostate&) { return "nulo"; },
+                          [](const std::string&) { return "de texto"; },
+                          [](const ScaledInteger&) { return "numérico"; },
+                          [](double) { return "numérico"; },
+                          [](const platform::Date&) { return "de data"; },
+                          [](const TimeOfDay&) { return "de hora"; },
+                          [](const platform::DateTime&) { return "de data e hora"; },
+                          [](bool) { return "lógico"; },
                       },
                       data);
 }
 
 [[noreturn]] void cannotRead(const Value::Data& data, const char* as) {
-    throw ConvertError(std::string("a ") + kindName(data) + " value cannot be read as " + as);
+    throw ConvertError(std::string("um valor ") + kindName(data) + " não pode ser lido como " + as);
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ std::int64_t Value::asInt64() const {
                           [](const ScaledInteger& n) { return roundScaled(n); },
                           [](double d) { return roundDouble(d); },
                           [](bool b) -> std::int64_t { return b ? 1 : 0; },
-                          [this](const auto&) -> std::int64_t { cannotRead(data_, "an integer"); },
+                          [this](const auto&) -> std::int64_t { cannotRead(data_, "inteiro"); },
                       },
                       data_);
 }
@@ -184,7 +184,7 @@ std::int64_t Value::asInt64() const {
 int Value::asInt() const {
     const std::int64_t n = asInt64();
     if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-        throw ConvertError(std::to_string(n) + " is out of the 32-bit integer range");
+        throw ConvertError(std::to_string(n) + " está fora da faixa dos inteiros de 32 bits");
     }
     return static_cast<int>(n);
 }
@@ -203,7 +203,7 @@ double Value::asDouble() const {
                           },
                           [](double d) { return d; },
                           [](bool b) { return b ? 1.0 : 0.0; },
-                          [this](const auto&) -> double { cannotRead(data_, "a number"); },
+                          [this](const auto&) -> double { cannotRead(data_, "número"); },
                       },
                       data_);
 }
@@ -213,7 +213,7 @@ bool Value::asBool() const {
                           [](const std::monostate&) { return false; },
                           [](bool b) { return b; },
                           [](const ScaledInteger& n) { return n.value != 0; },
-                          [this](const auto&) -> bool { cannotRead(data_, "a boolean"); },
+                          [this](const auto&) -> bool { cannotRead(data_, "lógico"); },
                       },
                       data_);
 }
@@ -223,7 +223,7 @@ platform::Date Value::asDate() const {
                           [](const std::monostate&) { return platform::Date{}; },
                           [](const platform::Date& d) { return d; },
                           [](const platform::DateTime& t) { return t.date; },
-                          [this](const auto&) -> platform::Date { cannotRead(data_, "a date"); },
+                          [this](const auto&) -> platform::Date { cannotRead(data_, "data"); },
                       },
                       data_);
 }
@@ -235,7 +235,7 @@ TimeOfDay Value::asTime() const {
                           [](const platform::DateTime& t) {
                               return TimeOfDay{t.hour, t.minute, t.second};
                           },
-                          [this](const auto&) -> TimeOfDay { cannotRead(data_, "a time"); },
+                          [this](const auto&) -> TimeOfDay { cannotRead(data_, "hora"); },
                       },
                       data_);
 }
@@ -249,7 +249,7 @@ platform::DateTime Value::asDateTime() const {
                 return platform::DateTime{{}, t.hour, t.minute, t.second};
             },
             [](const platform::DateTime& t) { return t; },
-            [this](const auto&) -> platform::DateTime { cannotRead(data_, "a timestamp"); },
+            [this](const auto&) -> platform::DateTime { cannotRead(data_, "data e hora"); },
         },
         data_);
 }

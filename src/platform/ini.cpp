@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlank(char c) {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\r';
 }
 
 std::string_view trim(std::string_view text) {
@@ -244,6 +244,10 @@ std::string IniFile::value(std::string_view section, std::string_view key,
         }
     }
     return std::string(defaultValue);
+}
+
+bool IniFile::hasSection(std::string_view section) const {
+    return findSection(section).has_value();
 }
 
 bool IniFile::hasKey(std::string_view section, std::string_view key) const {

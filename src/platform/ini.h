@@ -3,7 +3,8 @@
 //
 // Reading:
 // - "[name]" starts a section; "key=value" is an entry; a line whose first non-blank character is
-//   ';' or '#' is a comment. Blanks (spaces, tabs) around names and values are trimmed; the value
+//   ';' or '#' is a comment. Blanks (spaces, tabs, and carriage returns, which a file with lines
+//   ended "\r\r\n" leaves at the end of every line) around names and values are trimmed; the value
 //   is otherwise kept verbatim, backslashes, quotes and any ';' after it included. Lines before the
 //   first section and lines without '=' are not entries.
 // - Section and key names are compared without regard to case for the ASCII letters and for the
@@ -38,6 +39,7 @@ class IniFile {
     // that is present with nothing after '=' gives the empty string, not the default.
     std::string value(std::string_view section, std::string_view key,
                       std::string_view defaultValue = {}) const;
+    bool hasSection(std::string_view section) const;
     bool hasKey(std::string_view section, std::string_view key) const;
     // The keys of `section` in file order, spelled as in the file, each once.
     std::vector<std::string> keys(std::string_view section) const;

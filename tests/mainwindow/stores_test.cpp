@@ -52,6 +52,68 @@ TEST(DatabaseConfig, MissingKeysYieldTheDefaultsOnTheMainServer) {
     EXPECT_EQ(db.StorePath("FERNOG"), "srv:/fernog.fdb");
 }
 
+// Damaged files: each value as read, and what a failed connection to KARVEL says of it.
+TEST(DatabaseConfig, DamagedFilesAndWhatAFailedConnectionSays) {
+    platform::test::TempFolder folder;
+    const auto ini = folder.path() / "dbconfig.ini";
+    const std::string missing = (folder.path() / "karvel.fdb").string();
+    const std::string karvelDefault = "localhost:d:\\zeph\\lojas\\telurai\\dados\\zeph.fdb";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string karvel;  // the connection string read
+        std::string source;  // what the failure says of where it came from
+    };
+    std::string binary;
+    for (int i = 0; i < 512; ++i)
+        binary.push_back(static_cast<char>((i * 37 + 11) % 256));
+    const Case cases[] = {
+        {"lines ended CR CR LF", "[DB]\r\r\nKARVEL=  " + missing + " \r\r\n", missing,
+         "(chave KARVEL de " + ini.string() + ")"},
+        {"no [DB] section", "[SERVIDOR]\r\nEndereco=localhost\r\nKARVEL=" + missing + "\r\n",
+         karvelDefault, "(o padrão: " + ini.string() + " não tem a seção [DB])"},
+        {"an empty key", "[DB]\r\nKARVEL=\r\n", karvelDefault,
+         "(o padrão: a chave KARVEL está vazia em " + ini.string() + ")"},
+        {"no key", "[DB]\r\nVORTA=" + missing + "\r\n", karvelDefault,
+         "(o padrão: falta a chave KARVEL em " + ini.string() + ")"},
+        {"a binary file", binary, karvelDefault,
+         "(o padrão: " + ini.string() + " não tem a seção [DB])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(ini, c.text);
+        data::Database db;
+        db.ReadDatabaseConfig(ini);
+        EXPECT_EQ(db.StorePath("KARVEL"), c.karvel);
+        db.AIBZEPH.params() = {"user_name=" + std::string(TempDatabases::kUser),
+                               "password=" + std::string(TempDatabases::kPassword)};
+        try {
+            db.pointAt(db.StorePath("KARVEL"));
+            ADD_FAILURE() << "connected";
+        } catch (const data::DatabaseError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("ao banco da loja KARVEL, \"" + c.karvel + "\" " + c.source),
+                      std::string::npos)
+                << message;
+        }
+    }
+}
+
+TEST(DatabaseConfig, TheServersTimeout) {
+    platform::test::TempFolder folder;
+    const auto ini = folder.path() / "dbconfig.ini";
+    data::Database db;
+    EXPECT_EQ(db.AIBZEPH.timeout(), std::chrono::seconds(15));
+    for (const auto& [text, seconds] :
+         {std::pair{"[SERVIDOR]\r\r\nTempoConexao=4\r\r\n", 4},
+          std::pair{"[SERVIDOR]\r\nTempoConexao=x\r\n", 15},
+          std::pair{"[SERVIDOR]\r\nTempoConexao=-3\r\n", 15}, std::pair{"[DB]\r\n", 15}}) {
+        writeFile(ini, text);
+        db.ReadDatabaseConfig(ini);
+        EXPECT_EQ(db.AIBZEPH.timeout(), std::chrono::seconds(seconds)) << text;
+    }
+}
+
 class WindowOnDatabases : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -63,7 +125,14 @@ class WindowOnDatabases : public ::testing::Test {
                 "INSERT INTO Propriedade (ID, NOME, VALOR) VALUES (0, "
                 "'PERMISSAO_CALCULO_NEGATIVO', 'MARIANA');\n"
                 "INSERT INTO Propriedade (ID, NOME, VALOR) VALUES (3, 'PERMISSAO_CALCULO_50000', "
-                "'JOAO_%');\n");
+                "'JOAO_%');\n"
+                // A granting and a denying row name PEDRO, and LUCIA, in either order.
+                "INSERT INTO Propriedade (ID, NOME, VALOR) VALUES (5, 'PERMISSAO_CALCULO', "
+                "'PEDRO');\n"
+                "INSERT INTO Propriedade (ID, NOME, VALOR) VALUES (-1, 'PERMISSAO_CALCULO', "
+                "'PEDRO; LUCIA');\n"
+                "INSERT INTO Propriedade (ID, NOME, VALOR) VALUES (6, 'PERMISSAO_CALCULO', "
+                "'LUCIA');\n");
     }
     static void TearDownTestSuite() {
         delete dbs;
@@ -134,6 +203,27 @@ TEST_F(WindowOnDatabases, NamesInsideOtherNamesOrWildcardsHoldNothing) {
     EXPECT_FALSE(window.state().rights.PermCalculo);
     EXPECT_FALSE(window.form().control("btGravar").visible());
     EXPECT_FALSE(window.form().control("Button5").visible());
+}
+
+TEST_F(WindowOnDatabases, ADenyingRowWinsInEitherOrder) {
+    open("JOAO");
+    for (const char* user : {"PEDRO", "LUCIA"})
+        EXPECT_FALSE(data::CheckRight(db(), "PERMISSAO_CALCULO", user)) << user;
+    EXPECT_TRUE(data::CheckRight(db(), "PERMISSAO_CALCULO", "JOAO"));
+}
+
+TEST_F(WindowOnDatabases, TheRestrictedListGrantsNoPromotionRight) {
+    open("JOAO");
+    execute(dbs->supportPath(),
+            "INSERT INTO Propriedade (ID, NOME, VALOR) VALUES (9, 'PERMISSAO_CALCULO_PROMOCOES', "
+            "'PROMOCOES: [12;15], JOAO');");
+    std::vector<std::string> restricted;
+    for (const auto& [user, holds] : {std::pair{"JOAO", true}, std::pair{"[12", false},
+                                      std::pair{"12", false}, std::pair{"PROMOCOES", false}}) {
+        EXPECT_EQ(data::CheckPromotionRight(db(), user, restricted), holds) << user;
+        EXPECT_EQ(restricted, (std::vector<std::string>{"12", "15"}));
+    }
+    execute(dbs->supportPath(), "DELETE FROM Propriedade WHERE ID = 9;");
 }
 
 TEST_F(WindowOnDatabases, ChoosingAStoreRepointsTheConnectionOnce) {
@@ -239,13 +329,25 @@ TEST(Rights, WholeNamesOnly) {
              {"JOAO; MARIANA", "ANA", false},
              {"JOAO,MARIA", "JOAO", true},
              {"JOAO_%", "JOAO", false},
-             {"JOAO_%", "JOAO_%", true},
+             {"JOAO_%", "JOAO_%", false},  // a separator in the name: it holds nothing
+             {"JOAO;MARIANA", "JOAO;MARIANA", false},
+             {"JOAO; MARIANA", "JOAO; MARIANA", false},
+             {"JOAO_1", "JOAO_1", true},
              {"joao", "JOAO", false},
              {"PROMOCOES: [12;15], JOSÉ", "JOS", false},
              {"PROMOCOES: [12;15], JOSÉ", "JOSÉ", true},
              {"JOAO", "", false},
          }) {
         EXPECT_EQ(data::namesUser(c.valor, c.user), c.holds) << c.valor << " / " << c.user;
+    }
+}
+
+TEST(Rights, PromotionUsersFollowTheRestrictedList) {
+    for (const auto& [valor, users] :
+         {std::pair{"PROMOCOES: [12;15], JOAO", " JOAO"},
+          std::pair{"sem dois pontos, JOAO", "sem dois pontos, JOAO"},
+          std::pair{"P: 12;15 JOAO", "P: 12;15 JOAO"}, std::pair{"JOAO", "JOAO"}}) {
+        EXPECT_EQ(data::promotionUsersOf(valor), users) << valor;
     }
 }
 
