@@ -234,7 +234,7 @@ void Connection::connect() {
 
 DatabaseError Connection::Impl::noAnswer() const {
     return DatabaseError("O servidor do banco de dados \"" + databaseName + "\" não respondeu em " +
-                             std::to_string(timeout.count()) + " s; a conexão foi desfeita.",
+                             std::to_string(timeout.count()) + " s.",
                          DatabaseError::Kind::NoAnswer);
 }
 
@@ -303,7 +303,18 @@ void Connection::Impl::cutOffServer(const std::string& server) {
 
 void Connection::Impl::attachFresh() {
     lost = false;
-    attachment = attachDatabase(databaseName, params, static_cast<int>(timeout.count()));
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        attachment = attachDatabase(databaseName, params, static_cast<int>(timeout.count()));
+    } catch (const DatabaseError& e) {
+        // The client says only "connection rejected" when its connect timeout ran out.
+        if (remote(databaseName) && timeout.count() > 0 &&
+            std::chrono::steady_clock::now() - start >= timeout) {
+            throw DatabaseError(std::string(noAnswer().what()) + "\n" + e.what(),
+                                DatabaseError::Kind::NoAnswer);
+        }
+        throw;
+    }
     ++attachCount;
 }
 

@@ -144,6 +144,17 @@ void Database::visit(const std::string& target, const std::function<void()>& sta
         beginReads();
         const Visiting visiting(visiting_);
         statements();
+    } catch (const std::exception& failure) {
+        // When the way home fails as well (a server that stopped answering serves both), both
+        // failures are reported.
+        try {
+            returnHome();
+        } catch (const std::exception& home) {
+            const auto* database = dynamic_cast<const DatabaseError*>(&home);
+            throw DatabaseError(std::string(failure.what()) + "\n" + home.what(),
+                                database ? database->kind() : DatabaseError::Kind::Other);
+        }
+        throw;
     } catch (...) {
         returnHome();
         throw;

@@ -1,0 +1,220 @@
+// The window against a Firebird server that fails under it: restarted, frozen. The suite starts a
+// private server of its own with scripts/firebird-test-server.sh (the one the test command starts
+// for the other tests must not be restarted or frozen under them), makes a store and a support
+// database there, and opens the window on them as a clerk would.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "data/connection.h"
+#include "mainwindow/form_principal.h"
+#include "platform/paths.h"
+#include "platform/temp_folder.h"
+#include "support/temp_databases.h"
+#include "toolkit/scripted_dialogs.h"
+#include "toolkit/user_input.h"
+
+namespace pravec::mainwindow {
+namespace {
+
+using testsupport::TempDatabases;
+
+constexpr int kProduct = 1000001;
+
+int run(const std::string& command) {
+    return std::system(command.c_str());
+}
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ServerFaults : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        // A folder of its own under the temporary folder, which the server's user can reach
+        // (the script opens it to them); the script's stop removes it.
+        server = std::filesystem::temp_directory_path() /
+                 ("pravec-server-faults-" + std::to_string(getpid()));
+        if (run("bash " PRAVEC_SCRIPTS_DIR "/firebird-test-server.sh start " + server.string()) !=
+            0) {
+            return;
+        }
+        std::string env = readFile(server / "env");
+        const auto portAt = env.find("PRAVEC_FB_TEST_PORT=") + 20;
+        port = env.substr(portAt, env.find('\n', portAt) - portAt);
+        std::ifstream credentials(server / "credentials");
+        for (std::string line; std::getline(credentials, line);) {
+            if (line.rfind("user=", 0) == 0)
+                user = line.substr(5);
+            else if (line.rfind("password=", 0) == 0)
+                password = line.substr(9);
+        }
+        store = on("store.fdb");
+        support = on("support.fdb");
+        data::createDatabase(store, user, password, TempDatabases::schema("store.sql"));
+        data::createDatabase(support, user, password, TempDatabases::schema("support.sql"));
+        data::Connection c;
+        c.setDatabaseName(store);
+        c.params() = {"user_name=" + user, "password=" + password};
+        c.connect();
+        c.executeScript("INSERT INTO Produtos (Codigo, Codigo_Referencia, Nome) VALUES (" +
+                        std::to_string(kProduct) + ", " + std::to_string(kProduct) +
+                        ", 'PNEU 90/90-18');");
+    }
+    static void TearDownTestSuite() {
+        run("bash " PRAVEC_SCRIPTS_DIR "/firebird-test-server.sh stop " + server.string());
+    }
+    static std::string on(const std::string& file) {
+        return "127.0.0.1/" + port + ":" + (server / "data" / file).string();
+    }
+    static void signalServer(int signal) {
+        const pid_t pid = std::stoi(readFile(server / "server" / "pid"));
+        ASSERT_EQ(kill(pid, signal), 0);
+    }
+
+    void SetUp() override {
+        if (port.empty())
+            GTEST_FAIL() << "the private server did not start";
+        platform::redirectFolders(window_folder.path());
+        std::ofstream(window_folder.path() / "dbconfig.ini", std::ios::binary)
+            << "[SERVIDOR]\r\nTempoConexao=2\r\n[DB]\r\nSUPORTE=" << support
+            << "\r\nVORTA=" << store << "\r\n";
+        app.setDialogs(dialogs);
+        window.open("Pravec", store, user, password);
+        ASSERT_TRUE(errors().empty()) << shown();
+    }
+    void TearDown() override {
+        window.database().disconnect();
+        platform::redirectFolders(std::nullopt);
+    }
+
+    // Loads the product as a clerk does; true when it loaded and no error was shown (the
+    // product's origin notice is no error).
+    bool load() {
+        dialogs->clear();
+        input.typeInto(window.sheet().eCodigo(), std::to_string(kProduct));
+        input.pressEnter();
+        return window.state().ProductLoaded && errors().empty();
+    }
+    // The errors shown: the error handler's messages.
+    std::vector<std::string> errors() const {
+        std::vector<std::string> shown;
+        for (const auto& m : dialogs->messages()) {
+            if (m.find("Para mais informações") != std::string::npos)
+                shown.push_back(m);
+        }
+        return shown;
+    }
+    std::string shown() const {
+        std::string text;
+        for (const auto& m : errors())
+            text += m + "\n";
+        return text;
+    }
+
+    static inline std::filesystem::path server;
+    static inline std::string port, user, password, store, support;
+
+    platform::test::TempFolder window_folder;
+    std::shared_ptr<toolkit::ScriptedDialogs> dialogs =
+        std::make_shared<toolkit::ScriptedDialogs>();
+    toolkit::Application app;
+    TFormPrincipal window{app};
+    toolkit::UserInput input{window.form()};
+};
+
+TEST_F(ServerFaults, AfterARestartUnderTheWindowTheNextLoadWorks) {
+    ASSERT_TRUE(load()) << shown();
+    const auto attached = window.database().AIBZEPH.attachCount();
+    ASSERT_EQ(run("bash " PRAVEC_SCRIPTS_DIR "/firebird-test-server.sh restart " + server.string()),
+              0);
+    EXPECT_TRUE(load()) << shown();
+    EXPECT_EQ(window.database().AIBZEPH.attachCount(), attached + 1);
+    // The activation's visit to the support database finds its parked attachment lost as well,
+    // and attaches anew.
+    input.deactivateForm();
+    input.activateForm();
+    EXPECT_TRUE(errors().empty()) << shown();
+    EXPECT_TRUE(load()) << shown();
+}
+
+TEST_F(ServerFaults, AWriteOnALostConnectionIsRolledBackAndReportedNeverRepeated) {
+    data::Connection c;
+    c.setDatabaseName(store);
+    c.params() = {"user_name=" + user, "password=" + password};
+    c.connect();
+    data::Transaction t(c);
+    data::Query q(c, t);
+    t.start();
+    q.setSql("UPDATE Produtos SET Nome = :Nome WHERE Codigo = :Codigo");
+    q.param("Nome").setString("RENOMEADO");
+    q.param("Codigo").setInt(kProduct);
+    q.execSql();
+    ASSERT_EQ(run("bash " PRAVEC_SCRIPTS_DIR "/firebird-test-server.sh restart " + server.string()),
+              0);
+    q.param("Nome").setString("DE NOVO");
+    try {
+        q.execSql();
+        ADD_FAILURE() << "the write ran";
+    } catch (const data::DatabaseError& e) {
+        EXPECT_EQ(e.kind(), data::DatabaseError::Kind::ConnectionLost);
+        EXPECT_NE(std::string(e.what()).find("desfeita e não foi repetida"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(t.active());
+    // The connection attaches anew; neither write is there.
+    t.start(data::TransactionAccess::ReadOnly);
+    q.setSql("SELECT Nome FROM Produtos WHERE Codigo = :Codigo");
+    q.param("Codigo").setInt(kProduct);
+    q.open();
+    EXPECT_EQ(q.field("Nome").asString(), "PNEU 90/90-18");
+}
+
+TEST_F(ServerFaults, AFrozenServerEndsTheLoadWithinTheTimeoutAndTheNextLoadAttachesAnew) {
+    ASSERT_TRUE(load()) << shown();
+    signalServer(SIGSTOP);
+    const auto start = std::chrono::steady_clock::now();
+    const bool loaded = load();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    signalServer(SIGCONT);
+    EXPECT_FALSE(loaded);
+    EXPECT_LT(waited, std::chrono::seconds(6));
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("não respondeu em 2 s"), std::string::npos) << shown();
+    EXPECT_TRUE(load()) << shown();
+}
+
+TEST_F(ServerFaults, AFrozenServerEndsAnActivationAndAConnectionWithinTheTimeout) {
+    signalServer(SIGSTOP);
+    const auto start = std::chrono::steady_clock::now();
+    // The activation checks its parked attachment to the support database...
+    input.deactivateForm();
+    input.activateForm();
+    // ... and a store whose database is not attached yet connects within the timeout.
+    window.database().ReadDatabaseConfig(window_folder.path() / "missing.ini");
+    window.database().AIBZEPH.disconnect();
+    std::string failure;
+    try {
+        window.database().pointAt(on("store.fdb"));
+    } catch (const data::DatabaseError& e) {
+        failure = e.what();
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    signalServer(SIGCONT);
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("não respondeu em 2 s"), std::string::npos) << shown();
+    EXPECT_NE(failure.find("Não foi possível conectar"), std::string::npos) << failure;
+}
+
+}  // namespace
+}  // namespace pravec::mainwindow
