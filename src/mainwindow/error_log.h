@@ -1,7 +1,13 @@
 #pragma once
 // ZEPHError.log, the error log in the folder of the host's executable: one record per error,
-// CRLF line ends. The first record of a new file follows a line of 62 equals signs, every later
-// one an empty line, 62 minus signs and an empty line.
+// CRLF line ends throughout (also inside a multi-line message). The first record of a new (or
+// empty) file follows a line of 62 equals signs, every later one an empty line, 62 minus signs and
+// an empty line.
+//
+// A record is one append: a write that fails half-way (a full disk) is taken back, so no half
+// record is ever glued to the next. The file is opened without following a symbolic link (a link
+// in its place means no log) and only a regular file is written. Cost: one open, one write and one
+// close per error.
 
 #include <exception>
 #include <string>

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
+#include "mainwindow/error_log.h"
 #include "mainwindow/form_principal.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -19,6 +22,10 @@ std::string readFile(const std::filesystem::path& p) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+void writeText(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
 }
 
 class ErrorLogTest : public ::testing::Test {
@@ -73,6 +80,48 @@ TEST_F(ErrorLogTest, FirstAndLaterRecordsAndTheMessageShown) {
               (std::vector<std::string>{
                   "Código inválido\r\rPara mais informações fale com o Administrador do Sistema",
                   "deadline\r\rPara mais informações fale com o Administrador do Sistema"}));
+}
+
+// A write that fails half-way (here: the process may write no more than a few bytes beyond the
+// file's end, as on a disk that fills up) leaves no half record; the next record follows the
+// last whole one.
+TEST_F(ErrorLogTest, AWriteThatFailsHalfWayLeavesNoHalfRecordAndLineEndsAreCrLf) {
+    const auto log = folder.path() / "ZEPHError.log";
+    LogError("primeira linha\nsegunda\r\nterceira\r", "pravec::data::DatabaseError", "eNF",
+             "Pravec");
+    const std::string first = readFile(log);
+    EXPECT_NE(first.find("primeira linha\r\nsegunda\r\nterceira\r\n\r\nObjeto"), std::string::npos)
+        << first;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        if (first[i] == '\n') {
+            ASSERT_TRUE(i > 0 && first[i - 1] == '\r') << "a bare LF at " << i;
+        }
+    }
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = first.size() + 40;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    LogError("não cabe", "pravec::Error", "", "Pravec");
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(readFile(log), first);
+
+    LogError("cabe", "pravec::Error", "", "Pravec");
+    const std::string now = readFile(log);
+    EXPECT_EQ(now.substr(0, first.size()), first);
+    EXPECT_EQ(now.substr(first.size(), 68), "\r\n" + std::string(62, '-') + "\r\n\r\n");
+    EXPECT_NE(now.find("Descrição............: cabe\r\n"), std::string::npos);
+}
+
+TEST_F(ErrorLogTest, ASymbolicLinkInItsPlaceIsNotFollowed) {
+    const auto target = folder.path() / "outro.txt";
+    writeText(target, "alheio");
+    std::filesystem::create_symlink(target, folder.path() / "ZEPHError.log");
+    LogError("erro", "pravec::Error", "", "Pravec");
+    EXPECT_EQ(readFile(target), "alheio");
 }
 
 TEST_F(ErrorLogTest, AnUnwritableLogIsSilentAndTheMessageStillShows) {
