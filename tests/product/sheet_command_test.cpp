@@ -183,7 +183,10 @@ TEST(SheetCommand, AnErrorShownMeansANonZeroExitAndTheWindowIsStillPrinted) {
     const std::string installation = "--folder " + folder.path().string() + " --user " + kClerk;
     const CommandResult run = sheetCommand(installation);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("\"messages\": [\"I/O error"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"messages\": [\"Não foi possível conectar ao banco de suporte"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("I/O error"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\"PermCalculo\": false"), std::string::npos);
     EXPECT_NE(run.out.find("\"eLojas\": {\"text\": \"VORTA\", \"checked\": false, \"enabled\": "
                            "true, \"visible\": true}"),
