@@ -214,8 +214,11 @@ void Connection::connect() {
     if (found != parked.end()) {
         Impl::Parked waiting = std::move(*found);
         parked.erase(found);
+        // An attachment of the embedded engine has no network to lose: it is taken up unchecked
+        // (a database shut down meanwhile fails its first call as a lost attachment does). A
+        // server's is checked with one round trip, within the timeout.
         Deadline deadline(waiting.attachment, impl_->limitFor(waiting.databaseName));
-        const bool answers = alive(waiting.attachment);
+        const bool answers = !Impl::remote(waiting.databaseName) || alive(waiting.attachment);
         const bool silent = deadline.expired();
         if (answers && !silent) {
             impl_->attachment = waiting.attachment;

@@ -96,9 +96,9 @@ class Connection {
     // database with the same parameters takes it up again instead of attaching anew. The one
     // connection moves between a few databases (a store's, the support database, the head
     // store's) many times; attaching costs far more than such a move. A few attachments are kept,
-    // the least recently parked one is detached first. Taking one up again checks that it still
-    // answers (one round trip, within the timeout); one that was lost meanwhile is let go and
-    // replaced.
+    // the least recently parked one is detached first. Taking up a server's attachment again
+    // checks that it still answers (one round trip, within the timeout); one that was lost
+    // meanwhile is let go and replaced.
     void park();
     bool connected() const;
 
