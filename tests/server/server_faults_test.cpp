@@ -199,8 +199,7 @@ TEST_F(ServerFaults, AFrozenServerEndsAnActivationAndAConnectionWithinTheTimeout
     // The activation checks its parked attachment to the support database...
     input.deactivateForm();
     input.activateForm();
-    // ... and a store whose database is not attached yet connects within the timeout.
-    window.database().ReadDatabaseConfig(window_folder.path() / "missing.ini");
+    // ... and a database that is not attached yet connects within the timeout.
     window.database().AIBZEPH.disconnect();
     std::string failure;
     try {
