@@ -26,6 +26,8 @@ void BatchCommand::Button5Click() {
     BatchRun run;
     {
         TFrmLote frm(app_, database_, flags_);
+        frm.ShowStatus = ShowStatus;
+        frm.HideStatus = HideStatus;
         if (WindowCreated)
             WindowCreated(frm);
         frm.EmpresaLote = ListStoreCode(sheet_.eLojas().text());

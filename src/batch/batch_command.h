@@ -46,9 +46,12 @@ class BatchCommand {
     // Runs a list left with "Executar"; while nothing is connected, such a list ends the command
     // as "Fechar" does.
     std::function<void(BatchRun&)> Executar;
-    // Runs for every batch window the command makes, before it is shown (the spreadsheet import
-    // connects its button "Importar Excel" here).
+    // Runs for every batch window the command makes, before it is shown.
     std::function<void(TFrmLote&)> WindowCreated;
+    // The main window's status line, handed to every batch window for the progress of its
+    // spreadsheet import.
+    std::function<void(const std::string&)> ShowStatus;
+    std::function<void()> HideStatus;
 
   private:
     toolkit::Application& app_;

@@ -16,7 +16,18 @@ class CellReader {
     virtual workbook::CellValue value(const std::string& column) const = 0;
 };
 
+// A cell's text as the store, the table value and the purchase values are compared: blanks
+// around it removed, in upper case (accented letters too).
+std::string UpperTrimmed(const std::string& text);
+
 // True for an empty cell, an empty text and the number 0.
 bool CelulaVazia(const workbook::CellValue& v);
+
+// A price cell's value as a number: a number cell's number; a text read in the chain's notation,
+// a decimal comma and thousands points between groups of three digits ("12,50", "1.234,5",
+// "-3", blanks around it ignored). Anything else, a decimal point among them ("12.50" could be
+// twelve and a half or twelve hundred and fifty), raises a ConvertError naming the text. An empty
+// cell gives 0.
+double CellNumber(const workbook::CellValue& v);
 
 }  // namespace pravec::batch

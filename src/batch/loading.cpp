@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "batch/tfrm_lote.h"
-#include "toolkit/utf8.h"
 
 namespace pravec::batch {
 
@@ -13,27 +12,6 @@ namespace {
 
 const char* const kTypedCodeQuery =
     "Select Codigo, Nome, Tipo, Cor, Vorta2 From Produtos Where Codigo = :Codigo";
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// Upper case, accented letters included.
-std::string upper(const std::string& text) {
-    std::u32string chars = toolkit::decodeUtf8(text);
-    for (char32_t& c : chars) {
-        if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
-            c -= 0x20;
-    }
-    return toolkit::encodeUtf8(chars);
-}
-
-std::string upperTrimmed(const std::string& text) {
-    return upper(trimmed(text));
-}
 
 std::string productName(const data::Query& q) {
     return q.field("Nome").asString() + " " + q.field("Tipo").asString() + " " +
@@ -194,7 +172,7 @@ void TFrmLote::ExpandirReferencia(int code, const std::string& store, const Cell
                     continue;
                 const workbook::CellValue v = cell.value(column);
                 if (!CelulaVazia(v))
-                    np[i] = parseDecimal(workbook::CellText(v));
+                    np[i] = CellNumber(v);
             }
         }
         if (!tab.TemPrecos && previousPriceMode) {
@@ -205,7 +183,7 @@ void TFrmLote::ExpandirReferencia(int code, const std::string& store, const Cell
             }
         }
         const std::string tableValue = !tab.ColEntraSaiTabela.empty() && !reference
-                                           ? upperTrimmed(text(tab.ColEntraSaiTabela))
+                                           ? UpperTrimmed(text(tab.ColEntraSaiTabela))
                                            : std::string();
 
         // The values taken for the reference product only: field, column, trimmed upper case.
@@ -236,7 +214,7 @@ void TFrmLote::ExpandirReferencia(int code, const std::string& store, const Cell
             for (ReferenceValue& v : values) {
                 if (v.column.empty())
                     continue;
-                v.value = v.upperCase ? upperTrimmed(text(v.column)) : text(v.column);
+                v.value = v.upperCase ? UpperTrimmed(text(v.column)) : text(v.column);
                 anything = anything || !v.value.empty();
             }
         }

@@ -186,6 +186,7 @@ void TFrmLote::bindHandlers() {
     auto click = [&](const char* name, void (TFrmLote::*handler)()) {
         f.control(name).onClick = [this, handler](Control&) { (this->*handler)(); };
     };
+    click("Button1", &TFrmLote::Button1Click);
     click("Button1111", &TFrmLote::Button1111Click);
     click("Button8", &TFrmLote::Button8Click);
     click("Button2", &TFrmLote::Button2Click);
@@ -217,7 +218,7 @@ void TFrmLote::bindHandlers() {
 
 void TFrmLote::FormCreate() {
     eCodigo_->setAlignment(Alignment::Right);
-    config::CarregarColunas(layout_);
+    config::CarregarColunas(layout_, ConfigColumns);
 }
 
 const std::vector<ListRecord>& TFrmLote::rows() {

@@ -13,6 +13,7 @@
 // raised to the event's dispatcher, which hands them to the main window's error handler.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,13 @@ class TFrmLote {
     std::string EmpresaLote;
     // The file the open-file dialog starts on (the last one chosen in it); empty: the list folder.
     std::filesystem::path OpenDialog1FileName;
+    // The import layout's file: config_columns.ini beside the host's executable, read when the
+    // window is made and by every import, written by the import's "Ok".
+    std::filesystem::path ConfigColumns = config::ConfigColumnsPath();
+    // The status line of the window below (the main window's) for the progress of an import;
+    // unset, the import shows none.
+    std::function<void(const std::string&)> ShowStatus;
+    std::function<void()> HideStatus;
 
     // The list as it stands, with the row being edited in the grid stored first.
     const std::vector<ListRecord>& rows();
@@ -69,6 +77,7 @@ class TFrmLote {
     // The window's handlers.
     void FormCreate();
     void FormClose();
+    void Button1Click();     // "Importar Excel" (batch/import.h)
     void Button1111Click();  // "Todos"
     void Button8Click();     // "Inserir Item"
     void Button2Click();     // "Limpar Lista"

@@ -225,6 +225,8 @@ void TFormPrincipal::composeModules() {
     modules_.FillStoreFooter = [this] { footer_->FillStoreFooter(); };
     batch_ = std::make_unique<batch::BatchCommand>(app_, database_, state_, *sheet_,
                                                    batch::LibraryBatchFlags());
+    batch_->ShowStatus = [this](const std::string& text) { ShowStatus(text); };
+    batch_->HideStatus = [this] { Panel1_->hide(); };
     Button5_->onClick = [this](Control&) { batch_->Button5Click(); };
     // The save: btGravar and F5. The promotion rows it writes go through modules_, to whichever
     // promotion module is connected then.
