@@ -1,0 +1,255 @@
+// The spreadsheet import of a 10 000-line .xlsx into a batch window at the head store of a demo
+// installation, every line one of the window's store: the layout read from config_columns.ini,
+// the worksheet read, and one ExpandirReferencia per line (each a family with its promotion
+// copies, six new prices for the normal product and one for the 50 000 and 70 000 copies).
+// Beside it the floor: the worksheet read and the same query run back to back for every line's
+// code on a connection of its own, each in a read-only transaction as the window runs it, its
+// rows read, no list built. The workbook is written once by libxlsxwriter, the installation
+// made once in a temporary folder; both are removed at exit.
+//
+//     bench_import [--large] [benchmark options]
+//
+//     --large  the large demo installation (a hundred thousand families; takes minutes to make)
+//              instead of the small one (three hundred families, the lines going round them).
+//
+// The counters per import: `lines`, `rows` (list rows that came in, or rows the floor's queries
+// returned), `prepared_per_line` (statements the connection had to prepare, per line: the query
+// is the same text on every line, so it is prepared once per connection and then taken from the
+// connection's cache).
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "batch/import.h"
+#include "config/import_layout.h"
+#include "data/connection.h"
+#include "demo/demo_installation.h"
+#include "mainwindow/form_principal.h"
+#include "platform/paths.h"
+#include "toolkit/scripted_dialogs.h"
+#include "workbook/workbook.h"
+
+namespace pravec {
+namespace {
+
+constexpr int kLines = 10000;
+bool largeInstallation = false;
+
+// The query ExpandirReferencia runs for the layout below (tables NORMAL, 50000 and 70000).
+const char* const kFamilyQuery =
+    "Select p.Codigo, p.Nome, p.Tipo, p.Cor, p.Fabricante,\n"
+    "p.vorta1, p.vorta2, p.vorta3, p.vorta4, p.vorta5, p.vorta6,\n"
+    "a.preco1 p_ant1, a.preco2 p_ant2, a.preco3 p_ant3,\n"
+    "a.preco4 p_ant4, a.preco5 p_ant5, a.preco6 p_ant6,\n"
+    "coalesce(pm.valor, 0) preco_minimo,\n"
+    "coalesce(pm.valor2, 0) preco_minimo2\n"
+    "From Produtos p\n"
+    "left join preco_anterior a on (a.codigo_promocional = p.codigo)\n"
+    "left join produtos_preco_minimo pm on (pm.produto = p.codigo_referencia)\n"
+    "Where p.codigo_referencia = :Codigo  and (( p.tabela = 'NR' )\n"
+    "or p.tabela = '50' \n"
+    "or p.tabela = '70' \n"
+    ") order by 1";
+
+// Code, store, six normal prices, the 50 000 and 70 000 prices, ABC.
+config::ImportLayout layout() {
+    config::ImportLayout l;
+    l.LinhaCabecalho = 1;
+    l.NumeroAba = 1;
+    l.ColCodigo = "A";
+    l.ColEmpresa = "B";
+    l.TabNormal.ColPreco = {"C", "D", "E", "F", "G", "H"};
+    l.TabNormal.RegraPrecoCalculo = 1;
+    l.Tab50000.ColPreco[0] = "I";
+    l.Tab70000.ColPreco[0] = "J";
+    l.ColABC = "K";
+    return l;
+}
+
+// The demo installation, its families, and the workbook of their lines.
+class Demo {
+  public:
+    Demo()
+        : folder_(std::filesystem::temp_directory_path() /
+                  ("pravec-bench-import-" + std::to_string(getpid()))) {
+        std::fprintf(stderr, "Making the %s demo installation in %s ...\n",
+                     largeInstallation ? "large" : "small", folder_.string().c_str());
+        const auto installation = demo::createInstallation(
+            folder_, largeInstallation ? demo::DemoSize::large() : demo::DemoSize::small(), 1);
+        for (const auto& db : installation.databases) {
+            if (db.key == "VORTA")
+                vorta = db.path.string();
+        }
+        data::Connection c;
+        connect(c);
+        data::Transaction t(c);
+        data::Query q(c, t);
+        t.start();
+        q.setSql("select Codigo from Produtos where Codigo < 5000000 order by Codigo");
+        for (q.open(); !q.eof(); q.next())
+            families.push_back(q.field("Codigo").asInt());
+        writeWorkbook();
+        config::GravarColunas(layout(), folder_ / "config_columns.ini");
+    }
+    ~Demo() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    void connect(data::Connection& c) const {
+        c.setDatabaseName(vorta);
+        c.params() = {"user_name=" + user, "password="};  // the embedded engine takes any
+        c.connect();
+    }
+    const std::filesystem::path& folder() const { return folder_; }
+    std::filesystem::path workbook() const { return folder_ / "precos.xlsx"; }
+    int code(int line) const { return families[static_cast<std::size_t>(line) % families.size()]; }
+
+    std::string user = demo::DemoOptions{}.userName;
+    std::string vorta;
+    std::vector<int> families;
+
+  private:
+    void writeWorkbook() const {
+        lxw_workbook* book = workbook_new(workbook().c_str());
+        lxw_worksheet* sheet = workbook_add_worksheet(book, "Precos");
+        lxw_col_t column = 0;
+        for (const char* title : {"Código", "Loja", "Preço 1", "Preço 2", "Preço 3", "Preço 4",
+                                  "Preço 5", "Preço 6", "50.000", "70.000", "ABC"}) {
+            worksheet_write_string(sheet, 0, column++, title, nullptr);
+        }
+        for (int line = 0; line < kLines; ++line) {
+            const auto row = static_cast<lxw_row_t>(line + 1);
+            worksheet_write_number(sheet, row, 0, code(line), nullptr);
+            worksheet_write_string(sheet, row, 1, "VORTA", nullptr);
+            for (lxw_col_t price = 2; price < 10; ++price)
+                worksheet_write_number(sheet, row, price, 50 + line % 400 + price * 0.5, nullptr);
+            worksheet_write_string(sheet, row, 10, line % 3 ? "A" : "B", nullptr);
+        }
+        workbook_close(book);
+    }
+
+    std::filesystem::path folder_;
+};
+
+Demo& demoInstallation() {
+    static Demo demo;
+    return demo;
+}
+
+void setCounters(benchmark::State& state, double rows, double prepares) {
+    const auto perImport = benchmark::Counter::kAvgIterations;
+    state.counters["lines"] = kLines;
+    state.counters["rows"] = benchmark::Counter(rows, perImport);
+    state.counters["prepared_per_line"] =
+        benchmark::Counter(prepares / kLines, benchmark::Counter::kAvgIterations);
+}
+
+void Floor(benchmark::State& state) {
+    Demo& demo = demoInstallation();
+    data::Connection c;
+    demo.connect(c);
+    data::Transaction t(c);
+    data::Query q(c, t);
+    const auto preparesBefore = c.prepareCount();
+    double rows = 0;
+    for (auto _ : state) {
+        const auto sheet = workbook::OpenWorksheet(demo.workbook(), 1);
+        for (int row = 2; row <= kLines + 1; ++row) {
+            const int code = std::stoi(workbook::CellText(sheet->cell("A", row)));
+            t.start();
+            q.setSql(kFamilyQuery);
+            q.param("Codigo").setInt(code);
+            for (q.open(); !q.eof(); q.next()) {
+                benchmark::DoNotOptimize(q.field("vorta1").asDouble());
+                ++rows;
+            }
+            t.rollback();
+        }
+    }
+    setCounters(state, rows, static_cast<double>(c.prepareCount() - preparesBefore));
+}
+BENCHMARK(Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void Import(benchmark::State& state) {
+    Demo& demo = demoInstallation();
+    platform::redirectFolders(demo.folder());
+    auto dialogs = std::make_shared<toolkit::ScriptedDialogs>();
+    toolkit::Application app;
+    app.setDialogs(dialogs);
+    {
+        mainwindow::TFormPrincipal window(app);
+        window.open("Pravec", demo.vorta, demo.user, "");
+        batch::TFrmLote frm(app, window.database(), batch::LibraryBatchFlags());
+        frm.EmpresaLote = "VORTA";
+        const data::Connection& connection = window.database().AIBZEPH;
+        const auto preparesBefore = connection.prepareCount();
+        double rows = 0;
+        for (auto _ : state) {
+            batch::PrepararImportacao(frm);  // the question about previous prices: No
+            batch::ImportarPlanilha(frm, demo.workbook());
+            rows += frm.csDados().count();
+            dialogs->clear();
+        }
+        setCounters(state, rows, static_cast<double>(connection.prepareCount() - preparesBefore));
+    }
+    platform::redirectFolders(std::nullopt);
+}
+BENCHMARK(Import)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The console report, then the figure beside its floor.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+            prepared[run.benchmark_name()] = run.counters.at("prepared_per_line").value;
+        }
+    }
+    std::map<std::string, double> ms, prepared;
+};
+
+}  // namespace
+}  // namespace pravec
+
+int main(int argc, char** argv) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--large") == 0) {
+            pravec::largeInstallation = true;
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    pravec::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto& ms = reporter.ms;
+    if (ms.contains("Floor/iterations:3") && ms.contains("Import/iterations:3")) {
+        const double import = ms.at("Import/iterations:3");
+        const double floor = ms.at("Floor/iterations:3");
+        std::printf(
+            "%d lines imported: %.0f ms (%.3f ms a line), floor %.0f ms, ratio %.2f; "
+            "statements prepared a line: %.5f, floor %.5f (goal: one query a line, "
+            "prepared once)\n",
+            pravec::kLines, import, import / pravec::kLines, floor, import / floor,
+            reporter.prepared.at("Import/iterations:3"),
+            reporter.prepared.at("Floor/iterations:3"));
+    }
+    benchmark::Shutdown();
+    return 0;
+}
