@@ -1,6 +1,7 @@
 #include "batch/import.h"
 
 #include <chrono>
+#include <limits>
 #include <memory>
 
 #include "config/form_config.h"
@@ -45,16 +46,20 @@ bool blank(const std::string& text) {
     return text.find_first_not_of(" \t") == std::string::npos;
 }
 
-// The import's end, however it ends: the progress text goes.
-class StatusLine {
+// The import's progress: the busy cursor and the status line while it runs; however it ends, the
+// cursor comes back and the progress text goes.
+class Progress {
   public:
-    explicit StatusLine(TFrmLote& frm) : frm_(frm) {}
-    ~StatusLine() {
+    explicit Progress(TFrmLote& frm) : frm_(frm) {
+        frm_.form().application().setCursor(toolkit::Cursor::Busy);
+    }
+    ~Progress() {
         if (shown_ && frm_.HideStatus)
             frm_.HideStatus();
+        frm_.form().application().setCursor(toolkit::Cursor::Default);
     }
-    StatusLine(const StatusLine&) = delete;
-    StatusLine& operator=(const StatusLine&) = delete;
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
     void show(const std::string& text) {
         if (frm_.ShowStatus) {
             frm_.ShowStatus(text);
@@ -131,8 +136,8 @@ void ImportarPlanilha(TFrmLote& frm, const std::filesystem::path& path) {
                     " para importar a planilha. Nada foi importado.");
     }
 
-    StatusLine status(frm);
-    status.show("Lendo a planilha " + path.filename().string());
+    Progress progress(frm);
+    progress.show("Lendo a planilha " + path.filename().string());
     std::unique_ptr<workbook::CellReader> sheet;
     try {
         sheet = workbook::OpenWorksheet(path, layout.NumeroAba);
@@ -156,11 +161,11 @@ void ImportarPlanilha(TFrmLote& frm, const std::filesystem::path& path) {
                 frm.ExpandirReferencia(CodigoDaCelula(code), store, LineCells(*sheet, row),
                                        previousPriceMode);
             }
-            const bool progress = (row - layout.LinhaCabecalho) % kStatusEvery == 0;
-            if (progress)
-                status.show("Importando a linha " + std::to_string(row) + " da planilha");
+            const bool report = (row - layout.LinhaCabecalho) % kStatusEvery == 0;
+            if (report)
+                progress.show("Importando a linha " + std::to_string(row) + " da planilha");
             if (const auto now = std::chrono::steady_clock::now();
-                progress || now - painted >= kPaintEvery) {
+                report || now - painted >= kPaintEvery) {
                 app.processMessages();
                 painted = now;
             }
@@ -168,7 +173,7 @@ void ImportarPlanilha(TFrmLote& frm, const std::filesystem::path& path) {
             throw Error(std::string("Erro: ") + e.what() + "\r\rLinha " + std::to_string(row) +
                         " da planilha " + path.filename().string() + ".");
         }
-        if (blank(workbook::CellText(code)))
+        if (blank(workbook::CellText(code)) || row == std::numeric_limits<int>::max())
             break;
     }
     frm.control("btCalcular").setEnabled(!frm.csDados().empty());

@@ -22,9 +22,10 @@
 // Cost: one read of config_columns.ini per CarregarColunas (two per import); the workbook read
 // once (about 70 ms for 10 000 lines of an .xlsx); per line of the window's store one query of
 // ExpandirReferencia (prepared once per connection: the text is the same on every line) in a
-// read-only transaction of its own; the main window's status line every 200 lines, pending
-// window messages let run about every 50 ms (not after every line: a repaint of the grid after
-// each of 10 000 lines would cost more than the import).
+// read-only transaction of its own (about 0.3 ms a line on the embedded engine, bench_import);
+// the busy cursor, the main window's status line every 200 lines, and pending window messages let
+// run about every 50 ms. Not after every line: on screen the grid repaints at each of them, and
+// 10 000 rows with a repaint after each took 105 s instead of 0.1 s.
 
 #include <filesystem>
 

@@ -250,6 +250,7 @@ TEST_F(Import, AFileThatIsNoWorkbookEndsTheImportAndKeepsTheList) {
         EXPECT_EQ(b.csDados().count(), 1) << "the list stays as it was";
         EXPECT_EQ(flags.UltimaPlanilha, c.file.string());
         EXPECT_EQ(status.back(), "(hidden)");
+        EXPECT_EQ(w.app.cursor(), toolkit::Cursor::Default);
     }
 }
 
@@ -302,13 +303,19 @@ TEST_F(Import, ALongImportShowsItsLineAndLetsTheWindowPaint) {
     }
     workbook::test::writeXlsx(path("longa.xlsx"), {{"Resumo", {}}, {"Precos", cells}});
     int painted = 0;
-    w.app.setProcessMessagesHook([&] { ++painted; });
+    bool busy = true;
+    w.app.setProcessMessagesHook([&] {
+        ++painted;
+        busy = busy && w.app.cursor() == toolkit::Cursor::Busy;
+    });
     batchWindow(linesLayout());
     EXPECT_EQ(importFails(path("longa.xlsx")), "(no error)");
     EXPECT_EQ(status, (std::vector<std::string>{"Lendo a planilha longa.xlsx",
                                                 "Importando a linha 201 da planilha",
                                                 "Importando a linha 401 da planilha", "(hidden)"}));
     EXPECT_GE(painted, 2) << "at least with every progress text";
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(w.app.cursor(), toolkit::Cursor::Default);
     EXPECT_FALSE(frm->control("btCalcular").enabled()) << "no rows came in";
 }
 
