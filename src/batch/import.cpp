@@ -131,9 +131,9 @@ void ImportarPlanilha(TFrmLote& frm, const std::filesystem::path& path) {
     const config::ImportLayout& layout = frm.layout();
     frm.flags().UltimaPlanilha = std::filesystem::absolute(path).string();
     if (blank(layout.ColCodigo) || blank(layout.ColEmpresa)) {
-        throw Error(std::string("Erro: informe as letras das colunas ") +
-                    (blank(layout.ColCodigo) ? "do código" : "da empresa") +
-                    " para importar a planilha. Nada foi importado.");
+        throw Error(std::string("Erro: a configuração das colunas não diz em que coluna está ") +
+                    (blank(layout.ColCodigo) ? "o código" : "a empresa") +
+                    ". Informe a letra dela e importe de novo; nada foi importado.");
     }
 
     Progress progress(frm);

@@ -1,10 +1,11 @@
 #pragma once
 // TFrmLote, the batch window ("Calculo em Lote"): the batch list in a grid, the commands that act
 // on it as a whole ("Todos", "Limpar Lista", "Deletar Item", "Salvar", "Abrir"), the code-entry
-// panel and ExpandirReferencia that load products into it, the run's options, and "Executar" and
-// "Fechar", which close it with or without a run. Whatever way it is closed, the list is written
-// to CalcTemp.xml in the list folder, which therefore always holds the list of the last closed
-// batch window. A new window reads the import layout from config_columns.ini (CarregarColunas).
+// panel and ExpandirReferencia that load products into it, the spreadsheet import "Importar
+// Excel" (batch/import.h), the run's options, and "Executar" and "Fechar", which close it with
+// or without a run. Whatever way it is closed, the list is written to CalcTemp.xml in the list
+// folder, which therefore always holds the list of the last closed batch window. A new window
+// reads the import layout from config_columns.ini (CarregarColunas).
 //
 // The window's lookups run on the main window's connection (the database of the store chosen
 // there) in a transaction of the window's own, ended and started again before each lookup and

@@ -326,7 +326,8 @@ TEST_F(Import, ALayoutWithoutTheCodeOrStoreColumnImportsNothing) {
         batchWindow(l).csDados().append(ListRecord{});
         w.dialogs->answer(toolkit::Button::No);
         const std::string error = importFails(data("linhas.xlsx"));
-        EXPECT_EQ(error.rfind("Erro: informe as letras das colunas", 0), 0u) << error;
+        EXPECT_EQ(error.rfind("Erro: a configuração das colunas não diz em que coluna está", 0), 0u)
+            << error;
         EXPECT_EQ(frm->csDados().count(), 1);
     }
 }
