@@ -227,6 +227,11 @@ TEST_F(Import, ALayoutWithoutPricesAsksNothingAndHidesThePrices) {
 TEST_F(Import, AFileThatIsNoWorkbookEndsTheImportAndKeepsTheList) {
     std::ofstream(path("texto.xlsx")) << "Código;Loja\n1000123;VORTA\n";
     workbook::test::writeZip(path("vazio.xlsx"), {{"[Content_Types].xml", "<Types/>"}});
+    workbook::test::writeZip(path("cifrado.xlsx"),
+                             {{"[Content_Types].xml", "<Types/>"},
+                              {"xl/workbook.xml", "<workbook/>"},
+                              {"xl/worksheets/sheet1.xml", "<worksheet/>"}},
+                             "senha");
     const std::string xls = readAll(data("linhas.xls"));
     std::ofstream(path("cortado.xls"), std::ios::binary) << xls.substr(0, xls.size() / 3);
     struct Case {
