@@ -238,8 +238,12 @@ void TFormPrincipal::composeModules() {
                 if (modules_.UpsertPromotionRow)
                     modules_.UpsertPromotionRow(transaction, row);
             },
+            step(&Modules::CalculationSaved),
         });
     modules_.SaveCalculation = [this] { saving_->SaveCalculation(); };
+    // "Repetir (F6)": the entry data of the last save, on the product now on the sheet.
+    repeat_ = std::make_unique<saving::RepeatEntry>(*sheet_);
+    modules_.CalculationSaved = [this] { repeat_->KeepEntryData(); };
 }
 
 void TFormPrincipal::bindSharedHandlers() {
@@ -358,7 +362,7 @@ void TFormPrincipal::FormKeyDown(Control* target, int& key, toolkit::Shift) {
             }
             break;
         case toolkit::keys::F6:
-            // "Repetir (F6)" has no action of its own yet; the key triggers whatever it has.
+            // "Repetir (F6)": the button's own click, whatever module has connected it.
             if (state_.rights.PermCalculo && btRepetir_->onClick)
                 btRepetir_->onClick(*btRepetir_);
             break;

@@ -20,6 +20,7 @@
 #include "product/product_loader.h"
 #include "saving/flags.h"
 #include "saving/promotions.h"
+#include "saving/repeat.h"
 #include "saving/save_calculation.h"
 #include "saving/table_write.h"
 #include "toolkit/application.h"
@@ -32,6 +33,8 @@ class TFormPrincipal {
     // Steps of other modules that the window's handlers run; a module connects its own.
     struct Modules {
         std::function<void()> SaveCalculation;
+        // A save has committed; the sheet still shows what it wrote.
+        std::function<void()> CalculationSaved;
         // The promotion table's row of a copy that a save writes, in the save's transaction.
         std::function<void(data::Transaction&, const saving::TableWrite&)> UpsertPromotionRow;
         std::function<void()> ClearFooter;
@@ -112,6 +115,7 @@ class TFormPrincipal {
     std::unique_ptr<product::Footer> footer_;
     std::unique_ptr<batch::BatchCommand> batch_;
     std::unique_ptr<saving::Saving> saving_;
+    std::unique_ptr<saving::RepeatEntry> repeat_;
     std::unique_ptr<saving::PromotionPanel> promotionPanel_;
     std::unique_ptr<saving::Flags> flags_;
 

@@ -619,23 +619,28 @@ void CalculationSheet::bindEvents() {
         recalculate();
     };
 
-    // Rates the user may type over the pipeline's rules.
-    const std::array<std::pair<Field, TypedRate*>, 3> typed{{
+    // Rates the user may type over the pipeline's rules (and the entry PIS and Cofins, which no
+    // rule sets, remembered for "Repetir"). A repeated rate stays typed until another is typed.
+    const std::array<std::pair<Field, TypedRate*>, 5> typed{{
         {Field::eIPI_Entrada, &state_.typedRates.IPI_Entrada},
         {Field::eSubstituicao, &state_.typedRates.Substituicao},
+        {Field::ePIS_Entrada, &state_.typedRates.PIS_Entrada},
+        {Field::eCofins_Entrada, &state_.typedRates.Cofins_Entrada},
         {Field::eICMS_Entrada, &state_.typedRates.ICMS_Entrada},
     }};
     for (auto [f, memory] : typed) {
         control(f).onEnter = [this, f, memory](Control&) { memory->ValueOnEnter = value(f); };
         control(f).onExit = [this, f, memory, markAndRecalculate](Control& c) {
+            if (value(f) != memory->ValueOnExit)
+                memory->Repeated = false;
             memory->ValueOnExit = value(f);
             markAndRecalculate(c);
         };
     }
-    for (Field f : {Field::ePIS_Entrada, Field::eCofins_Entrada, Field::eNF, Field::ePedido,
-                    Field::eFrete, Field::eValorFabrica, Field::eFilial, Field::eCAT,
-                    Field::ePIS_Saida, Field::eCofins_Saida, Field::ePREVIDENCIA, Field::eCusto,
-                    Field::eLucro, Field::eDolarEntrada, Field::eDolarEntradaCalculado}) {
+    for (Field f :
+         {Field::eNF, Field::ePedido, Field::eFrete, Field::eValorFabrica, Field::eFilial,
+          Field::eCAT, Field::ePIS_Saida, Field::eCofins_Saida, Field::ePREVIDENCIA, Field::eCusto,
+          Field::eLucro, Field::eDolarEntrada, Field::eDolarEntradaCalculado}) {
         control(f).onExit = markAndRecalculate;
     }
     control(Field::eICMS_Saida).onEnter = [this](Control&) {

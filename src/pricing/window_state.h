@@ -51,17 +51,24 @@ struct Rights {
     std::vector<std::string> RestrictedPromotions;
 };
 
-// A rate the user typed: it wins over the pipeline's rules while the two values differ.
+// A rate the user typed: it wins over the pipeline's rules while the two values differ. A rate
+// that "Repetir" brought from the last saved product (Repeated, ValueOnExit the rate) counts as
+// typed while the field keeps it, also where it equals what the product had.
 struct TypedRate {
     double ValueOnEnter = 0;
     double ValueOnExit = 0;
-    bool typed() const { return ValueOnExit != ValueOnEnter; }
+    bool Repeated = false;
+    bool typed() const { return Repeated || ValueOnExit != ValueOnEnter; }
 };
 
 struct TypedRateMemory {
     TypedRate IPI_Entrada;
     TypedRate Substituicao;
     TypedRate ICMS_Entrada;
+    // No rule of the pipeline sets the entry PIS and Cofins rates (but the used bicycle's zero):
+    // their memory only tells which of them the clerk typed.
+    TypedRate PIS_Entrada;
+    TypedRate Cofins_Entrada;
     double ICMS_Saida_ValueOnExit = 0;
 };
 

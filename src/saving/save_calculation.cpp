@@ -303,6 +303,8 @@ void Saving::SaveCalculation() {
         cleanUp.execSql();
     }
     transaction.commit();
+    if (hooks_.Saved)
+        hooks_.Saved();
 
     // 17.
     if (product.StoreCode == "FERNOG" && !state_.OutOfStateDone && OutOfStateStep())

@@ -39,6 +39,9 @@ class Saving {
         // promotions), in the save's transaction: the promotion tables connect it; empty, no
         // promotion row is written.
         std::function<void(data::Transaction&, const TableWrite&)> UpsertPromotionRow;
+        // The save has committed: the sheet still shows what was written (the FERNOG
+        // out-of-state step, which loads the 50.000 copy, comes after it).
+        std::function<void()> Saved;
     };
 
     // Binds the click of btGravar.
