@@ -43,6 +43,8 @@ class BatchCommand {
 
     void Button5Click();
 
+    BatchFlags& flags() { return flags_; }
+
     // Runs a list left with "Executar"; while nothing is connected, such a list ends the command
     // as "Fechar" does.
     std::function<void(BatchRun&)> Executar;

@@ -15,8 +15,6 @@ using F = ListField;
 
 namespace {
 
-constexpr const char* kWorkingFile = "CalcTemp.xml";
-
 struct ColumnSpec {
     F field;
     const char* title;  // null: the field's name
@@ -69,7 +67,9 @@ const char* fieldName(F f) {
     return fieldSpec(f).name;
 }
 
-std::filesystem::path listFolder() {
+}  // namespace
+
+std::filesystem::path ListFolder() {
     const std::filesystem::path folder = platform::folder(platform::Folder::Lists);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -77,8 +77,6 @@ std::filesystem::path listFolder() {
         throw Error("Não foi possível criar a pasta " + folder.string() + ": " + ec.message());
     return folder;
 }
-
-}  // namespace
 
 // The list as the grid shows and edits it.
 class TFrmLote::ListSource : public toolkit::GridSource {
@@ -239,7 +237,7 @@ void TFrmLote::enableRun() {
 }
 
 void TFrmLote::FormClose() {
-    SaveListFile(rows(), listFolder() / kWorkingFile);
+    SaveListFile(rows(), ListFolder() / kWorkingListFile);
 }
 
 void TFrmLote::Button1111Click() {
@@ -279,7 +277,7 @@ void TFrmLote::Button6Click() {
 
 void TFrmLote::Button3Click() {
     DBGrid1().post();
-    const std::filesystem::path folder = listFolder();
+    const std::filesystem::path folder = ListFolder();
     const auto name =
         app_.dialogs().inputBox("Salvar Arquivo", "Digite o nome do arquivo a ser salvo", "");
     if (!name)

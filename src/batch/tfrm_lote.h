@@ -38,6 +38,12 @@ struct BatchFlags {
 };
 BatchFlags& LibraryBatchFlags();
 
+// The list folder (ListaCalculo in the user's home folder), made when it is missing; raises an
+// Error naming it when it cannot be made.
+std::filesystem::path ListFolder();
+// The working list in the list folder, which every closing batch window writes.
+inline constexpr const char* kWorkingListFile = "CalcTemp.xml";
+
 // The layout of a product's table, by its code: 5 000 000 to 5 999 999 Tab50000, and so on to
 // Tab90000; TabNormal for the normal codes (and any other).
 const config::TTabela& TabelaDoCodigo(const config::ImportLayout& layout, int code);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -320,6 +321,8 @@ QWidget* FormView::makeWidget(Control& c, QWidget* parent) {
             content->installEventFilter(this);
             return scroll;
         }
+        case ControlKind::ProgressBar:
+            return new QProgressBar(parent);
         case ControlKind::Grid:
             return makeGridWidget(c, parent, [this](const std::function<void()>& event) {
                 userEvent([&] { form_.application().dispatch(event); });
@@ -423,6 +426,14 @@ void FormView::sync(Control& c, QWidget* w) {
         case ControlKind::Grid:
             syncGridWidget(c, w);
             break;
+        case ControlKind::ProgressBar: {
+            auto* bar = static_cast<QProgressBar*>(w);
+            if (bar->minimum() != c.minimum() || bar->maximum() != c.maximum())
+                bar->setRange(c.minimum(), c.maximum());
+            if (bar->value() != c.position())
+                bar->setValue(c.position());
+            break;
+        }
     }
     syncFocus(c, w);
 }
@@ -502,6 +513,7 @@ void FormView::paint(const Control& c, QWidget* w) {
                 p.setColor(QPalette::Window, back);
             break;
         case ControlKind::Button:
+        case ControlKind::ProgressBar:
             break;
     }
     if (p != w->palette())

@@ -244,6 +244,10 @@ void TFormPrincipal::composeModules() {
     // "Repetir (F6)": the entry data of the last save, on the product now on the sheet.
     repeat_ = std::make_unique<saving::RepeatEntry>(*sheet_);
     modules_.CalculationSaved = [this] { repeat_->KeepEntryData(); };
+    // The batch list left with "Executar" runs through the sheet and the save.
+    batchRunner_ =
+        std::make_unique<batch::BatchRunner>(app_, database_, *sheet_, *saving_, *batch_);
+    batch_->Executar = [this](batch::BatchRun& run) { batchRunner_->Executar(run); };
 }
 
 void TFormPrincipal::bindSharedHandlers() {

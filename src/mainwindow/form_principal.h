@@ -11,6 +11,7 @@
 #include <string>
 
 #include "batch/batch_command.h"
+#include "batch/run.h"
 #include "data/database.h"
 #include "pricing/engine.h"
 #include "pricing/out_of_state.h"
@@ -76,6 +77,7 @@ class TFormPrincipal {
     batch::BatchCommand& batchCommand() { return *batch_; }
     saving::PromotionPanel& promotionPanel() { return *promotionPanel_; }
     saving::Flags& flags() { return *flags_; }
+    batch::BatchRunner& batchRunner() { return *batchRunner_; }
 
     // The window's handlers.
     void FormCreate();
@@ -118,6 +120,7 @@ class TFormPrincipal {
     std::unique_ptr<saving::RepeatEntry> repeat_;
     std::unique_ptr<saving::PromotionPanel> promotionPanel_;
     std::unique_ptr<saving::Flags> flags_;
+    std::unique_ptr<batch::BatchRunner> batchRunner_;
 
     toolkit::Control* FCaption_ = nullptr;
     toolkit::Control* Panel1_ = nullptr;

@@ -181,6 +181,18 @@ void Control::select(int start, int length) {
     changed();
 }
 
+void Control::setRange(int minimum, int maximum) {
+    minimum_ = minimum;
+    maximum_ = std::max(minimum, maximum);
+    position_ = std::clamp(position_, minimum_, maximum_);
+    changed();
+}
+
+void Control::setPosition(int position) {
+    position_ = std::clamp(position, minimum_, maximum_);
+    changed();
+}
+
 void Control::selectAll() {
     select(0, static_cast<int>(utf8Length(text_)));
 }
@@ -191,6 +203,7 @@ bool Control::canFocus() const {
         case ControlKind::Panel:
         case ControlKind::GroupBox:
         case ControlKind::ScrollBox:
+        case ControlKind::ProgressBar:
             return false;
         default:
             break;

@@ -27,6 +27,7 @@ enum class ControlKind {
     DatePicker,
     ScrollBox,
     Grid,
+    ProgressBar,
 };
 
 enum class Alignment { Left, Right, Center };
@@ -144,6 +145,13 @@ class Control {
     void select(int start, int length);
     void selectAll();
 
+    // Progress bars: the range and the position within it (kept inside the range).
+    int minimum() const { return minimum_; }
+    int maximum() const { return maximum_; }
+    int position() const { return position_; }
+    void setRange(int minimum, int maximum);
+    void setPosition(int position);
+
     // A grid's columns, rows and current cell (toolkit/grid.h); raises for any other kind.
     Grid& grid() const;
 
@@ -198,6 +206,9 @@ class Control {
     bool upperCase_ = false;
     int selStart_ = 0;
     int selLength_ = 0;
+    int minimum_ = 0;
+    int maximum_ = 100;
+    int position_ = 0;
     ModalResult modalResult_ = ModalResult::None;
     std::unique_ptr<Grid> grid_;
 };

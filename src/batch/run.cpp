@@ -1,0 +1,387 @@
+#include "batch/run.h"
+
+#include <array>
+#include <exception>
+
+#include "batch/list_file.h"
+#include "platform/beep.h"
+#include "saving/flags.h"
+#include "saving/promotions.h"
+#include "saving/writers.h"
+
+namespace pravec::batch {
+
+namespace {
+
+using F = ListField;
+using pricing::Field;
+using toolkit::Control;
+
+const char* const kOriginUpdate =
+    "Update produtos set origem_produto = :origem where codigo_referencia = :codigo";
+const char* const kQuantityUpdate =
+    "Update Produtos Set        Quant1 = :Quantidade,    Quant2 = :Quantidade,    Quant3 = "
+    ":Quantidade,    Quant4 = :Quantidade   Where Codigo = :Codigo";
+
+constexpr const char* kSim = "SIM";
+constexpr const char* kNao = "NÃO";
+
+// ABC and Obs hold a value when they are neither empty nor "-".
+bool holdsValue(const std::string& text) {
+    return !text.empty() && text != "-";
+}
+
+// Quantidade as an integer: 0 when empty or no whole number.
+int quantityOf(const ListRecord& r) {
+    try {
+        return r.isNull(F::Quantidade) ? 0 : parseInteger(r.text(F::Quantidade));
+    } catch (const ConvertError&) {
+        return 0;
+    }
+}
+
+// The quantity boxes of a code's promotion table.
+std::vector<const char*> quantityBoxes(int code) {
+    switch (code / 1'000'000) {
+        case 5:
+            return {"eQde501", "eQde502", "eQde503"};
+        case 6:
+            return {"eQde60"};
+        case 7:
+            return {"eQde701", "eQde702", "eQde703", "eQde704"};
+        case 8:
+            return {"eQde80"};
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+BatchRunner::BatchRunner(toolkit::Application& app, data::Database& database,
+                         pricing::CalculationSheet& sheet, saving::Saving& saving,
+                         BatchCommand& command)
+    : app_(app),
+      database_(database),
+      sheet_(sheet),
+      state_(sheet.state()),
+      form_(sheet.form()),
+      saving_(saving),
+      command_(command) {
+    eProgressBar_ = &form_.add("eProgressBar", toolkit::ControlKind::ProgressBar);
+    eProgressBar_->setGeometry({345, 86, 430, 16});
+    eProgressBar_->hide();
+}
+
+void BatchRunner::status(const std::string& text) {
+    Control& label = form_.control("Label8");
+    label.setCaption(text);
+    label.repaint();
+}
+
+void BatchRunner::Executar(BatchRun& run) {
+    std::vector<ListRecord>& rows = run.rows;
+    const int count = static_cast<int>(rows.size());
+    const RunOptions& options = run.options;
+    toolkit::Dialogs& dialogs = app_.dialogs();
+    state_.ArquivoLote = run.ArquivoLote;
+
+    // 5.
+    const std::string question =
+        options.NaoCalcular
+            ? "Deseja apena atualizar os preços de todos os " + std::to_string(count) + " itens?"
+            : "Deseja calcular todos os " + std::to_string(count) + " itens?";
+    if (dialogs.message(question, toolkit::MessageType::Confirmation, toolkit::Buttons::YesNo,
+                        "Confirmação") != toolkit::Button::Yes) {
+        sheet_.eCodigo().setFocus();
+        return;
+    }
+    // 6.
+    if (rows.front().text(F::Empresa) != run.EmpresaLote) {
+        dialogs.information("Cálculo não realizado.");
+        sheet_.eCodigo().setFocus();
+        return;
+    }
+    // 7.
+    form_.control("eRodape").setChecked(false);
+    state_.MarcaCalculoLote = true;
+    eProgressBar_->setRange(0, count);
+    eProgressBar_->setPosition(0);
+    eProgressBar_->show();
+
+    // 8.
+    int i = 0;
+    try {
+        for (; i < count; ++i) {
+            eProgressBar_->setPosition(i + 1);
+            eProgressBar_->repaint();
+            processRow(run, i);
+            if (RowDone)
+                RowDone(i + 1, count, rows[static_cast<std::size_t>(i)]);
+        }
+    } catch (...) {
+        // What was done stays on record: the rows before as they ended, this one "NÃO".
+        rows[static_cast<std::size_t>(i)].set(F::Calculado, kNao);
+        if (RowDone)
+            RowDone(i + 1, count, rows[static_cast<std::size_t>(i)]);
+        finish();
+        SaveListFile(rows, ListFolder() / kWorkingListFile);
+        throw;
+    }
+    // 9.
+    eProgressBar_->hide();
+    platform::beep();
+    status("");
+    state_.CalculoEmLote = false;
+    // 10.
+    const std::filesystem::path working = ListFolder() / kWorkingListFile;
+    SaveListFile(rows, working);
+
+    // 11.
+    {
+        BatchFlags& flags = command_.flags();
+        TFrmLote result(app_, database_, flags);
+        if (command_.WindowCreated)
+            command_.WindowCreated(result);
+        result.EmpresaLote = run.EmpresaLote;
+        result.OcultarColunas(options.AplicarPrecos);
+        flags.LoteAplicarPrecos = true;
+        result.csDados().replace(LoadListFile(working));
+        result.control("btCalcular").setEnabled(false);
+        dialogs.showModal(result.form());
+    }
+    // 12.
+    finish();
+}
+
+void BatchRunner::finish() {
+    eProgressBar_->hide();
+    status("");
+    state_.CalculoEmLote = false;
+    form_.control("btGravar").setEnabled(false);
+    state_.PrecosGravadosLote = false;
+    state_.MarcaCalculoLote = false;
+    form_.control("eRodape").setChecked(true);
+    sheet_.eCodigo().setFocus();
+}
+
+void BatchRunner::putIntoTable(const ListRecord& r) {
+    saving::WriteBatchTitleRow(database_, r.integer(F::Codigo), r.integer(F::CodRef));
+}
+
+void BatchRunner::processRow(BatchRun& run, int i) {
+    ListRecord r = run.rows[static_cast<std::size_t>(i)];
+    const RunOptions& options = run.options;
+    const int count = static_cast<int>(run.rows.size());
+    const int code = r.integer(F::Codigo);
+    const auto store = [&] { run.rows[static_cast<std::size_t>(i)] = r; };
+
+    // A row of another store than the list's writes nothing into this store's database.
+    if (r.text(F::Empresa) != run.EmpresaLote) {
+        r.set(F::Calculado, kNao);
+        store();
+        return;
+    }
+    bool done = false;
+    // 1.
+    const bool ruleZero = r.integer(F::RegraPrecoCalculo) == 0;
+    // 2.
+    const std::array<std::string, 6> flags{r.text(F::Flag1), r.text(F::Flag2), r.text(F::Flag3),
+                                           r.text(F::Flag4), r.text(F::Flag5), r.text(F::Flag6)};
+    const std::string abc = r.text(F::ABC);
+    if (std::any_of(flags.begin(), flags.end(), [](const auto& f) { return !f.empty(); }) ||
+        holdsValue(abc)) {
+        saving::UpsertPromotionFlags(database_, code, flags, holdsValue(abc) ? abc : "-");
+        done = true;
+    }
+    // 3.
+    const std::array<std::string, 3> purchases{r.text(F::Compras1), r.text(F::Compras2),
+                                               r.text(F::Compras3)};
+    const std::string obs = r.text(F::Obs);
+    if (std::any_of(purchases.begin(), purchases.end(), [](const auto& f) { return !f.empty(); }) ||
+        holdsValue(obs)) {
+        saving::UpsertPurchaseFlags(database_, code, purchases, holdsValue(obs) ? obs : "-");
+        done = true;
+    }
+    // 4. The whole family of a normal product gets the origin.
+    const int origin = r.integer(F::Origem);
+    if (!r.isNull(F::Origem) && code >= 1'000'000 && code <= 4'999'999 && origin >= 0 &&
+        origin <= 2) {
+        saving::InOwnTransaction(database_.AIBZEPH, [&](data::Transaction& t) {
+            data::Query q(database_.AIBZEPH, t);
+            q.setSql(kOriginUpdate);
+            q.param("origem").setInt(origin);
+            q.param("codigo").setInt(code);
+            q.execSql();
+        });
+    }
+    // 5.
+    if (r.text(F::Tabela) == "N") {
+        saving::InOwnTransaction(database_.AIBZEPH, [&](data::Transaction& t) {
+            saving_.writers().DeletePromotionRow(t, code);
+        });
+    }
+    // 6.
+    bool noNewPrices = true;
+    for (int p = 1; p <= 6; ++p)
+        noNewPrices = noNewPrices && r.number(NovoPreco(p)) == 0;
+    if (noNewPrices && r.text(F::Tabela) == "S")
+        putIntoTable(r);
+    // 7.
+    if (const int quantity = quantityOf(r); quantity > 0) {
+        saving::InOwnTransaction(database_.AIBZEPH, [&](data::Transaction& t) {
+            data::Query q(database_.AIBZEPH, t);
+            q.setSql(kQuantityUpdate);
+            q.param("Quantidade").setInt(quantity);
+            q.param("Codigo").setInt(code);
+            q.execSql();
+        });
+    }
+    if (options.AplicarPrecos && !options.NaoCalcular) {
+        // 8.1: a row the import found below its minimum prices stays as it is.
+        if (r.text(F::Calculado) == kNao)
+            return;
+        done = calculate(options, r, ruleZero, i + 1, count);
+    } else if (options.AplicarPrecos) {
+        done = writePrices(options, r, ruleZero, i + 1, count);
+    }
+    // 10.
+    r.set(F::Calculado, done ? kSim : kNao);
+    store();
+}
+
+bool BatchRunner::calculate(const RunOptions& options, ListRecord& r, bool ruleZero, int row,
+                            int count) {
+    using enum Field;
+    const int code = r.integer(F::Codigo);
+    // 8.2.
+    status("Calculando o código " + std::to_string(code) + " registro " + std::to_string(row) +
+           "/" + std::to_string(count));
+    // 8.3.
+    if (!(r.number(F::NovoPreco1) > 0))
+        return false;
+    // 8.4: entering the code clears the sheet, entering the date loads the product, leaving the
+    // entry fields runs the store's pipeline.
+    Control& codigo = sheet_.eCodigo();
+    codigo.setText(std::to_string(code));
+    codigo.setFocus();
+    sheet_.eData().setFocus();
+    sheet_.eDataEntrada().setFocus();
+    sheet_.control(eNF).setFocus();
+    sheet_.control(ePedido).setFocus();
+    // 8.5.
+    if (!r.isNull(F::Quantidade)) {
+        for (const char* name : quantityBoxes(code)) {
+            if (Control* box = form_.find(name))
+                box->setText(r.text(F::Quantidade));
+        }
+    }
+    // 8.6 - 8.11: each price in its field, the focus moving on as the clerk's does (leaving a
+    // price derives the ones after it).
+    const auto enter = [&](Field f) -> Control& {
+        Control& c = sheet_.control(f);
+        c.setFocus();
+        return c;
+    };
+    const auto newOrCurrent = [&](Field f, int i) {
+        const double np = r.number(NovoPreco(i));
+        if (np > 0)
+            sheet_.setValue(f, np);
+        else if (np == 0)
+            sheet_.setValue(f, r.number(Preco(i)));
+    };
+    enter(VlCalculado1);
+    sheet_.setValue(VlCalculado1, r.number(F::NovoPreco1));
+    enter(VlCalculado2);
+    if (!ruleZero)
+        newOrCurrent(VlCalculado2, 2);
+    for (auto [field, i] : {std::pair{VlCalculado3, 3}, std::pair{VlCalculado4, 4}}) {
+        enter(field);
+        if (ruleZero)
+            continue;
+        newOrCurrent(field, i);
+        const double np = r.number(NovoPreco(i));
+        if (options.MaiorValor && np > 0 && np < r.number(Preco(i)))
+            sheet_.setValue(field, r.number(Preco(i)));
+    }
+    enter(VlBalcao5);
+    if (!ruleZero) {
+        const double np = r.number(F::NovoPreco5);
+        if (np > 0)
+            sheet_.setValue(VlBalcao5, np);
+        else if (np == 0)
+            sheet_.setValue(VlBalcao5, sheet_.value(VlCalculado4));
+    }
+    enter(VlBalcao6);
+    if (!ruleZero) {
+        const double np = r.number(F::NovoPreco6);
+        if (np > 0)
+            sheet_.setValue(VlBalcao6, np);
+        else if (np == 0)
+            sheet_.setValue(VlBalcao6, sheet_.value(VlBalcao5) *
+                                           (state_.productInfo.IsGroupStore ? 1.1 : 1.05));
+    }
+    // 8.12.
+    r.set(F::Lucro, sheet_.value(eLucro));
+    r.set(F::CustoSaida, sheet_.value(eCusto));
+    // 8.13.
+    if (r.text(F::Tabela) == "S")
+        putIntoTable(r);
+    // 8.14.
+    if (!(options.LucroNegativo || sheet_.value(eLucro) > 0))
+        return false;
+    if (options.SalvarPrecos && code == r.integer(F::CodRef))
+        saving_.SavePreviousPrices(code);
+    form_.control("btGravar").setEnabled(true);
+    // A save that refuses (a right the user lacks, a code that is not saved) commits nothing;
+    // such a row was not saved.
+    const std::size_t commits = database_.AIBZEPH.commitCount();
+    saving_.SaveCalculation();
+    return database_.AIBZEPH.commitCount() > commits;
+}
+
+bool BatchRunner::writePrices(const RunOptions& options, const ListRecord& r, bool ruleZero,
+                              int row, int count) {
+    const int code = r.integer(F::Codigo);
+    // 9.1.
+    state_.PrecosGravadosLote = false;
+    if (options.SalvarPrecos && code == r.integer(F::CodRef))
+        saving_.SavePreviousPrices(code);
+    // 9.2.
+    status("Definindo preços para o código " + std::to_string(code) + " registro " +
+           std::to_string(row) + "/" + std::to_string(count));
+    bool done = false;
+    saving::Writers& writers = saving_.writers();
+    if (ruleZero) {
+        // 9.3: a code without a rule for its prices writes none.
+        const double np1 = r.number(F::NovoPreco1);
+        if (np1 > 0) {
+            saving::InOwnTransaction(database_.AIBZEPH, [&](data::Transaction& t) {
+                done = writers.UpdatePricesFromReference(t, code, np1);
+            });
+        }
+    } else {
+        // 9.4.
+        std::array<double, 6> prices{};
+        bool allPositive = true;
+        for (int i = 1; i <= 6; ++i) {
+            const double np = r.number(NovoPreco(i));
+            double& p = prices[static_cast<std::size_t>(i - 1)];
+            p = np > 0 ? np : r.number(Preco(i));
+            allPositive = allPositive && p > 0;
+        }
+        if (allPositive) {
+            saving::InOwnTransaction(database_.AIBZEPH, [&](data::Transaction& t) {
+                writers.UpdateSixPrices(t, code, prices);
+            });
+            done = true;
+        }
+    }
+    state_.PrecosGravadosLote = done;
+    // 9.5.
+    if (state_.PrecosGravadosLote && r.text(F::Tabela) == "S")
+        putIntoTable(r);
+    return done;
+}
+
+}  // namespace pravec::batch

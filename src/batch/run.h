@@ -1,0 +1,76 @@
+#pragma once
+// The run of "Automático": the list that the batch window was left with walks row by row through
+// the writers and the calculation sheet. Each row first writes its promotion flags, purchase
+// flags, origin, leaves or enters its promotion table and gets its sale quantity; then, with
+// prices to apply, either the sheet is driven as a clerk drives it (the code typed, the focus
+// moved through the entry fields, which loads the product and runs the store's pipeline, the new
+// prices put into the price fields, which derives the others) and the ordinary save writes it,
+// or, in price-only mode, the prices go straight into the product row. Every row ends "SIM" or
+// "NÃO" in Calculado. At the end the list with each row's margin and exit cost is written to
+// CalcTemp.xml and shown in a second batch window.
+//
+// A row writes only into the store the list was made for: a list whose first row is another
+// store's writes nothing ("Cálculo não realizado."), a later row of another store is skipped and
+// ends "NÃO". A row whose save did not write (a refusal of the save) ends "NÃO" as well.
+//
+// An error (of the sheet, a writer or the save) stops the run at its row: the rows before keep
+// what they wrote, the failing row's save is rolled back whole (a save is one transaction), and
+// CalcTemp.xml is written with the rows processed so far, the failing row "NÃO" and the rows not
+// reached as they were; then the error goes on to the window's error handler, and the main
+// window is left as after a run (progress bar hidden, footer back, focus in the code).
+//
+// Cost per row, besides the load and the save of a calculated row (the sheet's own): one
+// statement in a transaction of its own for each of the flags, purchase flags, origin, table exit,
+// table entry and quantity that the row carries, each prepared once per attachment (the texts
+// bind every value, so a run of any length prepares each text once); in price-only mode one
+// statement for the prices and, when previous prices are kept, the family's read and one write
+// per product row. No new attachment.
+
+#include <functional>
+#include <string>
+
+#include "batch/batch_command.h"
+#include "data/database.h"
+#include "pricing/sheet.h"
+#include "saving/save_calculation.h"
+#include "toolkit/application.h"
+
+namespace pravec::batch {
+
+class BatchRunner {
+  public:
+    // Adds the progress bar eProgressBar (hidden) to the main window's form of `sheet`.
+    BatchRunner(toolkit::Application& app, data::Database& database,
+                pricing::CalculationSheet& sheet, saving::Saving& saving, BatchCommand& command);
+
+    // Steps 5 onwards of "Automático" on the list the batch window was left with: the question,
+    // the store check, the row loop, CalcTemp.xml and the result view.
+    void Executar(BatchRun& run);
+
+    // After each row, with its number (from 1), the row count and the row as it ended.
+    std::function<void(int, int, const ListRecord&)> RowDone;
+
+  private:
+    // Processes row `i` of the list; the row as it ends is stored in the list.
+    void processRow(BatchRun& run, int i);
+    // Drives the sheet for a row in calculate mode; true when the row was saved.
+    bool calculate(const RunOptions& options, ListRecord& r, bool ruleZero, int row, int count);
+    // Writes a price-only row's prices; true when prices were written.
+    bool writePrices(const RunOptions& options, const ListRecord& r, bool ruleZero, int row,
+                     int count);
+    void putIntoTable(const ListRecord& r);
+    void status(const std::string& text);
+    // The main window as after a run: progress bar hidden, flags cleared, footer back.
+    void finish();
+
+    toolkit::Application& app_;
+    data::Database& database_;
+    pricing::CalculationSheet& sheet_;
+    pricing::WindowState& state_;
+    toolkit::Form& form_;
+    saving::Saving& saving_;
+    BatchCommand& command_;
+    toolkit::Control* eProgressBar_ = nullptr;
+};
+
+}  // namespace pravec::batch

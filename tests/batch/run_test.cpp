@@ -1,0 +1,386 @@
+// The run of "Automático" through the main window on real embedded databases, as a clerk runs a
+// list file: the batch window opened, the file opened there, the options ticked, "Executar",
+// "Yes"; the result view closed with "Fechar". What the rows wrote is read back from the store
+// database, and the result list from CalcTemp.xml.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "batch/list_file.h"
+#include "batch/tfrm_lote.h"
+#include "product/installation.h"
+
+namespace pravec::batch {
+namespace {
+
+using F = ListField;
+using product::test::Installation;
+using product::test::Product;
+using product::test::Window;
+using testsupport::TempDatabases;
+using toolkit::Button;
+using toolkit::ModalResult;
+
+struct Options {
+    bool precos = true;
+    bool naoCalcular = false;
+    bool salvarPrecos = false;
+    bool lucroNegativo = false;
+    bool maiorValor = false;
+};
+
+ListRecord row(int code, double novoPreco1, const std::string& store = "VORTA") {
+    ListRecord r;
+    r.set(F::Codigo, code);
+    r.set(F::CodRef, code);
+    r.set(F::Produto, "PRODUTO " + std::to_string(code));
+    r.set(F::Empresa, store);
+    if (novoPreco1 != 0)
+        r.set(F::NovoPreco1, novoPreco1);
+    return r;
+}
+
+// The results of a query on a connection of its own: columns separated by blanks, rows by "|";
+// the columns named in `skip` are left out.
+std::string query(const std::string& database, const std::string& sql,
+                  const std::set<std::string>& skip = {}) {
+    data::Connection c;
+    TempDatabases::connect(c, database);
+    data::Transaction t(c);
+    data::Query q(c, t);
+    t.start();
+    q.setSql(sql);
+    std::string out;
+    for (q.open(); !q.eof(); q.next()) {
+        if (!out.empty())
+            out += "|";
+        bool first = true;
+        for (std::size_t i = 0; i < q.fieldCount(); ++i) {
+            if (skip.contains(q.fieldName(i)))
+                continue;
+            out += (first ? "" : " ") + q.field(i).asString();
+            first = false;
+        }
+    }
+    return out;
+}
+
+class BatchRun : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        platform::setFixedNow(product::test::kNow);
+        inst = new Installation;
+        // Families 1300001 ... 1300013 at the head store and at SOLMI, each with a 50.000 copy;
+        // a cost of 60 on the sheet from its last calculation's order price.
+        for (const std::string* db : {&inst->vorta, &inst->solmi}) {
+            std::string s;
+            for (int i = 1; i <= 13; ++i) {
+                const int code = 1'300'000 + i;
+                Product p{.codigo = code, .nome = "PRODUTO", .fabricante = "FAB"};
+                for (int k = 0; k < 6; ++k)
+                    p.vorta[k] = 90 + k;
+                s += p.insert();
+                Product copy = p;
+                copy.codigo = 5'300'000 + i;
+                copy.referencia = code;
+                s += copy.insert();
+                s += "INSERT INTO Calculo (Codigo, Pedido) VALUES (" + std::to_string(code) +
+                     ", 60);\n";
+            }
+            Installation::execute(*db, s);
+        }
+    }
+    static void TearDownTestSuite() {
+        delete inst;
+        inst = nullptr;
+    }
+
+    // Runs the rows as a list file with these options; the result list as CalcTemp.xml has it.
+    std::vector<ListRecord> run(const std::vector<ListRecord>& rows, const Options& o,
+                                Button answer = Button::Yes) {
+        const auto file = w.folder.path() / "lista.xml";
+        SaveListFile(rows, file);
+        w.dialogs->answerModal([this, file, o](toolkit::Form& f) {
+            toolkit::UserInput in(f);
+            w.dialogs->answerFile(file);
+            in.click(f.control("Button4"));
+            LibraryBatchFlags().LoteAplicarPrecos = o.precos;
+            f.control("eNaoCalcular").setChecked(o.naoCalcular);
+            f.control("eSalvarPrecos").setChecked(o.salvarPrecos);
+            f.control("eLucroNegativo").setChecked(o.lucroNegativo);
+            f.control("eMaiorValor").setChecked(o.maiorValor);
+            f.control("btCalcular").setEnabled(true);
+            in.click(f.control("btCalcular"));
+            return ModalResult::Ok;
+        });
+        w.dialogs->answer(answer);
+        w.dialogs->answerModal([this](toolkit::Form& f) {
+            resultShown = true;
+            toolkit::UserInput(f).click(f.control("btFechar"));
+            return ModalResult::Cancel;
+        });
+        w.input->click(w.control("Button5"));
+        return LoadListFile(ListFolder() / kWorkingListFile);
+    }
+
+    std::string vorta(const std::string& sql, const std::set<std::string>& skip = {}) {
+        return query(inst->vorta, sql, skip);
+    }
+
+    static inline Installation* inst = nullptr;
+    Window w{*inst};
+    bool resultShown = false;
+};
+
+std::vector<std::string> calculated(const std::vector<ListRecord>& rows) {
+    std::vector<std::string> out;
+    for (const ListRecord& r : rows)
+        out.push_back(r.text(F::Calculado));
+    return out;
+}
+
+TEST_F(BatchRun, ACalculatedRowIsSavedAsTheClerkSavesIt) {
+    // The clerk, on a family like the batch's: the code, Enter, the new cash price, through the
+    // other prices, Save.
+    using enum pricing::Field;
+    w.load("VORTA", 1300013);
+    w.input->typeInto(w.sheet().control(VlCalculado1), "150");
+    for (pricing::Field f : {VlCalculado2, VlCalculado3, VlCalculado4, VlBalcao5, VlBalcao6})
+        w.input->focus(w.sheet().control(f));
+    const std::string lucro = w.text(eLucro);
+    const std::string custo = w.text(eCusto);
+    w.input->click(w.control("btGravar"));
+
+    const auto result = run({row(1300001, 150)}, {});
+    ASSERT_EQ(calculated(result), std::vector<std::string>{"SIM"});
+    EXPECT_TRUE(resultShown);
+
+    // The same rows and records but for the codes and the batch's marks.
+    const std::set<std::string> codes{"CODIGO", "CODIGO_REFERENCIA"};
+    const std::set<std::string> marks{"CODIGO", "CALCULO_LOTE", "ARQUIVO"};
+    const auto family = [](int code) {
+        return " where codigo_referencia = " + std::to_string(code) + " order by codigo";
+    };
+    const auto records = [](int code) {
+        return "select * from calculo where codigo in (select codigo from produtos where "
+               "codigo_referencia = " +
+               std::to_string(code) + ") order by codigo";
+    };
+    EXPECT_EQ(vorta("select * from produtos" + family(1300001), codes),
+              vorta("select * from produtos" + family(1300013), codes));
+    EXPECT_EQ(vorta(records(1300001), marks), vorta(records(1300013), marks));
+    EXPECT_EQ(vorta("select count(*) from log_calculo where codigo in (1300001, 5300001)"),
+              vorta("select count(*) from log_calculo where codigo in (1300013, 5300013)"));
+    EXPECT_EQ(vorta("select calculo_lote from calculo where codigo = 1300001"), "S");
+    EXPECT_EQ(vorta("select calculo_lote from calculo where codigo = 1300013"), "");
+    // The row carries the sheet's margin and exit cost.
+    EXPECT_EQ(displayText(result[0], F::Lucro), lucro);
+    EXPECT_EQ(displayText(result[0], F::CustoSaida), custo);
+    // The main window as after any run.
+    EXPECT_FALSE(w.state().CalculoEmLote);
+    EXPECT_FALSE(w.state().MarcaCalculoLote);
+    EXPECT_FALSE(w.control("eProgressBar").visible());
+    EXPECT_TRUE(w.control("eRodape").checked());
+    EXPECT_EQ(w.control("Label8").caption(), "");
+}
+
+TEST_F(BatchRun, RowsEndSimOrNaoByTheirRules) {
+    ListRecord ruleZero = row(1300002, 150);
+    // Rule 0 takes only the cash price; the others come from the sheet.
+    for (int i = 2; i <= 6; ++i)
+        ruleZero.set(NovoPreco(i), 999.0);
+    ListRecord larger = row(1300003, 150);
+    larger.set(F::RegraPrecoCalculo, 1);
+    larger.set(F::NovoPreco2, 155.0);
+    larger.set(F::NovoPreco3, 10.0);  // below the current 92: the current stays
+    larger.set(F::Preco3, 92.0);
+    larger.set(F::NovoPreco4, 170.0);  // above the current 93
+    larger.set(F::Preco4, 93.0);
+    larger.set(F::NovoPreco5, 175.0);
+    larger.set(F::NovoPreco6, 180.0);
+    ListRecord negative = row(1300004, 10);  // the cost of 60 is above the price
+    ListRecord noPrice = row(1300005, 0);
+    ListRecord belowMinimum = row(1300006, 150);
+    belowMinimum.set(F::Calculado, "NÃO");
+    belowMinimum.set(F::Flag3, "7");
+    belowMinimum.set(F::Tabela, "N");
+    belowMinimum.set(F::Quantidade, "4");
+    Installation::execute(inst->vorta,
+                          "INSERT INTO Tabela (Codigo, Promocao, CodRef) VALUES (1300006, "
+                          "'50000', 1300006);");
+
+    const auto result =
+        run({ruleZero, larger, negative, noPrice, belowMinimum}, {.maiorValor = true});
+    EXPECT_EQ(calculated(result), (std::vector<std::string>{"SIM", "SIM", "NÃO", "NÃO", "NÃO"}));
+
+    const std::string derived =
+        vorta("select vorta2, vorta3, vorta4, vorta5, vorta6 from produtos where codigo = 1300002");
+    EXPECT_EQ(derived.find("999"), std::string::npos) << derived;
+    EXPECT_EQ(vorta("select vorta1 from produtos where codigo = 1300002"), "150.00");
+    EXPECT_EQ(vorta("select vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from produtos where "
+                    "codigo = 1300003"),
+              "150.00 155.00 92.00 170.00 175.00 180.00");
+    // The negative margin and the row without a price are not saved.
+    EXPECT_EQ(vorta("select count(*) from calculo where codigo in (1300004, 1300005) and "
+                    "lancado = 'SIM'"),
+              "0");
+    EXPECT_LT(result[2].number(F::Lucro), 0);
+    // The row the import marked "NÃO" is not calculated, but writes its flags, leaves its
+    // table and gets its quantity.
+    EXPECT_EQ(result[4].text(F::Calculado), "NÃO");
+    EXPECT_EQ(vorta("select count(*) from calculo where codigo = 1300006 and lancado = 'SIM'"),
+              "0");
+    EXPECT_EQ(vorta("select flag3 from n_promocao where produto = 1300006"), "7");
+    EXPECT_EQ(vorta("select count(*) from tabela where codigo = 1300006"), "0");
+    EXPECT_EQ(vorta("select quant1, quant2, quant3, quant4 from produtos where codigo = 1300006"),
+              "4 4 4 4");
+
+    // With the option the row goes to the save, which refuses a negative margin to a user
+    // without the right: the row was not saved.
+    EXPECT_EQ(calculated(run({row(1300004, 10)}, {.lucroNegativo = true})),
+              std::vector<std::string>{"NÃO"});
+    EXPECT_EQ(vorta("select count(*) from calculo where codigo = 1300004 and lancado = 'SIM'"),
+              "0");
+    w.state().rights.PermNegativo = true;
+    EXPECT_EQ(calculated(run({row(1300004, 10)}, {.lucroNegativo = true})),
+              std::vector<std::string>{"SIM"});
+    EXPECT_EQ(vorta("select vorta1 from produtos where codigo = 1300004"), "10.00");
+}
+
+TEST_F(BatchRun, ARowThatFailsStopsTheRunWithItsRecord) {
+    std::vector<ListRecord> rows;
+    for (int code : {1300001, 1300002, 1300003, 1300005, 1300008, 1300009})
+        rows.push_back(row(code, 222));
+    // Another clerk's unfinished change of the fifth row's product.
+    data::Connection other;
+    TempDatabases::connect(other, inst->vorta);
+    data::Transaction t(other);
+    data::Query q(other, t);
+    t.start();
+    q.setSql("update produtos set estoque_atual = 1 where codigo = 1300008");
+    q.execSql();
+
+    const auto result = run(rows, {});
+    t.rollback();
+    EXPECT_EQ(calculated(result),
+              (std::vector<std::string>{"SIM", "SIM", "SIM", "SIM", "NÃO", ""}));
+    EXPECT_FALSE(resultShown);
+    EXPECT_NE(w.dialogs->messages().back().find("update conflicts"), std::string::npos)
+        << w.dialogs->messages().back();
+    EXPECT_EQ(vorta("select count(*) from produtos where codigo_referencia in (1300001, 1300002, "
+                    "1300003, 1300005) and codigo < 5000000 and vorta1 = 222"),
+              "4");
+    EXPECT_EQ(vorta("select vorta1 from produtos where codigo_referencia in (1300008, 1300009) "
+                    "order by codigo"),
+              vorta("select vorta1 from produtos where codigo_referencia in (1300008, 1300009) "
+                    "and vorta1 <> 222 order by codigo"));
+    EXPECT_EQ(vorta("select count(*) from calculo where codigo in (1300008, 5300008) and "
+                    "lancado = 'SIM'"),
+              "0");
+    // The window goes on.
+    EXPECT_FALSE(w.state().CalculoEmLote);
+    EXPECT_FALSE(w.state().MarcaCalculoLote);
+    EXPECT_FALSE(w.control("eProgressBar").visible());
+    EXPECT_TRUE(w.control("eRodape").checked());
+    w.load("VORTA", 1300008);
+    EXPECT_EQ(w.caption("lblCodigo").rfind("1300008", 0), 0u);
+}
+
+TEST_F(BatchRun, FlagsOriginAndTablesAreWrittenWithOrWithoutPrices) {
+    ListRecord flagged = row(1300007, 0);
+    flagged.set(F::Flag1, "1");
+    flagged.set(F::Flag6, "6");
+    flagged.set(F::ABC, "B");
+    flagged.set(F::Compras2, "X");
+    flagged.set(F::Obs, "COMPRAR");
+    flagged.set(F::Origem, 2);
+    flagged.set(F::Tabela, "S");
+    ListRecord copy = row(5300007, 0);
+    copy.set(F::CodRef, 1300007);
+    copy.set(F::Tabela, "S");
+    ListRecord bare = row(1300008, 0);
+    bare.set(F::ABC, "-");
+    bare.set(F::Obs, "-");
+
+    const auto result = run({flagged, copy, bare}, {.precos = false});
+    // Without prices, a row ends "SIM" when it wrote flags.
+    EXPECT_EQ(calculated(result), (std::vector<std::string>{"SIM", "NÃO", "NÃO"}));
+    EXPECT_EQ(vorta("select flag1, flag2, flag6, flag_abc from n_promocao where produto = "
+                    "1300007"),
+              "1  6 B");
+    EXPECT_EQ(vorta("select flag1, flag2, observacao from n_compras where produto = 1300007"),
+              " X COMPRAR");
+    EXPECT_EQ(vorta("select count(*) from n_promocao where produto = 1300008"), "0");
+    EXPECT_EQ(vorta("select count(*) from n_compras where produto = 1300008"), "0");
+    EXPECT_EQ(vorta("select origem_produto from produtos where codigo_referencia = 1300007"),
+              "2|2");
+    EXPECT_EQ(vorta("select codigo, promocao, codref, titulo from tabela where codref = 1300007 "
+                    "order by codigo"),
+              "1300007 INDICAR 1300007 CALCULO EM LOTE|5300007 50000 1300007 CALCULO EM LOTE");
+}
+
+TEST_F(BatchRun, PriceOnlyWritesThePricesStraight) {
+    ListRecord ruleZero = row(1300009, 100);
+    ListRecord ruleOne = row(1300010, 120);
+    ruleOne.set(F::RegraPrecoCalculo, 1);
+    for (int i = 1; i <= 6; ++i)
+        ruleOne.set(Preco(i), 90.0 + i - 1);
+    ruleOne.set(F::NovoPreco3, 130.0);
+    ruleOne.set(F::Tabela, "S");
+    ListRecord missing = row(1300011, 0);  // rule 0 without a cash price
+    missing.set(F::Flag2, "2");
+
+    const auto result =
+        run({ruleZero, ruleOne, missing}, {.naoCalcular = true, .salvarPrecos = true});
+    EXPECT_EQ(calculated(result), (std::vector<std::string>{"SIM", "SIM", "NÃO"}));
+    EXPECT_EQ(vorta("select vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from produtos where "
+                    "codigo = 1300009"),
+              "95.50 100.00 102.50 105.00 105.00 110.25");
+    // The empty new prices take the current ones.
+    EXPECT_EQ(vorta("select vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from produtos where "
+                    "codigo = 1300010"),
+              "120.00 91.00 130.00 93.00 94.00 95.00");
+    EXPECT_EQ(vorta("select promocao from tabela where codigo = 1300010"), "INDICAR");
+    // The family's prices before the run, kept.
+    EXPECT_EQ(vorta("select codigo_promocional, preco1, preco6 from preco_anterior where produto "
+                    "in (1300009, 1300010) order by codigo_promocional"),
+              "1300009 90.00 95.00|1300010 90.00 95.00|5300009 90.00 95.00|5300010 90.00 95.00");
+    EXPECT_EQ(vorta("select vorta1 from produtos where codigo = 1300011"), "90.00");
+    EXPECT_EQ(vorta("select flag2 from n_promocao where produto = 1300011"), "2");
+    EXPECT_EQ(vorta("select count(*) from calculo where codigo in (1300009, 1300010) and "
+                    "lancado = 'SIM'"),
+              "0");
+}
+
+TEST_F(BatchRun, AListOfAnotherStoreWritesNothing) {
+    ListRecord first = row(1300012, 150, "SOLMI");
+    first.set(F::Flag1, "9");
+    run({first, row(1300012, 150)}, {});
+    EXPECT_EQ(w.dialogs->messages().back(), "Cálculo não realizado.");
+    EXPECT_FALSE(resultShown);
+    EXPECT_EQ(vorta("select count(*) from n_promocao where produto = 1300012"), "0");
+    EXPECT_EQ(vorta("select count(*) from calculo where codigo = 1300012 and lancado = 'SIM'"),
+              "0");
+    EXPECT_FALSE(w.state().CalculoEmLote);
+}
+
+TEST_F(BatchRun, ALaterRowOfAnotherStoreIsSkipped) {
+    ListRecord later = row(1300012, 150, "SOLMI");
+    later.set(F::Flag1, "9");
+    const auto result = run({row(1300012, 150), later}, {});
+    EXPECT_EQ(calculated(result), (std::vector<std::string>{"SIM", "NÃO"}));
+    EXPECT_EQ(vorta("select count(*) from n_promocao where produto = 1300012"), "0");
+}
+
+TEST_F(BatchRun, NoAnswerRunsNothing) {
+    run({row(1300012, 777)}, {}, Button::No);
+    EXPECT_FALSE(resultShown);
+    EXPECT_EQ(vorta("select count(*) from produtos where vorta1 = 777"), "0");
+    EXPECT_TRUE(w.sheet().eCodigo().focused());
+}
+
+}  // namespace
+}  // namespace pravec::batch
