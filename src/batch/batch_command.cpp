@@ -31,6 +31,7 @@ void BatchCommand::Button5Click() {
         if (WindowCreated)
             WindowCreated(frm);
         frm.EmpresaLote = ListStoreCode(sheet_.eLojas().text());
+        frm.StoreCode = state_.productInfo.StoreCode;
         frm.control("btCalcular").setEnabled(false);
         flags_.LoteExecutar = false;
         flags_.LoteAplicarPrecos = false;

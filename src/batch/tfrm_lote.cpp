@@ -194,6 +194,7 @@ void TFrmLote::bindHandlers() {
     click("btCalcular", &TFrmLote::btCalcularClick);
     click("btFechar", &TFrmLote::btFecharClick);
     click("eNaoCalcular", &TFrmLote::eNaoCalcularClick);
+    click("btnPromo", &TFrmLote::btnPromoClick);
     f.control("Button9").onClick = [this](Control&) {
         Panel2_->hide();
         DBGrid1_->setFocus();

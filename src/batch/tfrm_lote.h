@@ -66,6 +66,8 @@ class TFrmLote {
 
     // The store the list is built for (the code as spreadsheets write it).
     std::string EmpresaLote;
+    // The main window's store, whose database the connection is on (the removal names it).
+    std::string StoreCode;
     // The file the open-file dialog starts on (the last one chosen in it); empty: the list folder.
     std::filesystem::path OpenDialog1FileName;
     // The import layout's file: config_columns.ini beside the host's executable, read when the
@@ -94,6 +96,9 @@ class TFrmLote {
     void btCalcularClick();  // "Executar"
     void btFecharClick();    // "Fechar"
     void eNaoCalcularClick();
+    // "Tirar Tabela": drops the menu PopupMenu1 down under the button; its items "TODAS",
+    // "50.000" ... "90.000" call RemoverDaTabela.
+    void btnPromoClick();
     void DBGrid1Enter();
     void csDadosAfterPost();
     // The code box of the code-entry panel takes digits, Backspace, Enter and Esc only.
@@ -105,6 +110,14 @@ class TFrmLote {
     // The visibility of the grid's columns from the import layout; `show` shows the price and
     // result columns.
     void OcultarColunas(bool show);
+
+    // Takes every product of the list out of the promotion table `table` ("50.000" ... "90.000")
+    // or, with "TODAS", out of all of them, in the database the connection is on, after the
+    // clerk's confirmation: the list's codes are the reference codes, a family's entry of its
+    // own code stays. Tells how many of the list's products left the table. One statement per row
+    // (prepared once), each in a transaction of its own; a database error stops at its row with a
+    // message, the rows before keeping their removal.
+    void RemoverDaTabela(const std::string& table);
 
     // Appends the rows of a spreadsheet line: the reference product `code` and those of its
     // promotion copies whose tables the layout imports, with the new prices, flags and table

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <utility>
@@ -128,6 +129,22 @@ std::optional<std::filesystem::path> QtDialogs::openFile(const std::string& titl
 toolkit::ModalResult QtDialogs::showModal(toolkit::Form& form) {
     ModalFormDialog dialog(form, activeWindow());
     return dialog.run();
+}
+
+std::optional<std::size_t> QtDialogs::popupMenu(const std::vector<std::string>& items,
+                                                const toolkit::Control& below) {
+    // The control's bottom-left corner in its form, which fills the active window.
+    QPoint corner(0, below.height());
+    for (const toolkit::Control* c = &below; c; c = c->parent())
+        corner += QPoint(c->left(), c->top());
+    QWidget* window = activeWindow();
+    QMenu menu(window);
+    for (const std::string& item : items)
+        menu.addAction(qtext(item));
+    const QAction* chosen = menu.exec(window ? window->mapToGlobal(corner) : corner);
+    if (chosen == nullptr)
+        return std::nullopt;
+    return static_cast<std::size_t>(menu.actions().indexOf(chosen));
 }
 
 QString qtFileFilter(std::string_view filter) {

@@ -19,6 +19,8 @@ class QtDialogs : public toolkit::Dialogs {
                                                   const std::string& filter,
                                                   const std::filesystem::path& folder) override;
     toolkit::ModalResult showModal(toolkit::Form& form) override;
+    std::optional<std::size_t> popupMenu(const std::vector<std::string>& items,
+                                         const toolkit::Control& below) override;
 };
 
 // A filter of "Description|*.ext;*.ext2|..." pairs as a Qt file dialog's name filter:

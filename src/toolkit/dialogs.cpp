@@ -57,6 +57,19 @@ ModalResult ScriptedDialogs::showModal(Form& form) {
     return r;
 }
 
+std::optional<std::size_t> ScriptedDialogs::popupMenu(const std::vector<std::string>& items,
+                                                      const Control& below) {
+    std::string lines;
+    for (const std::string& item : items)
+        lines += (lines.empty() ? "" : "\n") + item;
+    record({DialogKind::Menu, MessageType::Information, lines, below.name()});
+    if (menus_.empty())
+        return std::nullopt;
+    const auto answer = menus_.front();
+    menus_.pop_front();
+    return answer && *answer < items.size() ? answer : std::nullopt;
+}
+
 std::vector<std::string> ScriptedDialogs::messages() const {
     std::vector<std::string> out;
     for (const auto& d : shown_) {
@@ -134,6 +147,16 @@ std::optional<std::filesystem::path> ConsoleDialogs::openFile(const std::string&
 ModalResult ConsoleDialogs::showModal(Form& form) {
     out_ << '[' << form.caption() << "]\n";
     return ScriptedDialogs::showModal(form);
+}
+
+std::optional<std::size_t> ConsoleDialogs::popupMenu(const std::vector<std::string>& items,
+                                                     const Control& below) {
+    const auto answer = ScriptedDialogs::popupMenu(items, below);
+    out_ << '[' << below.caption() << "] ";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out_ << (i ? " | " : "") << items[i];
+    out_ << "\n  -> " << (answer ? items[*answer] : std::string("(nenhum)")) << '\n';
+    return answer;
 }
 
 }  // namespace pravec::toolkit

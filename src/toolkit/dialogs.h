@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "toolkit/control.h"
 
@@ -46,6 +47,10 @@ class Dialogs {
                                                           const std::filesystem::path& folder) = 0;
     // Shows the form modally until its modal result is set or it is closed.
     virtual ModalResult showModal(Form& form) = 0;
+    // Drops a pop-up menu of these items down under `below` (its top-left corner at the control's
+    // bottom-left corner) and returns the index of the item chosen; nullopt when it was dismissed.
+    virtual std::optional<std::size_t> popupMenu(const std::vector<std::string>& items,
+                                                 const Control& below) = 0;
 
     // Shorthands.
     void information(const std::string& text, const std::string& title = {}) {

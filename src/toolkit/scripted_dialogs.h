@@ -11,12 +11,12 @@
 
 namespace pravec::toolkit {
 
-enum class DialogKind { Message, InputBox, OpenFile, Modal };
+enum class DialogKind { Message, InputBox, OpenFile, Modal, Menu };
 
 struct ShownDialog {
     DialogKind kind;
     MessageType type = MessageType::Information;  // messages only
-    std::string text;                             // message text, prompt, or form name
+    std::string text;  // message text, prompt, form name, or a menu's items one a line
     std::string title;
 };
 
@@ -32,6 +32,8 @@ class ScriptedDialogs : public Dialogs {
                                                   const std::string& filter,
                                                   const std::filesystem::path& folder) override;
     ModalResult showModal(Form& form) override;
+    std::optional<std::size_t> popupMenu(const std::vector<std::string>& items,
+                                         const Control& below) override;
 
     // Queued answers, used in order by the dialogs of their kind.
     void answer(Button b) { buttons_.push_back(b); }
@@ -39,6 +41,8 @@ class ScriptedDialogs : public Dialogs {
     void answerFile(std::optional<std::filesystem::path> p) { files_.push_back(std::move(p)); }
     // What a modal form does while it is shown: change its controls, return its result.
     void answerModal(ModalScript script) { modals_.push_back(std::move(script)); }
+    // The menu item chosen (nullopt: the menu is dismissed, as it is without an answer).
+    void answerMenu(std::optional<std::size_t> item) { menus_.push_back(item); }
 
     const std::vector<ShownDialog>& shown() const { return shown_; }
     // The texts of the message boxes shown, in order.
@@ -53,6 +57,7 @@ class ScriptedDialogs : public Dialogs {
     std::deque<std::optional<std::string>> inputs_;
     std::deque<std::optional<std::filesystem::path>> files_;
     std::deque<ModalScript> modals_;
+    std::deque<std::optional<std::size_t>> menus_;
     std::vector<ShownDialog> shown_;
 };
 
@@ -71,6 +76,8 @@ class ConsoleDialogs : public ScriptedDialogs {
                                                   const std::string& filter,
                                                   const std::filesystem::path& folder) override;
     ModalResult showModal(Form& form) override;
+    std::optional<std::size_t> popupMenu(const std::vector<std::string>& items,
+                                         const Control& below) override;
 
   private:
     std::ostream& out_;

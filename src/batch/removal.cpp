@@ -1,0 +1,84 @@
+// "Tirar Tabela" of the batch window: the list's products out of a promotion table.
+
+#include <array>
+#include <exception>
+#include <string_view>
+
+#include "batch/tfrm_lote.h"
+
+namespace pravec::batch {
+
+namespace {
+
+struct RemovalItem {
+    const char* name;     // the menu item
+    const char* caption;  // and the table it names
+    const char* line;     // the statement's second line
+};
+
+constexpr std::array<RemovalItem, 6> kPopupMenu1{{
+    {"ODAS1", "TODAS", "AND CODIGO <> CODREF"},
+    {"N500001", "50.000", "AND CODIGO BETWEEN 5000000 AND 5999999"},
+    {"N600001", "60.000", "AND CODIGO BETWEEN 6000000 AND 6999999"},
+    {"N700001", "70.000", "AND CODIGO BETWEEN 7000000 AND 7999999"},
+    {"N801", "80.000", "AND CODIGO BETWEEN 8000000 AND 8999999"},
+    {"N900001", "90.000", "AND CODIGO BETWEEN 9000000 AND 9999999"},
+}};
+
+}  // namespace
+
+void TFrmLote::btnPromoClick() {
+    std::vector<std::string> captions;
+    for (const RemovalItem& item : kPopupMenu1)
+        captions.emplace_back(item.caption);
+    if (const auto chosen = app_.dialogs().popupMenu(captions, control("btnPromo")))
+        RemoverDaTabela(kPopupMenu1[*chosen].caption);
+}
+
+void TFrmLote::RemoverDaTabela(const std::string& table) {
+    const RemovalItem* item = nullptr;
+    for (const RemovalItem& i : kPopupMenu1) {
+        if (table == i.caption)
+            item = &i;
+    }
+    if (item == nullptr)
+        return;
+    toolkit::Dialogs& dialogs = app_.dialogs();
+    // 1.
+    if (dialogs.message(
+            "Deseja remover estes produtos da tabela " + table + " na empresa " + StoreCode + "?",
+            toolkit::MessageType::Confirmation, toolkit::Buttons::YesNo,
+            "Confirmação") != toolkit::Button::Yes) {
+        return;
+    }
+    // 2. The code is the family's reference code; a row whose product had no entry there did
+    // not leave the table and is not counted.
+    const std::vector<ListRecord>& list = rows();
+    const std::string sql = std::string("DELETE FROM TABELA WHERE CODREF = :Codigo\n") + item->line;
+    int count = 0;
+    try {
+        for (const ListRecord& r : list) {
+            restartTransaction();
+            qry_.setSql(sql);
+            qry_.param("Codigo").setInt(r.integer(ListField::Codigo));
+            qry_.execSql();
+            const bool removed = qry_.rowsAffected() > 0;
+            tra_.commit();
+            if (removed)
+                ++count;
+        }
+    } catch (const std::exception&) {
+        // 4.
+        tra_.rollback();
+        dialogs.information("Ocorreu algum erro ao tenter remover os produtos da tabela " + table);
+        return;
+    }
+    // 3.
+    if (count > 0) {
+        dialogs.information(std::to_string(count) + " produtos foram removidos da tabela " + table);
+    } else {
+        dialogs.information("Nenhum produto para ser removido da tabela " + table);
+    }
+}
+
+}  // namespace pravec::batch
