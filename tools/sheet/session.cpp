@@ -7,6 +7,7 @@
 
 #include "data/stores.h"
 #include "toolkit/keys.h"
+#include "tools/common/console.h"
 
 namespace pravec::tools {
 
@@ -45,13 +46,6 @@ constexpr std::array<std::pair<const char*, toolkit::Button>, 4> kAnswers{{
     {"cancel", toolkit::Button::Cancel},
 }};
 
-// The argument's name, without a value written into it.
-std::string nameOf(const std::string& argument) {
-    if (argument.rfind("--", 0) != 0)
-        return {};
-    return argument.substr(0, argument.find('='));
-}
-
 // The options that take a value, as the next argument.
 constexpr std::array<const char*, 9> kValued{"--folder", "--database", "--user",
                                              "--store",  "--code",     "--type",
@@ -89,7 +83,7 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
             continue;
         }
         if (std::find(kValued.begin(), kValued.end(), arg) == kValued.end()) {
-            const std::string name = nameOf(arg);
+            const std::string name = optionName(arg);
             if (name.empty())
                 return refuse("argumento inesperado na posição " + std::to_string(i + 1));
             return refuse("argumento desconhecido " + name);

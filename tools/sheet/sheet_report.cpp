@@ -1,19 +1,8 @@
 #include "tools/sheet/sheet_report.h"
 
-#include <charconv>
-#include <cmath>
-
 namespace pravec::tools {
 
 namespace {
-
-std::string jsonNumber(double v) {
-    if (!std::isfinite(v))
-        return "null";
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : "null";
-}
 
 const char* jsonBool(bool b) {
     return b ? "true" : "false";
@@ -35,46 +24,6 @@ class Members {
 };
 
 }  // namespace
-
-std::string jsonString(std::string_view text) {
-    static const char* const hex = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 0xF];
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    return out + "\"";
-}
 
 std::string SheetReport(mainwindow::TFormPrincipal& window,
                         const std::vector<std::string>& messages) {

@@ -16,11 +16,9 @@
 #include <vector>
 
 #include "mainwindow/form_principal.h"
+#include "tools/common/console.h"
 
 namespace pravec::tools {
-
-// A JSON string literal of UTF-8 text: quotes, backslashes and control characters escaped.
-std::string jsonString(std::string_view text);
 
 std::string SheetReport(mainwindow::TFormPrincipal& window,
                         const std::vector<std::string>& messages);

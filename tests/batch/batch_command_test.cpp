@@ -1,0 +1,84 @@
+// pravec-batch on an installation folder: a list file run to its end, printed as JSON, and the
+// exit status of a run that does not take place.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "batch/list_file.h"
+#include "platform/temp_folder.h"
+#include "product/installation.h"
+
+namespace pravec::batch {
+namespace {
+
+using F = ListField;
+using product::test::Installation;
+using product::test::kClerk;
+using product::test::Product;
+using testsupport::TempDatabases;
+
+struct CommandResult {
+    int status;
+    std::string out;
+};
+
+CommandResult batchCommand(const std::string& arguments) {
+    const std::string command = "printf '%s\\n' " + std::string(TempDatabases::kPassword) + " | " +
+                                PRAVEC_BATCH + " --password-stdin " + arguments + " 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    CommandResult run{-1, {}};
+    if (pipe == nullptr)
+        return run;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+        run.out.append(buf, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(BatchCommandLine, RunsAListFileAndPrintsTheResultList) {
+    Installation inst;
+    Installation::execute(inst.vorta, Product{.codigo = 1000001,
+                                              .nome = "PNEU",
+                                              .fabricante = "FAB",
+                                              .vorta = {90, 91, 92, 93, 94, 95}}
+                                          .insert());
+    platform::test::TempFolder folder;
+    std::ofstream(folder.path() / "dbconfig.ini", std::ios::binary) << inst.config();
+    const std::string installation = "--folder " + folder.path().string() + " --user " + kClerk;
+
+    ListRecord r;
+    r.set(F::Codigo, 1000001);
+    r.set(F::Empresa, "VORTA");
+    r.set(F::RegraPrecoCalculo, 1);
+    for (int i = 1; i <= 6; ++i)
+        r.set(NovoPreco(i), 100.0 + i);
+    const auto list = folder.path() / "lista.xml";
+    SaveListFile({r}, list);
+
+    const CommandResult done = batchCommand(installation + " --list " + list.string() +
+                                            " --aplicar-precos --nao-calcular");
+    EXPECT_EQ(done.status, 0) << done.out;
+    for (const char* expected :
+         {"\"ran\": true", "\"Calculado\": \"SIM\"", "\"Precos\": [101, 102, 103, 104, 105, 106]"})
+        EXPECT_NE(done.out.find(expected), std::string::npos) << expected << "\n" << done.out;
+
+    // A list of another store: nothing runs, and the status says so.
+    r.set(F::Empresa, "SOLMI");
+    SaveListFile({r}, list);
+    const CommandResult refused = batchCommand(installation + " --list " + list.string());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.out.find("\"ran\": false"), std::string::npos) << refused.out;
+    EXPECT_NE(refused.out.find("Cálculo não realizado."), std::string::npos) << refused.out;
+
+    EXPECT_EQ(batchCommand(installation + " --list /nowhere.xml").status, 1);
+    EXPECT_EQ(batchCommand(installation + " --password=segredo --list x").status, 2);
+}
+
+}  // namespace
+}  // namespace pravec::batch

@@ -1,0 +1,298 @@
+// pravec-batch: the batch run without a display. Opens the main window on an installation as
+// pravec-sheet does, chooses the store, and runs "Automático" as a clerk runs a list file: the
+// batch window opened, the file opened there ("Abrir"), the run's options as the flags give them,
+// "Executar", Yes to the question; the result view is closed with "Fechar". Prints the result
+// list as one JSON object on standard output:
+//
+//   {"store": "VORTA", "file": "...", "ran": true, "rows": [{"Codigo": 1000001, ...,
+//    "Calculado": "SIM", "Lucro": 28.23, "CustoSaida": 107.66, "Precos": [150, ...]}, ...],
+//    "messages": [...]}
+//
+// where every row carries the list's non-empty fields and, when it ended "SIM" with prices to
+// apply, "Precos": the six prices of its product row after the run. A progress line on standard
+// error follows the rows; dialogs are printed there too, with the answer they got.
+//
+// The password is asked on the terminal without echo, or read from the first line of standard
+// input with --password-stdin; it is never an argument.
+//
+// Exit status: 0 when the list ran to its end; 1 when the installation could not be opened, the
+// list could not be read, the run did not take place (a list of another store, an empty list) or
+// it stopped on an error (the rows before it keep what they wrote; the JSON shows each row as it
+// ended, the failing one "NÃO"); 2 for refused arguments. SIGINT and SIGTERM end the program at
+// once (status 128 + the signal).
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/list_file.h"
+#include "batch/tfrm_lote.h"
+#include "data/stores.h"
+#include "mainwindow/form_principal.h"
+#include "toolkit/scripted_dialogs.h"
+#include "toolkit/user_input.h"
+#include "tools/common/console.h"
+
+namespace {
+
+using namespace pravec;
+using batch::ListField;
+
+const char* const kProgram = "pravec-batch";
+
+const char* const kUsage =
+    "uso: pravec-batch (--folder PASTA | --database CONEXAO) --user NOME [--password-stdin]\n"
+    "                  [--store LOJA] --list ARQUIVO [OPÇÕES...]\n"
+    "  --folder PASTA        uma instalação: PASTA tem o dbconfig.ini, cuja entrada VORTA é\n"
+    "                        aberta\n"
+    "  --database CONEXAO    um texto de conexão (o caminho de um arquivo, ou host:caminho)\n"
+    "  --user NOME           o usuário da conexão\n"
+    "  --password-stdin      lê a senha da primeira linha da entrada padrão em vez de pedi-la no\n"
+    "                        terminal\n"
+    "  --store LOJA          a loja escolhida antes do cálculo (sem ela, VORTA)\n"
+    "  --list ARQUIVO        a lista (XML) aberta na janela do cálculo em lote\n"
+    "Opções do cálculo, como as caixas da janela:\n"
+    "  --aplicar-precos      a lista traz preços a aplicar (sem ela só flags, tabelas e\n"
+    "                        quantidades)\n"
+    "  --nao-calcular        \"Não calcular\": os preços vão direto ao produto\n"
+    "  --guardar-precos      \"Guardar Preço Anterior\"\n"
+    "  --lucro-negativo      \"Permitir Lucro Negativo\"\n"
+    "  --maior-valor         \"Considerar o maior valor (P3 / P4)\"\n";
+
+struct Options {
+    std::optional<std::string> folder, database, user, store, list;
+    bool passwordStdin = false;
+    bool help = false;
+    bool aplicarPrecos = false, naoCalcular = false, guardarPrecos = false, lucroNegativo = false,
+         maiorValor = false;
+};
+
+int usage(const std::string& problem) {
+    std::cerr << kProgram << ": " << problem << '\n' << kUsage;
+    return 2;
+}
+
+// The options, or the reason they are refused (a refused argument is named without its value).
+std::string parse(const std::vector<std::string>& arguments, Options& o) {
+    const std::array<std::pair<const char*, bool Options::*>, 7> switches{{
+        {"--password-stdin", &Options::passwordStdin},
+        {"--help", &Options::help},
+        {"--aplicar-precos", &Options::aplicarPrecos},
+        {"--nao-calcular", &Options::naoCalcular},
+        {"--guardar-precos", &Options::guardarPrecos},
+        {"--lucro-negativo", &Options::lucroNegativo},
+        {"--maior-valor", &Options::maiorValor},
+    }};
+    const std::array<std::pair<const char*, std::optional<std::string> Options::*>, 5> valued{{
+        {"--folder", &Options::folder},
+        {"--database", &Options::database},
+        {"--user", &Options::user},
+        {"--store", &Options::store},
+        {"--list", &Options::list},
+    }};
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        const auto flag = std::find_if(switches.begin(), switches.end(),
+                                       [&](const auto& s) { return arg == s.first; });
+        if (flag != switches.end()) {
+            o.*(flag->second) = true;
+            continue;
+        }
+        const auto option = std::find_if(valued.begin(), valued.end(),
+                                         [&](const auto& v) { return arg == v.first; });
+        if (option == valued.end()) {
+            const std::string name = tools::optionName(arg);
+            return name.empty() ? "argumento inesperado na posição " + std::to_string(i + 1)
+                                : "argumento desconhecido " + name;
+        }
+        if (i + 1 >= arguments.size())
+            return arg + " precisa de um valor";
+        o.*(option->second) = arguments[++i];
+    }
+    if (o.help)
+        return {};
+    if (o.folder.has_value() == o.database.has_value())
+        return "dê --folder ou --database, um dos dois";
+    if (!o.user)
+        return "falta --user";
+    if (!o.list)
+        return "falta --list";
+    if (o.store && !data::findStore(*o.store))
+        return "loja desconhecida " + *o.store;
+    return {};
+}
+
+// One row of the result as JSON: its non-empty fields, and the prices of its product row.
+std::string rowJson(const batch::ListRecord& r, const std::optional<std::array<double, 6>>& p) {
+    std::string out = "{";
+    for (std::size_t f = 0; f < batch::kListFieldCount; ++f) {
+        const auto field = static_cast<ListField>(f);
+        if (r.isNull(field))
+            continue;
+        const batch::ListFieldSpec& spec = batch::fieldSpec(field);
+        out += (out.size() > 1 ? ", " : "") + tools::jsonString(spec.name) + ": ";
+        switch (spec.type) {
+            case batch::ListFieldType::Integer:
+                out += std::to_string(r.integer(field));
+                break;
+            case batch::ListFieldType::Float:
+                out += tools::jsonNumber(r.number(field));
+                break;
+            case batch::ListFieldType::Text:
+                out += tools::jsonString(r.text(field));
+                break;
+        }
+    }
+    if (p) {
+        out += ", \"Precos\": [";
+        for (std::size_t i = 0; i < p->size(); ++i)
+            out += (i ? ", " : "") + tools::jsonNumber((*p)[i]);
+        out += "]";
+    }
+    return out + "}";
+}
+
+int run(const Options& options) {
+    std::string databaseName;
+    if (options.folder) {
+        const auto database = tools::installationDatabase(kProgram, *options.folder);
+        if (!database)
+            return 1;
+        databaseName = *database;
+    } else {
+        databaseName = *options.database;
+    }
+    // The list is read before anything opens: a file that is no list is told at once.
+    const std::filesystem::path list = std::filesystem::absolute(*options.list);
+    try {
+        batch::LoadListFile(list);
+    } catch (const std::exception& e) {
+        std::cerr << kProgram << ": " << e.what() << '\n';
+        return 1;
+    }
+
+    std::optional<std::string> password = tools::readPassword(kProgram, options.passwordStdin);
+    if (!password)
+        return 1;
+
+    toolkit::Application app;
+    auto dialogs = std::make_shared<toolkit::ConsoleDialogs>();
+    app.setDialogs(dialogs);
+    mainwindow::TFormPrincipal window(app);
+    std::size_t errorsHandled = 0;
+    app.setErrorHandler(
+        [&](const std::exception& e) {
+            ++errorsHandled;
+            window.HandleError(e);
+        },
+        &window);
+    try {
+        window.open("Pravec", databaseName, *options.user, *password);
+    } catch (const std::exception& e) {
+        tools::forget(*password);
+        std::cerr << kProgram << ": " << e.what() << '\n';
+        return 1;
+    }
+    tools::forget(*password);
+
+    toolkit::UserInput input(window.form());
+    if (options.store)
+        input.choose(window.sheet().eLojas(), *options.store);
+    const std::string store = window.sheet().eLojas().text();
+
+    // The progress line: rewritten in place on a terminal, one line a row elsewhere.
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    window.batchRunner().RowDone = [terminal](int row, int count, const batch::ListRecord& r) {
+        std::cerr << (terminal ? "\r" : "") << kProgram << ": " << row << '/' << count << " código "
+                  << r.integer(ListField::Codigo) << ' ' << r.text(ListField::Calculado)
+                  << (terminal && row < count ? "" : "\n") << std::flush;
+    };
+
+    bool ran = false;
+    dialogs->answerModal([&](toolkit::Form& f) {
+        toolkit::UserInput in(f);
+        dialogs->answerFile(list);
+        in.click(f.control("Button4"));
+        batch::LibraryBatchFlags().LoteAplicarPrecos = options.aplicarPrecos;
+        f.control("eNaoCalcular").setChecked(options.naoCalcular);
+        f.control("eSalvarPrecos").setChecked(options.guardarPrecos);
+        f.control("eLucroNegativo").setChecked(options.lucroNegativo);
+        f.control("eMaiorValor").setChecked(options.maiorValor);
+        // The question that follows "Executar" is answered Yes.
+        dialogs->answer(toolkit::Button::Yes);
+        f.control("btCalcular").setEnabled(true);
+        in.click(f.control("btCalcular"));
+        return toolkit::ModalResult::Ok;
+    });
+    dialogs->answerModal([&](toolkit::Form& f) {
+        ran = true;
+        toolkit::UserInput(f).click(f.control("btFechar"));
+        return toolkit::ModalResult::Cancel;
+    });
+    input.click(window.form().control("Button5"));
+
+    // The rows as they ended: CalcTemp.xml, which the run writes also when it stops on an error.
+    std::vector<batch::ListRecord> rows;
+    try {
+        rows = batch::LoadListFile(batch::ListFolder() / batch::kWorkingListFile);
+    } catch (const std::exception& e) {
+        std::cerr << kProgram << ": " << e.what() << '\n';
+        ++errorsHandled;
+    }
+    std::string json = "{\"store\": " + tools::jsonString(store) +
+                       ", \"file\": " + tools::jsonString(list.string()) +
+                       ", \"ran\": " + (ran ? "true" : "false") + ", \"rows\": [";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const batch::ListRecord& r = rows[i];
+        std::optional<std::array<double, 6>> prices;
+        if (options.aplicarPrecos && r.text(ListField::Calculado) == "SIM") {
+            try {
+                data::Query& q = window.database().read(
+                    "select vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from produtos where "
+                    "codigo = :Codigo");
+                q.param("Codigo").setInt(r.integer(ListField::Codigo));
+                q.open();
+                if (!q.eof()) {
+                    prices.emplace();
+                    for (std::size_t k = 0; k < 6; ++k)
+                        (*prices)[k] = q.field(k).asDouble();
+                }
+                q.close();
+            } catch (const std::exception& e) {
+                std::cerr << kProgram << ": " << e.what() << '\n';
+                ++errorsHandled;
+            }
+        }
+        json += (i ? ",\n  " : "\n  ") + rowJson(r, prices);
+    }
+    json += "],\n \"messages\": [";
+    const std::vector<std::string> messages = dialogs->messages();
+    for (std::size_t i = 0; i < messages.size(); ++i)
+        json += (i ? ", " : "") + tools::jsonString(messages[i]);
+    std::cout << json << "]}\n" << std::flush;
+
+    input.closeForm();
+    app.removeErrorHandler(&window);
+    return ran && errorsHandled == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tools::endOnSignals(kProgram);
+    Options options;
+    if (const std::string refusal = parse(std::vector<std::string>(argv + 1, argv + argc), options);
+        !refusal.empty()) {
+        return usage(refusal);
+    }
+    if (options.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    return run(options);
+}
