@@ -11,15 +11,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <map>
-#include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "data/sql_text.h"
 #include "demo_window.h"
-#include "support/program_statements.h"
+#include "save_floor.h"
 
 namespace pravec::bench {
 namespace {
@@ -29,66 +25,6 @@ using Clock = std::chrono::steady_clock;
 DemoFolder& demoFolder() {
     static DemoFolder folder("bench-save");
     return folder;
-}
-
-const char* statement(std::string_view name) {
-    for (const testsupport::ProgramStatement& s : testsupport::kProgramStatements) {
-        if (s.name == name)
-            return s.sql;
-    }
-    throw std::logic_error(std::string(name));
-}
-
-// A row of Produtos and its calculation record as the save left them, by column name in capitals.
-struct SavedRow {
-    std::map<std::string, data::Value> product, record;
-};
-
-std::map<std::string, data::Value> rowOf(data::Connection& c, const std::string& sql) {
-    data::Transaction t(c);
-    data::Query q(c, t);
-    t.start();
-    q.setSql(sql);
-    q.open();
-    std::map<std::string, data::Value> row;
-    for (std::size_t i = 0; i < q.fieldCount(); ++i)
-        row[data::upperName(q.fieldName(i))] = q.field(i);
-    return row;
-}
-
-std::vector<SavedRow> savedRows(data::Connection& c, const std::vector<std::string>& codes) {
-    std::vector<SavedRow> rows;
-    for (const std::string& code : codes) {
-        rows.push_back({rowOf(c, "select * from produtos where codigo = " + code),
-                        rowOf(c, "select * from calculo where codigo = " + code)});
-    }
-    return rows;
-}
-
-// The statements of one save without the window, on the rows it wrote and with the values it
-// wrote: the family's CAT when the save wrote it, the product row and the calculation record of
-// each row of the family, the promotion table's clean-up; one transaction, one commit.
-void floorSave(data::Connection& c, int code, const std::vector<SavedRow>& rows, bool cat) {
-    data::Transaction t(c);
-    data::Query q(c, t);
-    t.start();
-    auto run = [&](const char* sql, const std::map<std::string, data::Value>& values) {
-        q.setSql(sql);
-        for (const std::string& name : data::toPositional(sql).names)
-            q.param(name) = values.at(name);
-        q.execSql();
-    };
-    if (cat) {
-        std::map<std::string, data::Value> values{{"CAT", rows.at(0).product.at("CAT")}};
-        values["CODIGO"].setInt(code);
-        run(statement("family CAT"), values);
-    }
-    for (const SavedRow& row : rows) {
-        run(statement("product prices"), row.product);
-        run(statement("calculation history"), row.record);
-    }
-    run(statement("promotion clean-up"), {});
-    t.commit();
 }
 
 enum class Family { AllCopies, NoCopies };

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ inline std::filesystem::path keptFolder;
 // it is the folder of --folder.
 class DemoFolder {
   public:
-    explicit DemoFolder(const std::string& name)
+    // The small installation, the large one with --large, or one of `size`.
+    explicit DemoFolder(const std::string& name, std::optional<demo::DemoSize> size = {})
         : folder_(!keptFolder.empty() ? keptFolder
                                       : std::filesystem::temp_directory_path() /
                                             ("pravec-" + name + "-" + std::to_string(getpid()))),
@@ -43,12 +45,13 @@ class DemoFolder {
             for (const std::string& key : ini.keys("DB"))
                 paths[key] = ini.value("DB", key);
         } else {
-            const auto size = largeInstallation ? demo::DemoSize::large() : demo::DemoSize::small();
+            if (!size)
+                size = largeInstallation ? demo::DemoSize::large() : demo::DemoSize::small();
             demo::DemoOptions options;
             // Nothing has used the Firebird client yet and no other thread runs: the databases
             // may be written by forked workers, which scale with the cores.
             options.workers = demo::DemoOptions::Workers::Processes;
-            for (const auto& db : demo::createInstallation(folder_, size, 1, options).databases)
+            for (const auto& db : demo::createInstallation(folder_, *size, 1, options).databases)
                 paths[db.key] = db.path.string();
         }
         vorta = paths.at("VORTA");
