@@ -41,6 +41,8 @@ class ScriptedDialogs : public Dialogs {
     void answerFile(std::optional<std::filesystem::path> p) { files_.push_back(std::move(p)); }
     // What a modal form does while it is shown: change its controls, return its result.
     void answerModal(ModalScript script) { modals_.push_back(std::move(script)); }
+    // Drops the answers of message boxes not used yet.
+    void forgetButtonAnswers() { buttons_.clear(); }
     // The menu item chosen (nullopt: the menu is dismissed, as it is without an answer).
     void answerMenu(std::optional<std::size_t> item) { menus_.push_back(item); }
 

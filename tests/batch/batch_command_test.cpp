@@ -9,8 +9,10 @@
 #include <fstream>
 
 #include "batch/list_file.h"
+#include "config/import_layout.h"
 #include "platform/temp_folder.h"
 #include "product/installation.h"
+#include "workbook/fixtures.h"
 
 namespace pravec::batch {
 namespace {
@@ -47,7 +49,8 @@ TEST(BatchCommandLine, RunsAListFileAndPrintsTheResultList) {
                                               .nome = "PNEU",
                                               .fabricante = "FAB",
                                               .vorta = {90, 91, 92, 93, 94, 95}}
-                                          .insert());
+                                              .insert() +
+                                          "UPDATE Produtos SET Tabela = 'NR';\n");
     platform::test::TempFolder folder;
     std::ofstream(folder.path() / "dbconfig.ini", std::ios::binary) << inst.config();
     const std::string installation = "--folder " + folder.path().string() + " --user " + kClerk;
@@ -75,6 +78,28 @@ TEST(BatchCommandLine, RunsAListFileAndPrintsTheResultList) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.out.find("\"ran\": false"), std::string::npos) << refused.out;
     EXPECT_NE(refused.out.find("Cálculo não realizado."), std::string::npos) << refused.out;
+
+    // A spreadsheet imported with the layout of a file of its own: code, store and the six new
+    // prices of the normal table, its own rule.
+    config::ImportLayout layout;
+    layout.LinhaCabecalho = 1;
+    layout.NumeroAba = 1;
+    layout.ColCodigo = "A";
+    layout.ColEmpresa = "B";
+    layout.TabNormal.RegraPrecoCalculo = 1;
+    std::vector<workbook::test::WrittenCell> cells{{2, 1, 1000001.0}, {2, 2, "VORTA"}};
+    for (int i = 0; i < 6; ++i) {
+        layout.TabNormal.ColPreco[static_cast<std::size_t>(i)] = std::string(1, char('C' + i));
+        cells.push_back({2, 3 + i, 200.0 + i});
+    }
+    config::GravarColunas(layout, folder.path() / "layout.ini");
+    workbook::test::writeXlsx(folder.path() / "precos.xlsx", {{"Precos", cells}});
+    const CommandResult imported =
+        batchCommand(installation + " --spreadsheet " + (folder.path() / "precos.xlsx").string() +
+                     " --config " + (folder.path() / "layout.ini").string() + " --nao-calcular");
+    EXPECT_EQ(imported.status, 0) << imported.out;
+    EXPECT_NE(imported.out.find("\"Precos\": [200, 201, 202, 203, 204, 205]"), std::string::npos)
+        << imported.out;
 
     EXPECT_EQ(batchCommand(installation + " --list /nowhere.xml").status, 1);
     EXPECT_EQ(batchCommand(installation + " --password=segredo --list x").status, 2);

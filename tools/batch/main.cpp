@@ -1,8 +1,10 @@
 // pravec-batch: the batch run without a display. Opens the main window on an installation as
-// pravec-sheet does, chooses the store, and runs "Automático" as a clerk runs a list file: the
-// batch window opened, the file opened there ("Abrir"), the run's options as the flags give them,
-// "Executar", Yes to the question; the result view is closed with "Fechar". Prints the result
-// list as one JSON object on standard output:
+// pravec-sheet does, chooses the store, and runs "Automático" as a clerk runs a list: the batch
+// window opened, a list file opened there ("Abrir") or a spreadsheet imported (the steps of
+// "Importar Excel" after its dialogs, with the installation's config_columns.ini or the layout of
+// --config; --guardar-precos answers its question about previous prices), the run's options as
+// the flags give them, "Executar", Yes to the question; the result view is closed with "Fechar".
+// Prints the result list as one JSON object on standard output:
 //
 //   {"store": "VORTA", "file": "...", "ran": true, "rows": [{"Codigo": 1000001, ...,
 //    "Calculado": "SIM", "Lucro": 28.23, "CustoSaida": 107.66, "Precos": [150, ...]}, ...],
@@ -16,7 +18,8 @@
 // input with --password-stdin; it is never an argument.
 //
 // Exit status: 0 when the list ran to its end; 1 when the installation could not be opened, the
-// list could not be read, the run did not take place (a list of another store, an empty list) or
+// list or spreadsheet could not be read, the run did not take place (a list of another store, an
+// import without rows) or
 // it stopped on an error (the rows before it keep what they wrote; the JSON shows each row as it
 // ended, the failing one "NÃO"); 2 for refused arguments. SIGINT and SIGTERM end the program at
 // once (status 128 + the signal).
@@ -30,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/import.h"
 #include "batch/list_file.h"
 #include "batch/tfrm_lote.h"
 #include "data/stores.h"
@@ -47,7 +51,9 @@ const char* const kProgram = "pravec-batch";
 
 const char* const kUsage =
     "uso: pravec-batch (--folder PASTA | --database CONEXAO) --user NOME [--password-stdin]\n"
-    "                  [--store LOJA] --list ARQUIVO [OPÇÕES...]\n"
+    "                  [--store LOJA] (--list ARQUIVO | --spreadsheet PLANILHA [--config "
+    "ARQUIVO])\n"
+    "                  [OPÇÕES...]\n"
     "  --folder PASTA        uma instalação: PASTA tem o dbconfig.ini, cuja entrada VORTA é\n"
     "                        aberta\n"
     "  --database CONEXAO    um texto de conexão (o caminho de um arquivo, ou host:caminho)\n"
@@ -55,17 +61,21 @@ const char* const kUsage =
     "  --password-stdin      lê a senha da primeira linha da entrada padrão em vez de pedi-la no\n"
     "                        terminal\n"
     "  --store LOJA          a loja escolhida antes do cálculo (sem ela, VORTA)\n"
-    "  --list ARQUIVO        a lista (XML) aberta na janela do cálculo em lote\n"
+    "  --list ARQUIVO        a lista (XML) aberta na janela do cálculo em lote (\"Abrir\")\n"
+    "  --spreadsheet PLANILHA  a planilha (.xlsx, .xls, .ods) importada na janela (\"Importar\n"
+    "                        Excel\"), com o layout do config_columns.ini da instalação\n"
+    "  --config ARQUIVO      o config_columns.ini do layout da importação\n"
     "Opções do cálculo, como as caixas da janela:\n"
     "  --aplicar-precos      a lista traz preços a aplicar (sem ela só flags, tabelas e\n"
     "                        quantidades)\n"
     "  --nao-calcular        \"Não calcular\": os preços vão direto ao produto\n"
-    "  --guardar-precos      \"Guardar Preço Anterior\"\n"
+    "  --guardar-precos      \"Guardar Preço Anterior\" (na importação: Sim à pergunta dos preços\n"
+    "                        anteriores)\n"
     "  --lucro-negativo      \"Permitir Lucro Negativo\"\n"
     "  --maior-valor         \"Considerar o maior valor (P3 / P4)\"\n";
 
 struct Options {
-    std::optional<std::string> folder, database, user, store, list;
+    std::optional<std::string> folder, database, user, store, list, spreadsheet, config;
     bool passwordStdin = false;
     bool help = false;
     bool aplicarPrecos = false, naoCalcular = false, guardarPrecos = false, lucroNegativo = false,
@@ -88,12 +98,14 @@ std::string parse(const std::vector<std::string>& arguments, Options& o) {
         {"--lucro-negativo", &Options::lucroNegativo},
         {"--maior-valor", &Options::maiorValor},
     }};
-    const std::array<std::pair<const char*, std::optional<std::string> Options::*>, 5> valued{{
+    const std::array<std::pair<const char*, std::optional<std::string> Options::*>, 7> valued{{
         {"--folder", &Options::folder},
         {"--database", &Options::database},
         {"--user", &Options::user},
         {"--store", &Options::store},
         {"--list", &Options::list},
+        {"--spreadsheet", &Options::spreadsheet},
+        {"--config", &Options::config},
     }};
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
@@ -120,8 +132,10 @@ std::string parse(const std::vector<std::string>& arguments, Options& o) {
         return "dê --folder ou --database, um dos dois";
     if (!o.user)
         return "falta --user";
-    if (!o.list)
-        return "falta --list";
+    if (o.list.has_value() == o.spreadsheet.has_value())
+        return "dê --list ou --spreadsheet, um dos dois";
+    if (o.config && !o.spreadsheet)
+        return "--config é o layout de --spreadsheet";
     if (o.store && !data::findStore(*o.store))
         return "loja desconhecida " + *o.store;
     return {};
@@ -167,12 +181,18 @@ int run(const Options& options) {
     } else {
         databaseName = *options.database;
     }
-    // The list is read before anything opens: a file that is no list is told at once.
-    const std::filesystem::path list = std::filesystem::absolute(*options.list);
-    try {
-        batch::LoadListFile(list);
-    } catch (const std::exception& e) {
-        std::cerr << kProgram << ": " << e.what() << '\n';
+    // A list is read before anything opens: a file that is no list is told at once.
+    const std::filesystem::path list =
+        std::filesystem::absolute(options.list ? *options.list : *options.spreadsheet);
+    if (options.list) {
+        try {
+            batch::LoadListFile(list);
+        } catch (const std::exception& e) {
+            std::cerr << kProgram << ": " << e.what() << '\n';
+            return 1;
+        }
+    } else if (std::error_code ec; !std::filesystem::is_regular_file(list, ec)) {
+        std::cerr << kProgram << ": " << list.string() << " não existe\n";
         return 1;
     }
 
@@ -213,20 +233,45 @@ int run(const Options& options) {
                   << (terminal && row < count ? "" : "\n") << std::flush;
     };
 
-    bool ran = false;
+    // The batch window the command opens first (the result view is the second).
+    batch::TFrmLote* frm = nullptr;
+    window.batchCommand().WindowCreated = [&](batch::TFrmLote& created) {
+        if (frm == nullptr)
+            frm = &created;
+    };
+    bool ran = false, listed = false, withPrices = false;
     dialogs->answerModal([&](toolkit::Form& f) {
         toolkit::UserInput in(f);
-        dialogs->answerFile(list);
-        in.click(f.control("Button4"));
-        batch::LibraryBatchFlags().LoteAplicarPrecos = options.aplicarPrecos;
+        batch::BatchFlags& flags = batch::LibraryBatchFlags();
+        if (options.list) {
+            dialogs->answerFile(list);
+            in.click(f.control("Button4"));
+            flags.LoteAplicarPrecos = options.aplicarPrecos;
+            f.control("btCalcular").setEnabled(true);
+        } else {
+            // The import's own steps, with the layout of the installation or of --config; its
+            // question about previous prices is answered by --guardar-precos.
+            if (options.config)
+                frm->ConfigColumns = std::filesystem::absolute(*options.config);
+            dialogs->answer(options.guardarPrecos ? toolkit::Button::Yes : toolkit::Button::No);
+            batch::PrepararImportacao(*frm);
+            dialogs->forgetButtonAnswers();
+            batch::ImportarPlanilha(*frm, list);
+            flags.LoteAplicarPrecos = flags.LoteAplicarPrecos || options.aplicarPrecos;
+        }
         f.control("eNaoCalcular").setChecked(options.naoCalcular);
-        f.control("eSalvarPrecos").setChecked(options.guardarPrecos);
+        if (options.list || options.guardarPrecos)
+            f.control("eSalvarPrecos").setChecked(options.guardarPrecos);
         f.control("eLucroNegativo").setChecked(options.lucroNegativo);
         f.control("eMaiorValor").setChecked(options.maiorValor);
+        withPrices = flags.LoteAplicarPrecos;
         // The question that follows "Executar" is answered Yes.
         dialogs->answer(toolkit::Button::Yes);
-        f.control("btCalcular").setEnabled(true);
         in.click(f.control("btCalcular"));
+        // "Executar" disabled (an import without rows): the clerk closes the window.
+        if (!flags.LoteExecutar)
+            in.click(f.control("btFechar"));
+        listed = true;
         return toolkit::ModalResult::Ok;
     });
     dialogs->answerModal([&](toolkit::Form& f) {
@@ -236,10 +281,12 @@ int run(const Options& options) {
     });
     input.click(window.form().control("Button5"));
 
-    // The rows as they ended: CalcTemp.xml, which the run writes also when it stops on an error.
+    // The rows as they ended: CalcTemp.xml, which the run writes also when it stops on an error
+    // (none when the list never came into the window: an import that failed).
     std::vector<batch::ListRecord> rows;
     try {
-        rows = batch::LoadListFile(batch::ListFolder() / batch::kWorkingListFile);
+        if (listed)
+            rows = batch::LoadListFile(batch::ListFolder() / batch::kWorkingListFile);
     } catch (const std::exception& e) {
         std::cerr << kProgram << ": " << e.what() << '\n';
         ++errorsHandled;
@@ -250,7 +297,7 @@ int run(const Options& options) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const batch::ListRecord& r = rows[i];
         std::optional<std::array<double, 6>> prices;
-        if (options.aplicarPrecos && r.text(ListField::Calculado) == "SIM") {
+        if (withPrices && r.text(ListField::Calculado) == "SIM") {
             try {
                 data::Query& q = window.database().read(
                     "select vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from produtos where "
