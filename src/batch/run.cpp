@@ -144,6 +144,7 @@ void BatchRunner::Executar(BatchRun& run) {
         if (command_.WindowCreated)
             command_.WindowCreated(result);
         result.EmpresaLote = run.EmpresaLote;
+        result.StoreCode = state_.productInfo.StoreCode;
         result.OcultarColunas(options.AplicarPrecos);
         flags.LoteAplicarPrecos = true;
         result.csDados().replace(LoadListFile(working));

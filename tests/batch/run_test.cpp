@@ -192,6 +192,7 @@ TEST_F(BatchRun, RowsEndSimOrNaoByTheirRules) {
     // Rule 0 takes only the cash price; the others come from the sheet.
     for (int i = 2; i <= 6; ++i)
         ruleZero.set(NovoPreco(i), 999.0);
+    ruleZero.set(F::Tabela, "S");
     ListRecord larger = row(1300003, 150);
     larger.set(F::RegraPrecoCalculo, 1);
     larger.set(F::NovoPreco2, 155.0);
@@ -220,6 +221,8 @@ TEST_F(BatchRun, RowsEndSimOrNaoByTheirRules) {
         vorta("select vorta2, vorta3, vorta4, vorta5, vorta6 from produtos where codigo = 1300002");
     EXPECT_EQ(derived.find("999"), std::string::npos) << derived;
     EXPECT_EQ(vorta("select vorta1 from produtos where codigo = 1300002"), "150.00");
+    EXPECT_EQ(vorta("select promocao, titulo from tabela where codigo = 1300002"),
+              "INDICAR CALCULO EM LOTE");
     EXPECT_EQ(vorta("select vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from produtos where "
                     "codigo = 1300003"),
               "150.00 155.00 92.00 170.00 175.00 180.00");
