@@ -28,6 +28,7 @@ void BatchCommand::Button5Click() {
         TFrmLote frm(app_, database_, flags_);
         frm.ShowStatus = ShowStatus;
         frm.HideStatus = HideStatus;
+        frm.CurrentUserName = state_.CurrentUserName;
         if (WindowCreated)
             WindowCreated(frm);
         frm.EmpresaLote = ListStoreCode(sheet_.eLojas().text());

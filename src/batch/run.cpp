@@ -145,6 +145,7 @@ void BatchRunner::Executar(BatchRun& run) {
             command_.WindowCreated(result);
         result.EmpresaLote = run.EmpresaLote;
         result.StoreCode = state_.productInfo.StoreCode;
+        result.CurrentUserName = state_.CurrentUserName;
         result.OcultarColunas(options.AplicarPrecos);
         flags.LoteAplicarPrecos = true;
         result.csDados().replace(LoadListFile(working));

@@ -2,7 +2,9 @@
 
 #include <system_error>
 
+#include "batch/changed_prices.h"
 #include "batch/list_file.h"
+#include "batch/undo.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 
@@ -150,6 +152,8 @@ void TFrmLote::createControls() {
     add("Button6", ControlKind::Button, {242, 50, 110, 28}, "Deletar Item");
     add("Button3", ControlKind::Button, {358, 50, 110, 28}, "Salvar");
     add("Button4", ControlKind::Button, {474, 50, 110, 28}, "Abrir");
+    add("btAlteracoes", ControlKind::Button, {610, 50, 150, 28}, "Lista de alterações");
+    add("btDesfazer", ControlKind::Button, {766, 50, 110, 28}, "Desfazer");
     btCalcular_ = &add("btCalcular", ControlKind::Button, {950, 50, 105, 28}, "Executar");
     btCalcular_->setEnabled(false);
     add("btFechar", ControlKind::Button, {1062, 50, 105, 28}, "Fechar");
@@ -193,6 +197,8 @@ void TFrmLote::bindHandlers() {
     click("Button4", &TFrmLote::Button4Click);
     click("btCalcular", &TFrmLote::btCalcularClick);
     click("btFechar", &TFrmLote::btFecharClick);
+    click("btDesfazer", &TFrmLote::btDesfazerClick);
+    click("btAlteracoes", &TFrmLote::btAlteracoesClick);
     click("eNaoCalcular", &TFrmLote::eNaoCalcularClick);
     click("btnPromo", &TFrmLote::btnPromoClick);
     f.control("Button9").onClick = [this](Control&) {
@@ -324,6 +330,17 @@ void TFrmLote::btCalcularClick() {
 void TFrmLote::btFecharClick() {
     flags_.LoteExecutar = false;
     form_->close();
+}
+
+void TFrmLote::btDesfazerClick() {
+    const std::string file = OpenDialog1FileName.empty() ? std::string(kWorkingListFile)
+                                                         : OpenDialog1FileName.filename().string();
+    Desfazer(app_.dialogs(), database_, rows(), EmpresaLote, {CurrentUserName, file});
+}
+
+void TFrmLote::btAlteracoesClick() {
+    ListaDeAlteracoes(app_.dialogs(), database_, rows(), EmpresaLote,
+                      platform::folder(platform::Folder::Lists));
 }
 
 void TFrmLote::eNaoCalcularClick() {

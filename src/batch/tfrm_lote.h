@@ -77,6 +77,8 @@ class TFrmLote {
     // unset, the import shows none.
     std::function<void(const std::string&)> ShowStatus;
     std::function<void()> HideStatus;
+    // The clerk, named in the records of "Desfazer".
+    std::string CurrentUserName;
 
     // The list as it stands, with the row being edited in the grid stored first.
     const std::vector<ListRecord>& rows();
@@ -95,6 +97,10 @@ class TFrmLote {
     void Button4Click();     // "Abrir"
     void btCalcularClick();  // "Executar"
     void btFecharClick();    // "Fechar"
+    // "Desfazer": the list's families back to the prices kept before the run (batch/undo.h).
+    void btDesfazerClick();
+    // "Lista de alterações": the list's products whose prices changed (batch/changed_prices.h).
+    void btAlteracoesClick();
     void eNaoCalcularClick();
     // "Tirar Tabela": drops the menu PopupMenu1 down under the button; its items "TODAS",
     // "50.000" ... "90.000" call RemoverDaTabela.

@@ -1,0 +1,227 @@
+#include "batch/undo.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+
+#include "platform/error.h"
+#include "pricing/decimal.h"
+#include "pricing/utils.h"
+
+namespace pravec::batch {
+
+namespace {
+
+using F = ListField;
+
+const char* const kSnapshotOfFamily =
+    "select codigo_promocional, Data, preco1, preco2, preco3, preco4, preco5, preco6, "
+    "custo_saida, custo_filial, preco_fabrica from preco_anterior where produto = :produto "
+    "order by codigo_promocional";
+
+constexpr const char* kSnapshotColumns[] = {"preco1",      "preco2",       "preco3",
+                                            "preco4",      "preco5",       "preco6",
+                                            "custo_saida", "custo_filial", "preco_fabrica"};
+
+const char* const kRestoreProductRow =
+    "Update Produtos Set Vorta1 = :Vorta1, Vorta2 = :Vorta2, Vorta3 = :Vorta3, Vorta4 = :Vorta4, "
+    "Vorta5 = :Vorta5, Vorta6 = :Vorta6, Custo_Saida = :Custo_Saida, Custo_Filial = "
+    ":Custo_Filial, Preco_Fabrica = :Preco_Fabrica Where Codigo = :Codigo";
+constexpr const char* kProductParams[] = {"Vorta1",      "Vorta2",       "Vorta3",
+                                          "Vorta4",      "Vorta5",       "Vorta6",
+                                          "Custo_Saida", "Custo_Filial", "Preco_Fabrica"};
+
+// The record of a restored row: what it was restored to, who and when, marked "D".
+const char* const kRestoreRecord =
+    "Update Calculo Set Data = :Data, Hora = :Hora, Usuario = :Usuario, Vlr_AVista = "
+    ":Vlr_AVista, Vlr_30dd = :Vlr_30dd, Vlr_3060dd = :Vlr_3060dd, Vlr_306090dd = :Vlr_306090dd, "
+    "Vlr_BALCAO1 = :Vlr_Balcao1, Vlr_BALCAO2 = :Vlr_Balcao2, Custo_Saida = :Custo_Saida, "
+    "Vlr_Filial = :Vlr_Filial, Valor_Fabrica = :Valor_Fabrica, Lucro = :Lucro, calculo_lote = "
+    ":calculo_lote, arquivo = :arquivo Where Codigo = :Codigo";
+constexpr const char* kRecordParams[] = {"Vlr_AVista",   "Vlr_30dd",    "Vlr_3060dd",
+                                         "Vlr_306090dd", "Vlr_Balcao1", "Vlr_Balcao2",
+                                         "Custo_Saida",  "Vlr_Filial",  "Valor_Fabrica"};
+
+// The mark of a restored record in Calculo.calculo_lote.
+constexpr const char* kRestoreMark = "D";
+
+std::string codes(const std::vector<int>& list) {
+    std::string out;
+    for (int c : list)
+        out += (out.empty() ? "" : ", ") + std::to_string(c);
+    return out;
+}
+
+std::string plural(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+int UndoPlan::productCount() const {
+    int n = 0;
+    for (const UndoFamily& f : families)
+        n += static_cast<int>(f.rows.size());
+    return n;
+}
+
+std::optional<platform::Date> UndoPlan::firstDate() const {
+    std::optional<platform::Date> d;
+    for (const UndoFamily& f : families)
+        for (const PreviousPrices& r : f.rows)
+            if (r.date && (!d || *r.date < *d))
+                d = r.date;
+    return d;
+}
+
+std::optional<platform::Date> UndoPlan::lastDate() const {
+    std::optional<platform::Date> d;
+    for (const UndoFamily& f : families)
+        for (const PreviousPrices& r : f.rows)
+            if (r.date && (!d || *r.date > *d))
+                d = r.date;
+    return d;
+}
+
+std::vector<int> ListedFamilies(const std::vector<ListRecord>& rows) {
+    std::vector<int> families;
+    for (const ListRecord& r : rows) {
+        const int code = r.integer(F::CodRef) != 0 ? r.integer(F::CodRef) : r.integer(F::Codigo);
+        if (code != 0 && std::find(families.begin(), families.end(), code) == families.end())
+            families.push_back(code);
+    }
+    return families;
+}
+
+UndoPlan PlanUndo(data::Database& database, const std::vector<int>& families) {
+    UndoPlan plan;
+    data::Transaction t(database.AIBZEPH);
+    t.start(data::TransactionAccess::ReadOnly);
+    data::Query q(database.AIBZEPH, t);
+    q.setSql(kSnapshotOfFamily);
+    for (int family : families) {
+        q.param("produto").setInt(family);
+        UndoFamily f{family, {}};
+        for (q.open(); !q.eof(); q.next()) {
+            PreviousPrices& r = f.rows.emplace_back();
+            r.code = q.field("codigo_promocional").asInt();
+            if (!q.field("Data").isNull())
+                r.date = q.field("Data").asDate();
+            for (const char* column : kSnapshotColumns)
+                r.values.push_back(q.field(column));
+        }
+        q.close();
+        if (f.rows.empty())
+            plan.withoutSnapshot.push_back(family);
+        else
+            plan.families.push_back(std::move(f));
+    }
+    t.commit();
+    return plan;
+}
+
+UndoResult ApplyUndo(data::Database& database, const UndoPlan& plan, const RestoreMark& mark) {
+    UndoResult result;
+    result.withoutSnapshot = plan.withoutSnapshot;
+    const platform::DateTime now = platform::now();
+    for (const UndoFamily& family : plan.families) {
+        int restored = 0;
+        std::vector<int> missing;
+        try {
+            data::Transaction t(database.AIBZEPH);
+            t.start();
+            data::Query product(database.AIBZEPH, t);
+            data::Query record(database.AIBZEPH, t);
+            product.setSql(kRestoreProductRow);
+            record.setSql(kRestoreRecord);
+            for (const PreviousPrices& r : family.rows) {
+                for (std::size_t i = 0; i < r.values.size(); ++i)
+                    product.param(kProductParams[i]) = r.values[i];
+                product.param("Codigo").setInt(r.code);
+                product.execSql();
+                if (product.rowsAffected() == 0) {
+                    missing.push_back(r.code);
+                    continue;
+                }
+                ++restored;
+                for (std::size_t i = 0; i < r.values.size(); ++i)
+                    record.param(kRecordParams[i]) = r.values[i];
+                const double margin =
+                    pricing::MarginPercent(r.values[6].isNull() ? 0 : r.values[6].asDouble(),
+                                           r.values[0].isNull() ? 0 : r.values[0].asDouble());
+                const pricing::Decimal m =
+                    pricing::Decimal::fromDouble(margin).rounded(2) + pricing::Decimal(0, 2);
+                record.param("Lucro").setScaled(static_cast<std::int64_t>(m.units()), -2);
+                record.param("Data").setDateTime({now.date, 0, 0, 0});
+                record.param("Hora").setTime({now.hour, now.minute, now.second});
+                record.param("Usuario").setString(mark.userName);
+                record.param("calculo_lote").setString(kRestoreMark);
+                record.param("arquivo").setString(mark.file);
+                record.param("Codigo").setInt(r.code);
+                record.execSql();
+            }
+            t.commit();
+        } catch (const std::exception& e) {
+            throw Error("O desfazer parou na família " + std::to_string(family.code) + ": " +
+                        e.what() + "\rEssa família e as seguintes ficaram como estavam; " +
+                        plural(result.restored, "produto já voltou", "produtos já voltaram") +
+                        " aos preços anteriores.");
+        }
+        result.restored += restored;
+        ++result.families;
+        result.missing.insert(result.missing.end(), missing.begin(), missing.end());
+    }
+    return result;
+}
+
+std::optional<UndoResult> Desfazer(toolkit::Dialogs& dialogs, data::Database& database,
+                                   const std::vector<ListRecord>& rows, const std::string& store,
+                                   const RestoreMark& mark) {
+    if (rows.empty()) {
+        dialogs.information("A lista está vazia: não há o que desfazer.");
+        return std::nullopt;
+    }
+    for (const ListRecord& r : rows) {
+        if (r.text(F::Empresa) != store) {
+            dialogs.error("Desfazer não realizado: a lista tem produtos da loja \"" +
+                          r.text(F::Empresa) + "\" e a loja escolhida é " + store +
+                          ".\rNada foi alterado.");
+            return std::nullopt;
+        }
+    }
+    const UndoPlan plan = PlanUndo(database, ListedFamilies(rows));
+    if (plan.families.empty()) {
+        dialogs.information(
+            "Nenhum produto da lista tem preço anterior guardado: nada foi alterado.");
+        return std::nullopt;
+    }
+    std::string question = "Voltar " + plural(plan.productCount(), "produto", "produtos") + " (" +
+                           plural(static_cast<int>(plan.families.size()), "família", "famílias") +
+                           ") aos preços guardados";
+    if (const auto first = plan.firstDate(), last = plan.lastDate(); first) {
+        question += *first == *last ? " em " + platform::formatDate(*first)
+                                    : " de " + platform::formatDate(*first) + " a " +
+                                          platform::formatDate(*last);
+    }
+    question += "?";
+    if (!plan.withoutSnapshot.empty())
+        question += "\r" +
+                    plural(static_cast<int>(plan.withoutSnapshot.size()),
+                           "família da lista não tem", "famílias da lista não têm") +
+                    " preço anterior guardado e não será alterada.";
+    if (dialogs.message(question, toolkit::MessageType::Confirmation, toolkit::Buttons::YesNo,
+                        "Desfazer") != toolkit::Button::Yes)
+        return std::nullopt;
+
+    UndoResult result = ApplyUndo(database, plan, mark);
+    std::string report =
+        plural(result.restored, "produto voltou", "produtos voltaram") + " aos preços anteriores.";
+    if (!result.withoutSnapshot.empty())
+        report += "\rSem preço anterior guardado (não alterados): " + codes(result.withoutSnapshot);
+    if (!result.missing.empty())
+        report += "\rNão existem mais no cadastro: " + codes(result.missing);
+    dialogs.information(report, "Desfazer");
+    return result;
+}
+
+}  // namespace pravec::batch

@@ -1,0 +1,94 @@
+#pragma once
+// "Desfazer": puts back the prices that a batch run kept before it changed them. A run with
+// "Guardar Preço Anterior" keeps, before it writes a normal product, the current prices and costs
+// of the product and of all its promotional copies in preco_anterior (SavePreviousPrices, one row
+// per product row, the latest winning). Undoing a list gives every family of the list (the rows'
+// CodRef) back what its snapshot holds: the six prices, the exit cost, the branch value and the
+// factory value of each product row, in one transaction per family, so a family is either wholly
+// put back or left as it was. A family without a snapshot is left alone and named in the report.
+//
+// The calculation record (Calculo) of each restored row is brought in line with what it was
+// restored to: the six prices, the exit cost, the margin over the cash price, the factory and
+// branch values, who restored it and when; its entry data, taxes and dollar quotations stay, for
+// they are what the next load of the product copies into the sheet, and the batch did not change
+// them. The record is marked as a restore: calculo_lote "D" (a batch's record has "S", a clerk's
+// save none) and arquivo the list's file; the trail log_calculo gets its row through the
+// record's trigger. A row that has no calculation record (a product never calculated, priced by a
+// price-only run) gets none. Stock and everything else of the product row stay as they are.
+//
+// Only a list of the store the connection is on is undone: every row must carry that store in
+// Empresa. Before anything is written the clerk sees how many products go back, and from which
+// day their kept prices are; "Não" writes nothing.
+//
+// Cost: one read of the snapshot per family (one statement, prepared once), then per family one
+// transaction with two statements per product row (the product row and its record), one commit.
+// No load of the sheet and no visit to another database.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/list_record.h"
+#include "data/database.h"
+#include "platform/clock.h"
+#include "toolkit/dialogs.h"
+
+namespace pravec::batch {
+
+// One product row's kept prices and costs (a row of preco_anterior).
+struct PreviousPrices {
+    int code = 0;                        // the product row (codigo_promocional)
+    std::optional<platform::Date> date;  // the day they were kept (none when not recorded)
+    // Vorta1 ... Vorta6, Custo_Saida, Custo_Filial, Preco_Fabrica as they were (null stays null).
+    std::vector<data::Value> values;
+};
+
+struct UndoFamily {
+    int code = 0;  // the normal product's code
+    std::vector<PreviousPrices> rows;
+};
+
+// What an undo will do: the families with a snapshot, and those without.
+struct UndoPlan {
+    std::vector<UndoFamily> families;
+    std::vector<int> withoutSnapshot;
+    int productCount() const;
+    // The first and last day of the kept prices; none when no day was recorded.
+    std::optional<platform::Date> firstDate() const;
+    std::optional<platform::Date> lastDate() const;
+};
+
+struct UndoResult {
+    int restored = 0;                  // product rows put back
+    int families = 0;                  // families put back
+    std::vector<int> withoutSnapshot;  // listed families without kept prices: unchanged
+    std::vector<int> missing;          // kept rows whose product row no longer exists
+};
+
+// Who restores, and the file named in the records.
+struct RestoreMark {
+    std::string userName;
+    std::string file;
+};
+
+// The families of `rows` (each row's CodRef, its Codigo when CodRef is empty), in list order,
+// each once.
+std::vector<int> ListedFamilies(const std::vector<ListRecord>& rows);
+
+// Reads the kept prices of each family from the database the connection is on; writes nothing.
+UndoPlan PlanUndo(data::Database& database, const std::vector<int>& families);
+
+// Puts every family of the plan back, one transaction per family. An error stops at its family:
+// the families before stay put back, that one and the ones after stay as they were, and the error
+// goes on naming the family and what was put back before it.
+UndoResult ApplyUndo(data::Database& database, const UndoPlan& plan, const RestoreMark& mark);
+
+// The whole command: refuses an empty list and a list of another store than `store` (the store
+// code as lists write it), reads the plan, asks the clerk with the number of products and the
+// day of their prices, puts them back and reports what was restored and which families had no
+// kept prices. Nullopt when it was refused or answered "Não" (nothing written).
+std::optional<UndoResult> Desfazer(toolkit::Dialogs& dialogs, data::Database& database,
+                                   const std::vector<ListRecord>& rows, const std::string& store,
+                                   const RestoreMark& mark);
+
+}  // namespace pravec::batch
