@@ -22,7 +22,9 @@
 //
 // Cost: one read of the snapshot per family (one statement, prepared once), then per family one
 // transaction with two statements per product row (the product row and its record), one commit.
-// No load of the sheet and no visit to another database.
+// No load of the sheet and no visit to another database. With forced writes the commits are most
+// of it: a hundred families of a demo installation take about 2 ms each, a few times the same
+// statements committed once (bench_undo).
 
 #include <optional>
 #include <string>

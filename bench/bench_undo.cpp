@@ -1,0 +1,142 @@
+// "Desfazer" of a batch on a demo installation made once in a temporary folder (forced writes
+// on, as a store's database has them): the families of up to 100 normal products with their
+// promotional copies, their prices kept as a run keeps them (not timed), then put back as the
+// batch window's command does after the clerk's Yes (the reading of the kept prices and the
+// writes).
+//
+// Reports per undo its time (the benchmark's), the families, the product rows and the commits;
+// beside them the floor: the same reads, and the same writes with the same values, run back to
+// back in one transaction on a connection of their own and committed once (floor_ms), and the
+// ratio. The
+// undo commits once per family, so that a family is wholly put back or left as it was: the ratio
+// is mostly the price of those commits.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "batch/undo.h"
+#include "demo_window.h"
+
+namespace pravec::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+DemoFolder& demoFolder() {
+    static DemoFolder folder("bench-undo");
+    return folder;
+}
+
+const char* const kSnapshot =
+    "select codigo_promocional, Data, preco1, preco2, preco3, preco4, preco5, preco6, "
+    "custo_saida, custo_filial, preco_fabrica from preco_anterior where produto = :produto "
+    "order by codigo_promocional";
+const char* const kProductRow =
+    "Update Produtos Set Vorta1 = :Vorta1, Vorta2 = :Vorta2, Vorta3 = :Vorta3, Vorta4 = :Vorta4, "
+    "Vorta5 = :Vorta5, Vorta6 = :Vorta6, Custo_Saida = :Custo_Saida, Custo_Filial = "
+    ":Custo_Filial, Preco_Fabrica = :Preco_Fabrica Where Codigo = :Codigo";
+const char* const kRecord =
+    "Update Calculo Set Data = :Data, Usuario = :Usuario, Vlr_AVista = :Vlr_AVista, Vlr_30dd = "
+    ":Vlr_30dd, Vlr_3060dd = :Vlr_3060dd, Vlr_306090dd = :Vlr_306090dd, Vlr_BALCAO1 = "
+    ":Vlr_Balcao1, Vlr_BALCAO2 = :Vlr_Balcao2, Custo_Saida = :Custo_Saida, Vlr_Filial = "
+    ":Vlr_Filial, Valor_Fabrica = :Valor_Fabrica, Lucro = :Lucro, calculo_lote = 'D', arquivo = "
+    "'CalcTemp.xml' Where Codigo = :Codigo";
+constexpr const char* kProductParams[] = {"Vorta1",      "Vorta2",       "Vorta3",
+                                          "Vorta4",      "Vorta5",       "Vorta6",
+                                          "Custo_Saida", "Custo_Filial", "Preco_Fabrica"};
+constexpr const char* kRecordParams[] = {"Vlr_AVista",   "Vlr_30dd",    "Vlr_3060dd",
+                                         "Vlr_306090dd", "Vlr_Balcao1", "Vlr_Balcao2",
+                                         "Custo_Saida",  "Vlr_Filial",  "Valor_Fabrica"};
+
+// The undo's work without it: the same read per family and the same two writes per product row,
+// in one transaction.
+void floorUndo(data::Connection& c, const batch::UndoPlan& plan) {
+    data::Transaction t(c);
+    t.start();
+    data::Query read(c, t), product(c, t), record(c, t);
+    read.setSql(kSnapshot);
+    for (const batch::UndoFamily& f : plan.families) {
+        read.param("produto").setInt(f.code);
+        for (read.open(); !read.eof(); read.next()) {
+        }
+        read.close();
+    }
+    product.setSql(kProductRow);
+    record.setSql(kRecord);
+    for (const batch::UndoFamily& f : plan.families) {
+        for (const batch::PreviousPrices& r : f.rows) {
+            for (std::size_t i = 0; i < r.values.size(); ++i) {
+                product.param(kProductParams[i]) = r.values[i];
+                record.param(kRecordParams[i]) = r.values[i];
+            }
+            product.param("Codigo").setInt(r.code);
+            product.execSql();
+            record.param("Data").setDateTime(platform::now());
+            record.param("Usuario").setString("BENCH");
+            record.param("Lucro").setInt(0);
+            record.param("Codigo").setInt(r.code);
+            record.execSql();
+        }
+    }
+    t.commit();
+}
+
+void UndoFamilies(benchmark::State& state) {
+    DemoFolder& demo = demoFolder();
+    std::vector<int> families;
+    for (const std::string& code : demo.column(
+             "select first 100 p.Codigo from Produtos p where p.Codigo between 1000000 and "
+             "4999999 and exists (select 1 from Produtos c where c.Codigo_Referencia = p.Codigo "
+             "and c.Codigo <> p.Codigo) order by p.Codigo"))
+        families.push_back(std::stoi(code));
+    OpenWindow w(demo);
+    data::Database& database = w.window.database();
+    data::Connection floorConnection;
+    demo.connect(floorConnection);
+
+    std::size_t products = 0, commits = 0;
+    Clock::duration undos{}, floors{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.app.dispatch([&] {
+            for (int code : families)
+                w.window.saving().SavePreviousPrices(code);
+        });
+        const std::size_t commitsBefore = database.AIBZEPH.commitCount();
+        state.ResumeTiming();
+
+        const Clock::time_point start = Clock::now();
+        const batch::UndoPlan plan = batch::PlanUndo(database, families);
+        const batch::UndoResult result = batch::ApplyUndo(database, plan, {"BENCH", "bench"});
+        undos += Clock::now() - start;
+
+        state.PauseTiming();
+        products += static_cast<std::size_t>(result.restored);
+        commits += database.AIBZEPH.commitCount() - commitsBefore;
+        const Clock::time_point floorStart = Clock::now();
+        floorUndo(floorConnection, plan);
+        floors += Clock::now() - floorStart;
+        state.ResumeTiming();
+    }
+    const auto per = benchmark::Counter::kAvgIterations;
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    state.counters["families"] = static_cast<double>(families.size());
+    state.counters["products"] = benchmark::Counter(static_cast<double>(products), per);
+    state.counters["commits"] = benchmark::Counter(static_cast<double>(commits), per);
+    state.counters["floor_ms"] = benchmark::Counter(ms(floors), per);
+    state.counters["ratio"] = ms(floors) > 0 ? ms(undos) / ms(floors) : 0;
+}
+
+BENCHMARK(UndoFamilies)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+}  // namespace pravec::bench
+
+int main(int argc, char** argv) {
+    return pravec::bench::run(argc, argv);
+}
