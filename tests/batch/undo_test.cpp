@@ -29,14 +29,15 @@ using F = ListField;
 constexpr int kPlain = 1000002;  // a family without kept prices
 constexpr int kOther = 1000003;  // another family with kept prices
 
-const char* const kFamilyState =
-    "SELECT Codigo, Vorta1, Vorta2, Vorta3, Vorta4, Vorta5, Vorta6, Custo_Saida, Custo_Filial, "
-    "Preco_Fabrica, Estoque_Atual FROM Produtos ORDER BY Codigo";
-
-std::vector<std::string> state(const std::string& db) {
-    std::vector<std::string> out = saving::test::rows(db, kFamilyState);
-    for (const std::string& r : saving::test::rows(db, "SELECT * FROM Calculo ORDER BY Codigo"))
-        out.push_back(r);
+// Every row of the tables an undo writes (the products, their records and the trail).
+std::vector<std::string> storeState(const std::string& db) {
+    std::vector<std::string> out;
+    for (const char* sql :
+         {"SELECT * FROM Produtos ORDER BY Codigo", "SELECT * FROM Calculo ORDER BY Codigo",
+          "SELECT * FROM log_calculo ORDER BY id"}) {
+        for (std::string& r : saving::test::rows(db, sql))
+            out.push_back(std::move(r));
+    }
     return out;
 }
 
@@ -208,7 +209,7 @@ TEST_F(Undo, RefusedOrAnsweredNoWritesNothing) {
          {},
          {"Nenhum produto da lista tem preço anterior guardado: nada foi alterado."}},
     };
-    const std::vector<std::string> batched = state(inst->vorta);
+    const std::vector<std::string> batched = storeState(inst->vorta);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         batchWindow(c.rows);
@@ -216,7 +217,7 @@ TEST_F(Undo, RefusedOrAnsweredNoWritesNothing) {
             w.dialogs->answer(b);
         click("btDesfazer");
         EXPECT_EQ(w.dialogs->messages(), c.messages);
-        EXPECT_EQ(state(inst->vorta), batched);
+        EXPECT_EQ(storeState(inst->vorta), batched);
     }
 }
 
