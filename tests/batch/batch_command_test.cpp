@@ -3,15 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 
 #include "batch/list_file.h"
 #include "config/import_layout.h"
 #include "platform/temp_folder.h"
 #include "product/installation.h"
+#include "support/command.h"
 #include "workbook/fixtures.h"
 
 namespace pravec::batch {
@@ -21,26 +19,10 @@ using F = ListField;
 using product::test::Installation;
 using product::test::kClerk;
 using product::test::Product;
-using testsupport::TempDatabases;
-
-struct CommandResult {
-    int status;
-    std::string out;
-};
+using testsupport::CommandResult;
 
 CommandResult batchCommand(const std::string& arguments) {
-    const std::string command = "printf '%s\\n' " + std::string(TempDatabases::kPassword) + " | " +
-                                PRAVEC_BATCH + " --password-stdin " + arguments + " 2>/dev/null";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    CommandResult run{-1, {}};
-    if (pipe == nullptr)
-        return run;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
-        run.out.append(buf, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testsupport::runCommand(PRAVEC_BATCH, arguments);
 }
 
 TEST(BatchCommandLine, RunsAListFileAndPrintsTheResultList) {

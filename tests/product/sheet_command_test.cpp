@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "platform/temp_folder.h"
 #include "product/installation.h"
+#include "support/command.h"
 #include "tools/sheet/session.h"
 #include "tools/sheet/sheet_report.h"
 
@@ -21,6 +21,7 @@ namespace pravec::product::test {
 namespace {
 
 using pricing::Field;
+using testsupport::CommandResult;
 
 TEST(SheetJson, StringsAreEscaped) {
     EXPECT_EQ(tools::jsonString("Último \"x\" \\ a\rb\nc\td\x01"),
@@ -112,27 +113,9 @@ TEST(SheetSession, StepsDriveTheWindowsOwnHandlers) {
     EXPECT_NE(err.str().find("--type eNF: o controle não recebe o foco"), std::string::npos);
 }
 
-struct CommandResult {
-    int status;
-    std::string out;
-};
-
-// Runs the command with the password on standard input; `err` also keeps what it told standard
-// error.
+// Runs the command; `err` also keeps what it told standard error.
 CommandResult sheetCommand(const std::string& arguments, bool err = false) {
-    const std::string command = "printf '%s\\n' " + std::string(TempDatabases::kPassword) + " | " +
-                                PRAVEC_SHEET + " --password-stdin " + arguments +
-                                (err ? " 2>&1" : " 2>/dev/null");
-    std::FILE* pipe = popen(command.c_str(), "r");
-    CommandResult run{-1, {}};
-    if (pipe == nullptr)
-        return run;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
-        run.out.append(buf, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testsupport::runCommand(PRAVEC_SHEET, arguments, err);
 }
 
 TEST(SheetCommand, LoadsAProductAsAClerkDoesAndPrintsTheSheet) {
@@ -206,18 +189,11 @@ TEST(SheetCommand, ArgumentsAndTheMissingPasswordAreToldWithoutEchoingASecret) {
     EXPECT_NE(refused.out.find("argumento desconhecido --password"), std::string::npos);
     EXPECT_EQ(refused.out.find("segredo"), std::string::npos);
 
-    std::FILE* pipe = popen(
-        (std::string(PRAVEC_SHEET) + " --database /x --user J --password-stdin </dev/null 2>&1")
-            .c_str(),
-        "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buf[1024];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
-        out.append(buf, n);
-    const int status = pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(out.find("a entrada padrão terminou sem nenhuma linha"), std::string::npos) << out;
+    const CommandResult noPassword = testsupport::runShell(
+        std::string(PRAVEC_SHEET) + " --database /x --user J --password-stdin </dev/null 2>&1");
+    EXPECT_EQ(noPassword.status, 1);
+    EXPECT_NE(noPassword.out.find("a entrada padrão terminou sem nenhuma linha"), std::string::npos)
+        << noPassword.out;
 }
 
 TEST(SheetCommand, EndsAtOnceOnSigtermAndSigint) {
