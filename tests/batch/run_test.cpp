@@ -19,6 +19,7 @@ namespace {
 using F = ListField;
 using product::test::Installation;
 using product::test::Product;
+using product::test::query;
 using product::test::Window;
 using testsupport::TempDatabases;
 using toolkit::Button;
@@ -43,36 +44,10 @@ ListRecord row(int code, double novoPreco1, const std::string& store = "VORTA") 
     return r;
 }
 
-// The results of a query on a connection of its own: columns separated by blanks, rows by "|";
-// the columns named in `skip` are left out.
-std::string query(const std::string& database, const std::string& sql,
-                  const std::set<std::string>& skip = {}) {
-    data::Connection c;
-    TempDatabases::connect(c, database);
-    data::Transaction t(c);
-    data::Query q(c, t);
-    t.start();
-    q.setSql(sql);
-    std::string out;
-    for (q.open(); !q.eof(); q.next()) {
-        if (!out.empty())
-            out += "|";
-        bool first = true;
-        for (std::size_t i = 0; i < q.fieldCount(); ++i) {
-            if (skip.contains(q.fieldName(i)))
-                continue;
-            out += (first ? "" : " ") + q.field(i).asString();
-            first = false;
-        }
-    }
-    return out;
-}
-
-class BatchRun : public ::testing::Test {
+class BatchRun : public product::test::InstallationTest {
   protected:
     static void SetUpTestSuite() {
-        platform::setFixedNow(product::test::kNow);
-        inst = new Installation;
+        InstallationTest::SetUpTestSuite();
         // Families 1300001 ... 1300013 at the head store and at SOLMI, each with a 50.000 copy;
         // a cost of 60 on the sheet from its last calculation's order price.
         for (const std::string* db : {&inst->vorta, &inst->solmi}) {
@@ -93,11 +68,6 @@ class BatchRun : public ::testing::Test {
             Installation::execute(*db, s);
         }
     }
-    static void TearDownTestSuite() {
-        delete inst;
-        inst = nullptr;
-    }
-
     // Runs the rows as a list file with these options; the result list as CalcTemp.xml has it.
     std::vector<ListRecord> run(const std::vector<ListRecord>& rows, const Options& o,
                                 Button answer = Button::Yes) {
@@ -130,7 +100,6 @@ class BatchRun : public ::testing::Test {
         return query(inst->vorta, sql, skip);
     }
 
-    static inline Installation* inst = nullptr;
     Window w{*inst};
     bool resultShown = false;
 };

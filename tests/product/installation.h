@@ -4,12 +4,14 @@
 // naming them in a folder that the program takes for its own, and a fixed clock. Rows are written
 // by the tests that need them.
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +91,48 @@ class Installation {
     std::vector<std::pair<std::string, std::string>> others_;
     std::filesystem::path link_;
 };
+
+// A test suite on one installation made for all its cases, under the fixed clock of kNow. A suite
+// that writes rows for all its cases calls this SetUpTestSuite first in its own.
+class InstallationTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        platform::setFixedNow(kNow);
+        inst = new Installation;
+    }
+    static void TearDownTestSuite() {
+        delete inst;
+        inst = nullptr;
+        platform::setFixedNow(std::nullopt);
+    }
+
+    static inline Installation* inst = nullptr;
+};
+
+// The results of a query on a connection of its own: columns separated by blanks, rows by "|";
+// the columns named in `skip` are left out.
+inline std::string query(const std::string& database, const std::string& sql,
+                         const std::set<std::string>& skip = {}) {
+    data::Connection c;
+    TempDatabases::connect(c, database);
+    data::Transaction t(c);
+    data::Query q(c, t);
+    t.start();
+    q.setSql(sql);
+    std::string out;
+    for (q.open(); !q.eof(); q.next()) {
+        if (!out.empty())
+            out += "|";
+        bool first = true;
+        for (std::size_t i = 0; i < q.fieldCount(); ++i) {
+            if (skip.contains(q.fieldName(i)))
+                continue;
+            out += (first ? "" : " ") + q.field(i).asString();
+            first = false;
+        }
+    }
+    return out;
+}
 
 // A product row; what a test leaves out is empty or zero.
 struct Product {

@@ -122,25 +122,15 @@ const std::string kSolmiRows =
     Product{.codigo = 1000021, .nome = "ROLAMENTO", .fabricante = "SKF", .filo = "M"}.insert() +
     Product{.codigo = 1000022, .nome = "ESPELHO", .fabricante = "GVS"}.insert();
 
-class Loading : public ::testing::Test {
+class Loading : public InstallationTest {
   protected:
     static void SetUpTestSuite() {
-        platform::setFixedNow(kNow);
-        inst = new Installation;
+        InstallationTest::SetUpTestSuite();
         Installation::execute(inst->vorta, kVortaRows);
         Installation::execute(inst->fernog, kFernogRows);
         Installation::execute(inst->solmi, kSolmiRows);
     }
-    static void TearDownTestSuite() {
-        delete inst;
-        inst = nullptr;
-        platform::setFixedNow(std::nullopt);
-    }
-
-    static Installation* inst;
 };
-
-Installation* Loading::inst = nullptr;
 
 TEST_F(Loading, AProductWithACalculationRecordFillsTheSheet) {
     Window w(*inst);

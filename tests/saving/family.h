@@ -80,23 +80,12 @@ inline std::vector<std::string> promotions(const std::string& database) {
     return rows(database, "SELECT Codigo, Promocao FROM Tabela ORDER BY Codigo");
 }
 
-class FamilyTest : public ::testing::Test {
+class FamilyTest : public product::test::InstallationTest {
   protected:
-    static void SetUpTestSuite() {
-        platform::setFixedNow(product::test::kNow);
-        inst = new Installation;
-    }
-    static void TearDownTestSuite() {
-        delete inst;
-        inst = nullptr;
-        platform::setFixedNow(std::nullopt);
-    }
     void SetUp() override {
         Installation::execute(inst->vorta, familyRows());
         Installation::execute(inst->fernog, familyRows());
     }
-
-    static inline Installation* inst = nullptr;
 };
 
 }  // namespace pravec::saving::test

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "data/connection.h"
 #include "product/installation.h"
 #include "toolkit/keys.h"
 
@@ -18,10 +17,9 @@ namespace {
 
 using pricing::Field;
 using product::test::Installation;
-using product::test::kNow;
 using product::test::Product;
+using product::test::query;
 using product::test::Window;
-using testsupport::TempDatabases;
 
 // A product with the calculation record its last save left: invoice and order values and the
 // entry rates.
@@ -79,23 +77,6 @@ const std::pair<Field, const char*> kTyped[] = {
 };
 const char* const kEntryDate = "02/03/2024";
 
-std::string query(const std::string& database, const std::string& sql) {
-    data::Connection c;
-    TempDatabases::connect(c, database);
-    data::Transaction t(c);
-    data::Query q(c, t);
-    t.start();
-    q.setSql(sql);
-    std::string out;
-    for (q.open(); !q.eof(); q.next()) {
-        if (!out.empty())
-            out += "|";
-        for (std::size_t i = 0; i < q.fieldCount(); ++i)
-            out += (i ? " " : "") + q.field(i).asString();
-    }
-    return out;
-}
-
 // The rows of a product and its calculation record.
 std::string rows(const std::string& database, int code) {
     const std::string c = std::to_string(code);
@@ -134,24 +115,14 @@ std::string entryRates(Window& w) {
     return out;
 }
 
-class Repeat : public ::testing::Test {
+class Repeat : public product::test::InstallationTest {
   protected:
     static void SetUpTestSuite() {
-        platform::setFixedNow(kNow);
-        inst = new Installation;
+        InstallationTest::SetUpTestSuite();
         Installation::execute(inst->vorta, kA.insert() + kB.insert() + kC.insert());
         Installation::execute(inst->fernog, kOil2T.insert() + kOil4T.insert() + kA.insert());
     }
-    static void TearDownTestSuite() {
-        delete inst;
-        inst = nullptr;
-        platform::setFixedNow(std::nullopt);
-    }
-
-    static Installation* inst;
 };
-
-Installation* Repeat::inst = nullptr;
 
 TEST_F(Repeat, TheLinesOfAnInvoiceOneAfterAnother) {
     using enum Field;

@@ -22,8 +22,8 @@ namespace {
 using pricing::Field;
 using product::test::Installation;
 using product::test::kClerk;
-using product::test::kNow;
 using product::test::Product;
+using product::test::query;
 using product::test::Window;
 using testsupport::TempDatabases;
 using toolkit::Control;
@@ -44,24 +44,6 @@ std::string family(int code, const std::string& nome, const std::string& tables)
         }
     }
     return sql;
-}
-
-// The results of a query on another connection: columns separated by blanks, rows by "|".
-std::string query(const std::string& database, const std::string& sql) {
-    data::Connection c;
-    TempDatabases::connect(c, database);
-    data::Transaction t(c);
-    data::Query q(c, t);
-    t.start();
-    q.setSql(sql);
-    std::string out;
-    for (q.open(); !q.eof(); q.next()) {
-        if (!out.empty())
-            out += "|";
-        for (std::size_t i = 0; i < q.fieldCount(); ++i)
-            out += (i ? " " : "") + q.field(i).asString();
-    }
-    return out;
 }
 
 // Everything a save can write for the family of `code`, and the promotion table.
@@ -121,11 +103,10 @@ void clickSave(Window& w) {
     w.input->click(w.control("btGravar"));
 }
 
-class Saving : public ::testing::Test {
+class Saving : public product::test::InstallationTest {
   protected:
     static void SetUpTestSuite() {
-        platform::setFixedNow(kNow);
-        inst = new Installation;
+        InstallationTest::SetUpTestSuite();
         stores["ZELMAR"] = inst->addStore("ZELMAR");
         stores["ZMA-1"] = inst->addStore("ZMA-1");
         stores["VORTA"] = inst->vorta;
@@ -165,18 +146,10 @@ class Saving : public ::testing::Test {
                                                         .cstPis = "01"}
                                                     .insert());
     }
-    static void TearDownTestSuite() {
-        delete inst;
-        inst = nullptr;
-        platform::setFixedNow(std::nullopt);
-    }
 
-    static Installation* inst;
     // The store databases by store code.
     static inline std::map<std::string, std::string> stores;
 };
-
-Installation* Saving::inst = nullptr;
 
 struct RowCase {
     int code;
