@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -45,9 +46,23 @@ struct StatusGuard {
 };
 
 // "Update or Insert into <table> (produto , <col>...) Values (:produto, :<col>...) Matching
-// (Produto) " over the columns whose text is there, each bound as its text.
-void upsertPresent(data::Database& database, const std::string& table, int code,
-                   const std::vector<std::pair<std::string, const std::string*>>& present) {
+// (Produto) " for a product code, over flag1, flag2... whose text is there and `lastColumn` unless
+// its text is "-", each bound as its text; nothing is written when no column is there. One write
+// in a transaction of its own.
+void upsertFlags(data::Database& database, const std::string& table, int code,
+                 std::span<const std::string> flags, const std::string& lastColumn,
+                 const std::string& last) {
+    if (code < 1000000 || code > 9999999)
+        return;
+    std::vector<std::pair<std::string, const std::string*>> present;
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        if (!flags[i].empty())
+            present.emplace_back("flag" + std::to_string(i + 1), &flags[i]);
+    }
+    if (last != "-")
+        present.emplace_back(lastColumn, &last);
+    if (present.empty())
+        return;
     std::string columns;
     std::string values;
     for (const auto& [column, text] : present) {
@@ -62,10 +77,6 @@ void upsertPresent(data::Database& database, const std::string& table, int code,
             w.param(column).setString(*text);
         w.execSql();
     });
-}
-
-bool isProductCode(int code) {
-    return code >= 1000000 && code <= 9999999;
 }
 
 }  // namespace
@@ -223,32 +234,12 @@ void Flags::ApplyPromotionRestriction() {
 
 void UpsertPromotionFlags(data::Database& database, int code,
                           const std::array<std::string, 6>& flags, const std::string& flagAbc) {
-    if (!isProductCode(code))
-        return;
-    std::vector<std::pair<std::string, const std::string*>> present;
-    for (std::size_t i = 0; i < flags.size(); ++i) {
-        if (!flags[i].empty())
-            present.emplace_back("flag" + std::to_string(i + 1), &flags[i]);
-    }
-    if (flagAbc != "-")
-        present.emplace_back("flag_abc", &flagAbc);
-    if (!present.empty())
-        upsertPresent(database, "n_promocao", code, present);
+    upsertFlags(database, "n_promocao", code, flags, "flag_abc", flagAbc);
 }
 
 void UpsertPurchaseFlags(data::Database& database, int code,
                          const std::array<std::string, 3>& flags, const std::string& note) {
-    if (!isProductCode(code))
-        return;
-    std::vector<std::pair<std::string, const std::string*>> present;
-    for (std::size_t i = 0; i < flags.size(); ++i) {
-        if (!flags[i].empty())
-            present.emplace_back("flag" + std::to_string(i + 1), &flags[i]);
-    }
-    if (note != "-")
-        present.emplace_back("observacao", &note);
-    if (!present.empty())
-        upsertPresent(database, "n_compras", code, present);
+    upsertFlags(database, "n_compras", code, flags, "observacao", note);
 }
 
 }  // namespace pravec::saving
