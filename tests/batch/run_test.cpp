@@ -20,8 +20,8 @@ using F = ListField;
 using product::test::Installation;
 using product::test::Product;
 using product::test::query;
+using product::test::UncommittedChange;
 using product::test::Window;
-using testsupport::TempDatabases;
 using toolkit::Button;
 using toolkit::ModalResult;
 
@@ -227,16 +227,11 @@ TEST_F(BatchRun, ARowThatFailsStopsTheRunWithItsRecord) {
     for (int code : {1300001, 1300002, 1300003, 1300005, 1300008, 1300009})
         rows.push_back(row(code, 222));
     // Another clerk's unfinished change of the fifth row's product.
-    data::Connection other;
-    TempDatabases::connect(other, inst->vorta);
-    data::Transaction t(other);
-    data::Query q(other, t);
-    t.start();
-    q.setSql("update produtos set estoque_atual = 1 where codigo = 1300008");
-    q.execSql();
+    UncommittedChange other(inst->vorta,
+                            "update produtos set estoque_atual = 1 where codigo = 1300008");
 
     const auto result = run(rows, {});
-    t.rollback();
+    other.rollback();
     EXPECT_EQ(calculated(result),
               (std::vector<std::string>{"SIM", "SIM", "SIM", "SIM", "NÃO", ""}));
     EXPECT_FALSE(resultShown);

@@ -109,6 +109,24 @@ class InstallationTest : public ::testing::Test {
     static inline Installation* inst = nullptr;
 };
 
+// Another clerk's change: `sql` run on a connection of its own and left uncommitted, so that the
+// rows it wrote are held until rollback() or until the object goes.
+class UncommittedChange {
+  public:
+    UncommittedChange(const std::string& database, const std::string& sql) {
+        TempDatabases::connect(connection_, database);
+        transaction_.start();
+        data::Query q(connection_, transaction_);
+        q.setSql(sql);
+        q.execSql();
+    }
+    void rollback() { transaction_.rollback(); }
+
+  private:
+    data::Connection connection_;
+    data::Transaction transaction_{connection_};
+};
+
 // The results of a query on a connection of its own: columns separated by blanks, rows by "|";
 // the columns named in `skip` are left out.
 inline std::string query(const std::string& database, const std::string& sql,

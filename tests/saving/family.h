@@ -15,6 +15,7 @@ namespace pravec::saving::test {
 
 using product::test::Installation;
 using product::test::Product;
+using product::test::UncommittedChange;
 using product::test::Window;
 using testsupport::TempDatabases;
 

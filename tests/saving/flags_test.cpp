@@ -93,13 +93,8 @@ TEST_F(FlagsTest, TheNumericalPromotionIsWrittenOnceConfirmed) {
 
     {
         // A write that fails leaves the saved value alone: the next exit asks again.
-        data::Connection other;
-        TempDatabases::connect(other, inst->vorta);
-        data::Transaction t(other);
-        t.start();
-        data::Query lock(other, t);
-        lock.setSql("INSERT INTO N_Promocao (produto, flag1) VALUES (1000001, 3)");
-        lock.execSql();
+        const UncommittedChange lock(inst->vorta,
+                                     "INSERT INTO N_Promocao (produto, flag1) VALUES (1000001, 3)");
         w->input->focus(box);
         w->dialogs->answer(toolkit::Button::Yes);
         leave();
@@ -152,13 +147,8 @@ TEST_F(FlagsTest, TheWebMarkIsWrittenOnlyByTheClerksClick) {
 
     {
         // A mark that cannot be written is shown as it is stored.
-        data::Connection other;
-        TempDatabases::connect(other, inst->vorta);
-        data::Transaction t(other);
-        t.start();
-        data::Query lock(other, t);
-        lock.setSql("UPDATE Produtos SET Obs = 'X' WHERE Codigo = 7000001");
-        lock.execSql();
+        const UncommittedChange lock(inst->vorta,
+                                     "UPDATE Produtos SET Obs = 'X' WHERE Codigo = 7000001");
         w->input->click(w->control("eECommerce"));
         EXPECT_EQ(w->dialogs->messages().size(), 1u);
         EXPECT_FALSE(w->control("eECommerce").checked());

@@ -131,13 +131,8 @@ TEST_F(PromotionPanelTest, AFailedRemovalIsShownAndTheBoxStaysChecked) {
     ASSERT_TRUE(w->control("cb70000").checked());
     {
         // Another clerk's uncommitted change holds the row.
-        data::Connection other;
-        TempDatabases::connect(other, inst->vorta);
-        data::Transaction t(other);
-        t.start();
-        data::Query lock(other, t);
-        lock.setSql("UPDATE Tabela SET Quant1 = 1 WHERE Codigo = 7000001");
-        lock.execSql();
+        const UncommittedChange lock(inst->vorta,
+                                     "UPDATE Tabela SET Quant1 = 1 WHERE Codigo = 7000001");
 
         w->input->click(w->control("cb70000"));
         ASSERT_EQ(w->dialogs->messages().size(), 1u);

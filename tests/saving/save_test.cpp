@@ -24,8 +24,8 @@ using product::test::Installation;
 using product::test::kClerk;
 using product::test::Product;
 using product::test::query;
+using product::test::UncommittedChange;
 using product::test::Window;
-using testsupport::TempDatabases;
 using toolkit::Control;
 
 // The standard price points of these tests.
@@ -414,13 +414,8 @@ TEST_F(Saving, AnErrorHalfWayLeavesTheFamilyAsItWasAndTheWindowUsable) {
 
     // Another clerk's transaction holds the 70.000 copy's row: the save meets it after the CAT,
     // the normal product, the 50.000, 80.000 and 60.000 copies.
-    data::Connection other;
-    TempDatabases::connect(other, inst->vorta);
-    data::Transaction holder(other);
-    data::Query hold(other, holder);
-    holder.start();
-    hold.setSql("update produtos set obs = 'EM USO' where codigo = 7100006");
-    hold.execSql();
+    UncommittedChange holder(inst->vorta,
+                             "update produtos set obs = 'EM USO' where codigo = 7100006");
 
     w.dialogs->clear();
     clickSave(w);
