@@ -58,15 +58,11 @@ std::string readAll(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class Import : public ::testing::Test {
+class Import : public product::test::InstallationTest {
   protected:
     static void SetUpTestSuite() {
-        inst = new Installation;
+        InstallationTest::SetUpTestSuite();
         Installation::execute(inst->vorta, kRows);
-    }
-    static void TearDownTestSuite() {
-        delete inst;
-        inst = nullptr;
     }
 
     // A batch window for `store` on the main window's connection, with `layout` in
@@ -98,14 +94,11 @@ class Import : public ::testing::Test {
     bool visible(const char* field) const { return frm->DBGrid1().column(field).visible; }
     std::filesystem::path path(const char* name) const { return w.folder.path() / name; }
 
-    static Installation* inst;
     Window w{*inst};
     BatchFlags flags;
     std::unique_ptr<TFrmLote> frm;
     std::vector<std::string> status;
 };
-
-Installation* Import::inst = nullptr;
 
 TEST_F(Import, TheSameLinesGiveTheSameListFromEveryKindOfWorkbook) {
     struct Case {

@@ -83,15 +83,11 @@ class Line : public CellReader {
     std::map<std::string, workbook::CellValue> cells_;
 };
 
-class Loading : public ::testing::Test {
+class Loading : public product::test::InstallationTest {
   protected:
     static void SetUpTestSuite() {
-        inst = new Installation;
+        InstallationTest::SetUpTestSuite();
         Installation::execute(inst->vorta, kRows);
-    }
-    static void TearDownTestSuite() {
-        delete inst;
-        inst = nullptr;
     }
 
     // A batch window on the main window's connection (the head store's database).
@@ -115,13 +111,10 @@ class Loading : public ::testing::Test {
         return out;
     }
 
-    static Installation* inst;
     Window w{*inst};
     BatchFlags flags;
     std::unique_ptr<TFrmLote> frm;
 };
-
-Installation* Loading::inst = nullptr;
 
 TEST_F(Loading, TypedCodesThroughAutomatico) {
     std::optional<BatchRun> run;

@@ -114,16 +114,17 @@ constexpr const char* kGrid[3][10] = {
 constexpr const char* kTransfers[7] = {"Label4",  "Label5",  "Label10", "Label16",
                                        "Label18", "Label20", "Label24"};
 
-class FooterTest : public ::testing::Test {
+class FooterTest : public InstallationTest {
   protected:
     static void SetUpTestSuite() {
-        inst = new Installation;
+        InstallationTest::SetUpTestSuite();
         Installation::execute(inst->vorta, kVortaRows);
         Installation::execute(inst->fernog, kFernogRows);
         Installation::execute(inst->solmi, kSolmiRows);
         for (const char* key : kOtherStores)
             inst->addStore(key);
-        // The statements count days on the database's date; the program counts on its clock.
+        // The statements count days on the database's date; the program counts on its clock,
+        // put on that date instead of kNow.
         data::Connection c;
         testsupport::TempDatabases::connect(c, inst->vorta);
         data::Transaction t(c);
@@ -133,12 +134,6 @@ class FooterTest : public ::testing::Test {
         q.open();
         platform::setFixedNow(platform::DateTime{q.field("today").asDate(), 10, 0, 0});
     }
-    static void TearDownTestSuite() {
-        delete inst;
-        inst = nullptr;
-        platform::setFixedNow(std::nullopt);
-    }
-
     // The window at VORTA with the product loaded and the footer shown by the load.
     static std::unique_ptr<Window> loaded(int code, const std::string& dbconfig = {}) {
         auto w = dbconfig.empty() ? std::make_unique<Window>(*inst)
@@ -163,11 +158,7 @@ class FooterTest : public ::testing::Test {
             cells.push_back(w.caption(name));
         return cells;
     }
-
-    static Installation* inst;
 };
-
-Installation* FooterTest::inst = nullptr;
 
 TEST_F(FooterTest, TheLoadFillsTheGridOfTheCurrentStore) {
     auto w = loaded(1000100);
