@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "gui/alignment.h"
 #include "gui/grid_view.h"
 #include "toolkit/application.h"
 #include "toolkit/keys.h"
@@ -36,18 +37,6 @@ QColor qcolor(toolkit::Color c) {
 
 QString qtext(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-Qt::Alignment qalign(toolkit::Alignment a) {
-    switch (a) {
-        case toolkit::Alignment::Right:
-            return Qt::AlignRight | Qt::AlignVCenter;
-        case toolkit::Alignment::Center:
-            return Qt::AlignHCenter | Qt::AlignVCenter;
-        case toolkit::Alignment::Left:
-            break;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 // The model counts the caret in characters, a QString in UTF-16 units.
@@ -361,7 +350,7 @@ void FormView::sync(Control& c, QWidget* w) {
             auto* label = static_cast<QLabel*>(w);
             if (label->text() != qtext(c.caption()))
                 label->setText(qtext(c.caption()));
-            label->setAlignment(qalign(c.alignment()));
+            label->setAlignment(qtAlignment(c.alignment()));
             break;
         }
         case ControlKind::Edit:
@@ -370,7 +359,7 @@ void FormView::sync(Control& c, QWidget* w) {
             if (edit->text() != qtext(c.text()))
                 edit->setText(qtext(c.text()));
             edit->setReadOnly(c.readOnly());
-            edit->setAlignment(qalign(c.alignment()));
+            edit->setAlignment(qtAlignment(c.alignment()));
             // The selection shows where the caret is; an edit box without the focus keeps its
             // selection in the model only.
             if (c.focused()) {

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QTableView>
 
+#include "gui/alignment.h"
 #include "toolkit/form.h"
 #include "toolkit/grid.h"
 
@@ -13,18 +14,6 @@ namespace pravec::gui {
 namespace {
 
 using toolkit::Grid;
-
-Qt::Alignment alignmentOf(toolkit::Alignment a) {
-    switch (a) {
-        case toolkit::Alignment::Right:
-            return Qt::AlignRight | Qt::AlignVCenter;
-        case toolkit::Alignment::Center:
-            return Qt::AlignHCenter | Qt::AlignVCenter;
-        case toolkit::Alignment::Left:
-            break;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
 
 class GridModel : public QAbstractTableModel {
   public:
@@ -39,7 +28,7 @@ class GridModel : public QAbstractTableModel {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return QString::fromStdString(grid_.cellText(index.row(), index.column()));
         if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(alignmentOf(column(index.column()).alignment));
+            return QVariant::fromValue(qtAlignment(column(index.column()).alignment));
         return {};
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
