@@ -43,22 +43,6 @@ namespace {
 constexpr int kLines = 10000;
 bool largeInstallation = false;
 
-// The query ExpandirReferencia runs for the layout below (tables NORMAL, 50000 and 70000).
-const char* const kFamilyQuery =
-    "Select p.Codigo, p.Nome, p.Tipo, p.Cor, p.Fabricante,\n"
-    "p.vorta1, p.vorta2, p.vorta3, p.vorta4, p.vorta5, p.vorta6,\n"
-    "a.preco1 p_ant1, a.preco2 p_ant2, a.preco3 p_ant3,\n"
-    "a.preco4 p_ant4, a.preco5 p_ant5, a.preco6 p_ant6,\n"
-    "coalesce(pm.valor, 0) preco_minimo,\n"
-    "coalesce(pm.valor2, 0) preco_minimo2\n"
-    "From Produtos p\n"
-    "left join preco_anterior a on (a.codigo_promocional = p.codigo)\n"
-    "left join produtos_preco_minimo pm on (pm.produto = p.codigo_referencia)\n"
-    "Where p.codigo_referencia = :Codigo  and (( p.tabela = 'NR' )\n"
-    "or p.tabela = '50' \n"
-    "or p.tabela = '70' \n"
-    ") order by 1";
-
 // Code, store, six normal prices, the 50 000 and 70 000 prices, ABC.
 config::ImportLayout layout() {
     config::ImportLayout l;
@@ -159,6 +143,11 @@ void Floor(benchmark::State& state) {
     demo.connect(c);
     data::Transaction t(c);
     data::Query q(c, t);
+    // The statement ExpandirReferencia runs for every line, under the layout as the import reads
+    // it from config_columns.ini.
+    config::ImportLayout read;
+    config::CarregarColunas(read, demo.folder() / "config_columns.ini");
+    const std::string familyQuery = batch::FamilyQuery(read);
     const auto preparesBefore = c.prepareCount();
     double rows = 0;
     for (auto _ : state) {
@@ -166,7 +155,7 @@ void Floor(benchmark::State& state) {
         for (int row = 2; row <= kLines + 1; ++row) {
             const int code = std::stoi(workbook::CellText(sheet->cell("A", row)));
             t.start();
-            q.setSql(kFamilyQuery);
+            q.setSql(familyQuery);
             q.param("Codigo").setInt(code);
             for (q.open(); !q.eof(); q.next()) {
                 benchmark::DoNotOptimize(q.field("vorta1").asDouble());

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "batch/import.h"
 #include "batch/tfrm_lote.h"
 
 namespace pravec::batch {
@@ -78,6 +79,26 @@ bool PreviousPriceMode(const config::ImportLayout& layout) {
     return false;
 }
 
+std::string FamilyQuery(const config::ImportLayout& layout) {
+    std::string sql =
+        "Select p.Codigo, p.Nome, p.Tipo, p.Cor, p.Fabricante,\n"
+        "p.vorta1, p.vorta2, p.vorta3, p.vorta4, p.vorta5, p.vorta6,\n"
+        "a.preco1 p_ant1, a.preco2 p_ant2, a.preco3 p_ant3,\n"
+        "a.preco4 p_ant4, a.preco5 p_ant5, a.preco6 p_ant6,\n"
+        "coalesce(pm.valor, 0) preco_minimo,\n"
+        "coalesce(pm.valor2, 0) preco_minimo2\n"
+        "From Produtos p\n"
+        "left join preco_anterior a on (a.codigo_promocional = p.codigo)\n"
+        "left join produtos_preco_minimo pm on (pm.produto = p.codigo_referencia)\n"
+        "Where p.codigo_referencia = :Codigo  and (( p.tabela = 'NR' )\n";
+    for (const PromotionTable& t : kPromotionTables) {
+        const config::TTabela& tab = layout.*t.layout;
+        if (tab.TemPrecos || !tab.ColEntraSaiTabela.empty() || tab.RegraPrecoCalculo == 2)
+            sql += std::string(t.line) + "\n";
+    }
+    return sql + ") order by 1";
+}
+
 void TFrmLote::restartTransaction() {
     qry_.close();
     if (tra_.active())
@@ -130,24 +151,7 @@ void TFrmLote::ExpandirReferencia(int code, const std::string& store, const Cell
                                   bool previousPriceMode) {
     restartTransaction();
     const LookupTransaction lookup(tra_);
-    std::string sql =
-        "Select p.Codigo, p.Nome, p.Tipo, p.Cor, p.Fabricante,\n"
-        "p.vorta1, p.vorta2, p.vorta3, p.vorta4, p.vorta5, p.vorta6,\n"
-        "a.preco1 p_ant1, a.preco2 p_ant2, a.preco3 p_ant3,\n"
-        "a.preco4 p_ant4, a.preco5 p_ant5, a.preco6 p_ant6,\n"
-        "coalesce(pm.valor, 0) preco_minimo,\n"
-        "coalesce(pm.valor2, 0) preco_minimo2\n"
-        "From Produtos p\n"
-        "left join preco_anterior a on (a.codigo_promocional = p.codigo)\n"
-        "left join produtos_preco_minimo pm on (pm.produto = p.codigo_referencia)\n"
-        "Where p.codigo_referencia = :Codigo  and (( p.tabela = 'NR' )\n";
-    for (const PromotionTable& t : kPromotionTables) {
-        const config::TTabela& tab = layout_.*t.layout;
-        if (tab.TemPrecos || !tab.ColEntraSaiTabela.empty() || tab.RegraPrecoCalculo == 2)
-            sql += std::string(t.line) + "\n";
-    }
-    sql += ") order by 1";
-    qry_.setSql(std::move(sql));
+    qry_.setSql(FamilyQuery(layout_));
     qry_.param("Codigo").setInt(code);
     qry_.open();
     if (qry_.eof()) {
