@@ -138,34 +138,44 @@ start() {
 
     # A free port: take a random one that nothing listens on; should another process take it
     # first, the server dies and the next port is tried.
-    local attempt port pid
+    local attempt port
     for attempt in 1 2 3 4 5; do
         port=$(random_port)
         listening "$port" && continue
         write_config "$port"
-        server_command_for "$server_bin"
-        # Its own session, so that a terminal's signals meant for the tests do not reach it.
-        setsid "${server_command[@]}" </dev/null >>"$dir/server/server.log" 2>&1 &
-        pid=$!
-        for _ in $(seq 100); do
-            kill -0 "$pid" 2>/dev/null || break
-            if listening "$port"; then
-                echo "$pid" >"$dir/server/pid"
-                {
-                    echo "export PRAVEC_FB_TEST_PORT=$port"
-                    echo "export PRAVEC_FB_TEST_CREDENTIALS=$dir/credentials"
-                    echo "export PRAVEC_FB_TEST_DATA=$dir/data"
-                } >"$dir/env"
-                return 0
-            fi
-            sleep 0.1
-        done
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
+        if launch_server "$port"; then
+            {
+                echo "export PRAVEC_FB_TEST_PORT=$port"
+                echo "export PRAVEC_FB_TEST_CREDENTIALS=$dir/credentials"
+                echo "export PRAVEC_FB_TEST_DATA=$dir/data"
+            } >"$dir/env"
+            return 0
+        fi
         echo "$0: the server did not start on port $port (attempt $attempt)" >&2
     done
     cat "$dir/server/server.log" >&2 || true
     exit 1
+}
+
+# Starts the server on port $1, in its own session so that a terminal's signals meant for the tests
+# do not reach it, and waits up to 10 s for it to listen: then its pid goes to server/pid and the
+# function returns 0. A server that dies or does not listen in time is ended, and 1 returned.
+launch_server() {
+    local port=$1 pid
+    server_command_for "$server_bin"
+    setsid "${server_command[@]}" </dev/null >>"$dir/server/server.log" 2>&1 &
+    pid=$!
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        if listening "$port"; then
+            echo "$pid" >"$dir/server/pid"
+            return 0
+        fi
+        sleep 0.1
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return 1
 }
 
 # Ends the server's process (SIGTERM: attachments end, databases are closed), killing it after
@@ -204,19 +214,9 @@ restart() {
         server_user=firebird
     fi
     end_server
-    local port pid
+    local port
     port=$(sed -n 's/^RemoteServicePort = //p' "$dir/server/root/firebird.conf")
-    server_command_for "$server_bin"
-    setsid "${server_command[@]}" </dev/null >>"$dir/server/server.log" 2>&1 &
-    pid=$!
-    for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        if listening "$port"; then
-            echo "$pid" >"$dir/server/pid"
-            return 0
-        fi
-        sleep 0.1
-    done
+    launch_server "$port" && return 0
     echo "$0: the server did not start again on port $port" >&2
     exit 1
 }
