@@ -18,93 +18,46 @@
 // the last 366 days at that store) and `rows` (the rows the three statements return). The promotion
 // strip is the promotion panel's and is not part of these figures.
 
-#include <benchmark/benchmark.h>
-
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "data/connection.h"
 #include "data/stores.h"
-#include "demo/demo_installation.h"
-#include "mainwindow/form_principal.h"
-#include "platform/ini.h"
-#include "platform/paths.h"
-#include "toolkit/scripted_dialogs.h"
-#include "toolkit/user_input.h"
+#include "demo_window.h"
 
 namespace pravec {
 namespace {
 
 bool smallInstallation = false;
-std::filesystem::path chosenFolder;
-
-const std::string kUser = demo::DemoOptions{}.userName;
-
-void connect(data::Connection& c, const std::string& database) {
-    c.setDatabaseName(database);
-    c.params() = {"user_name=" + kUser, "password="};  // the embedded engine takes any
-    c.connect();
-}
 
 // The demo installation, made on first use (or found in --folder), and the product to show.
-class DemoFolder {
-  public:
-    DemoFolder() : keep_(!chosenFolder.empty()) {
-        folder_ = keep_ ? chosenFolder
-                        : std::filesystem::temp_directory_path() /
-                              ("pravec-bench-footer-" + std::to_string(getpid()));
-        if (!std::filesystem::exists(folder_ / "dbconfig.ini")) {
-            std::fprintf(stderr, "Making the %s demo installation in %s ...\n",
-                         smallInstallation ? "small" : "large", folder_.string().c_str());
-            demo::createInstallation(
-                folder_, smallInstallation ? demo::DemoSize::small() : demo::DemoSize::large(), 1);
+struct FooterDemo {
+    FooterDemo() {
+        for (const data::StoreEntry& store : data::kStores) {
+            if (const auto path = folder.paths.find(std::string(store.configKey));
+                path != folder.paths.end())
+                databases[std::string(store.code)] = path->second;
         }
-        const platform::IniFile ini(folder_ / "dbconfig.ini");
-        for (const data::StoreEntry& store : data::kStores)
-            databases[std::string(store.code)] = ini.value("DB", store.configKey);
-        vorta = databases.at("VORTA");
-        data::Connection c;
-        connect(c, vorta);
-        data::Transaction t(c);
-        data::Query q(c, t);
-        t.start();
-        q.setSql(
-            "select first 1 p.codigo_referencia as codigo, count(*) as linhas from pedidos_mestre "
-            "m inner join pedidos_produtos p on (p.cod_pedido = m.pedido) where m.data >= "
-            "current_date - 366 group by 1 order by 2 desc");
-        q.open();
-        code = q.field("codigo").asInt();
-        q.close();
+        // The product with the most sales lines of the last year at the head store.
+        const auto codes = folder.column(
+            "select first 1 p.codigo_referencia, count(*) from pedidos_mestre m inner join "
+            "pedidos_produtos p on (p.cod_pedido = m.pedido) where m.data >= current_date - 366 "
+            "group by 1 order by 2 desc");
+        code = std::stoi(codes.at(0));
     }
-    ~DemoFolder() {
-        if (!keep_) {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder_, ignored);
-        }
-    }
-    const std::filesystem::path& folder() const { return folder_; }
 
+    bench::DemoFolder folder{"bench-footer",
+                             smallInstallation ? demo::DemoSize::small() : demo::DemoSize::large()};
     // The store databases by store code, as dbconfig.ini names them.
     std::map<std::string, std::string> databases;
-    std::string vorta;
     int code = 0;
-
-  private:
-    bool keep_;
-    std::filesystem::path folder_;
 };
 
-DemoFolder& demoFolder() {
-    static DemoFolder folder;
-    return folder;
+FooterDemo& demoFolder() {
+    static FooterDemo demo;
+    return demo;
 }
 
 // The floors, by store, in milliseconds per footer.
@@ -135,9 +88,9 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 // The floor: the footer's three statements on the store's own database, each in a restarted
 // read transaction as the window runs them, every row fetched.
 void Floor(benchmark::State& state, const char* store) {
-    DemoFolder& demo = demoFolder();
+    FooterDemo& demo = demoFolder();
     data::Connection c;
-    connect(c, demo.databases.at(store));
+    demo.folder.connect(c, demo.databases.at(store));
     data::Transaction t(c);
     data::Query q(c, t);
     t.start();
@@ -172,23 +125,17 @@ void Floor(benchmark::State& state, const char* store) {
 
 // The window on the head store's database with the product loaded, the store's button checked.
 void StoreFooter(benchmark::State& state, const char* store) {
-    DemoFolder& demo = demoFolder();
-    platform::redirectFolders(demo.folder());
-    toolkit::Application app;
-    auto dialogs = std::make_shared<toolkit::ScriptedDialogs>();
-    app.setDialogs(dialogs);
-    mainwindow::TFormPrincipal window(app);
-    toolkit::UserInput input(window.form());
-    window.open("Pravec", demo.vorta, kUser, "");
+    FooterDemo& demo = demoFolder();
+    bench::OpenWindow open(demo.folder);
+    mainwindow::TFormPrincipal& window = open.window;
     window.form().control("chCalculado").setChecked(false);
-    input.typeInto(window.sheet().eCodigo(), std::to_string(demo.code));
-    input.pressEnter();
+    open.input.typeInto(window.sheet().eCodigo(), std::to_string(demo.code));
+    open.input.pressEnter();
     if (!window.state().ProductLoaded) {
         state.SkipWithError("the product did not load");
-        platform::redirectFolders(std::nullopt);
         return;
     }
-    dialogs->clear();  // the load's origin notices
+    open.dialogs->clear();  // the load's origin notices
     window.form().control(data::findStore(store)->footerButton).setChecked(true);
     // The first footer of another store makes its attachment; the ones measured take it up.
     window.footer().FillStoreFooter();
@@ -210,13 +157,12 @@ void StoreFooter(benchmark::State& state, const char* store) {
     state.counters["attachments"] = per(connection.attachCount() - attachments);
     state.counters["statements"] = per(window.footer().statementCount() - statements);
     // The 366-day sales show that the footer was read.
-    if (window.form().control("Label47").caption() == "0" || !dialogs->messages().empty())
+    if (window.form().control("Label47").caption() == "0" || !open.dialogs->messages().empty())
         state.SkipWithError("the footer shows no sales");
     if (const auto floor = floors().find(store); floor != floors().end()) {
         state.counters["floor_ms"] = floor->second;
         state.counters["ratio"] = ms / floor->second;
     }
-    platform::redirectFolders(std::nullopt);
 }
 
 BENCHMARK_CAPTURE(Floor, vorta, "VORTA")->Unit(benchmark::kMillisecond);
@@ -229,22 +175,14 @@ BENCHMARK_CAPTURE(StoreFooter, karvel, "KARVEL")->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace pravec
 
+// --small is ours, the rest the benchmarks' own (--folder DIR among them).
 int main(int argc, char** argv) {
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--small") == 0) {
+        if (std::strcmp(argv[i], "--small") == 0)
             pravec::smallInstallation = true;
-        } else if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc) {
-            pravec::chosenFolder = argv[++i];
-        } else {
+        else
             args.push_back(argv[i]);
-        }
     }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pravec::bench::run(static_cast<int>(args.size()), args.data());
 }

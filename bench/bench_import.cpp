@@ -5,43 +5,37 @@
 // Beside it the floor: the worksheet read and the same query run back to back for every line's
 // code on a connection of its own, each in a read-only transaction as the window runs it, its
 // rows read, no list built. The workbook is written once by libxlsxwriter, the installation
-// made once in a temporary folder; both are removed at exit.
+// made once in a temporary folder; both are removed at exit (unless --folder names the folder).
 //
-//     bench_import [--large] [benchmark options]
+//     bench_import [--large] [--folder DIR] [benchmark options]
 //
-//     --large  the large demo installation (a hundred thousand families; takes minutes to make)
-//              instead of the small one (three hundred families, the lines going round them).
+//     --large       the large demo installation (a hundred thousand families; takes minutes to
+//                   make) instead of the small one (three hundred families, the lines going round
+//                   them).
+//     --folder DIR  the installation in DIR (made there and kept when DIR holds none yet); the
+//                   workbook and config_columns.ini are written there.
 //
 // The counters per import: `lines`, `rows` (list rows that came in, or rows the floor's queries
 // returned), `prepared_per_line` (statements the connection had to prepare, per line: the query
 // is the same text on every line, so it is prepared once per connection and then taken from the
 // connection's cache).
 
-#include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "batch/import.h"
 #include "config/import_layout.h"
-#include "data/connection.h"
-#include "demo/demo_installation.h"
-#include "mainwindow/form_principal.h"
-#include "platform/paths.h"
-#include "toolkit/scripted_dialogs.h"
+#include "demo_window.h"
 #include "workbook/workbook.h"
 
 namespace pravec {
 namespace {
 
 constexpr int kLines = 10000;
-bool largeInstallation = false;
 
 // Code, store, six normal prices, the 50 000 and 70 000 prices, ABC.
 config::ImportLayout layout() {
@@ -61,44 +55,18 @@ config::ImportLayout layout() {
 // The demo installation, its families, and the workbook of their lines.
 class Demo {
   public:
-    Demo()
-        : folder_(std::filesystem::temp_directory_path() /
-                  ("pravec-bench-import-" + std::to_string(getpid()))) {
-        std::fprintf(stderr, "Making the %s demo installation in %s ...\n",
-                     largeInstallation ? "large" : "small", folder_.string().c_str());
-        const auto installation = demo::createInstallation(
-            folder_, largeInstallation ? demo::DemoSize::large() : demo::DemoSize::small(), 1);
-        for (const auto& db : installation.databases) {
-            if (db.key == "VORTA")
-                vorta = db.path.string();
-        }
-        data::Connection c;
-        connect(c);
-        data::Transaction t(c);
-        data::Query q(c, t);
-        t.start();
-        q.setSql("select Codigo from Produtos where Codigo < 5000000 order by Codigo");
-        for (q.open(); !q.eof(); q.next())
-            families.push_back(q.field("Codigo").asInt());
+    Demo() {
+        for (const std::string& code :
+             folder.column("select Codigo from Produtos where Codigo < 5000000 order by Codigo"))
+            families.push_back(std::stoi(code));
         writeWorkbook();
-        config::GravarColunas(layout(), folder_ / "config_columns.ini");
-    }
-    ~Demo() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        config::GravarColunas(layout(), folder.folder() / "config_columns.ini");
     }
 
-    void connect(data::Connection& c) const {
-        c.setDatabaseName(vorta);
-        c.params() = {"user_name=" + user, "password="};  // the embedded engine takes any
-        c.connect();
-    }
-    const std::filesystem::path& folder() const { return folder_; }
-    std::filesystem::path workbook() const { return folder_ / "precos.xlsx"; }
+    std::filesystem::path workbook() const { return folder.folder() / "precos.xlsx"; }
     int code(int line) const { return families[static_cast<std::size_t>(line) % families.size()]; }
 
-    std::string user = demo::DemoOptions{}.userName;
-    std::string vorta;
+    bench::DemoFolder folder{"bench-import"};
     std::vector<int> families;
 
   private:
@@ -120,8 +88,6 @@ class Demo {
         }
         workbook_close(book);
     }
-
-    std::filesystem::path folder_;
 };
 
 Demo& demoInstallation() {
@@ -140,13 +106,13 @@ void setCounters(benchmark::State& state, double rows, double prepares) {
 void Floor(benchmark::State& state) {
     Demo& demo = demoInstallation();
     data::Connection c;
-    demo.connect(c);
+    demo.folder.connect(c);
     data::Transaction t(c);
     data::Query q(c, t);
     // The statement ExpandirReferencia runs for every line, under the layout as the import reads
     // it from config_columns.ini.
     config::ImportLayout read;
-    config::CarregarColunas(read, demo.folder() / "config_columns.ini");
+    config::CarregarColunas(read, demo.folder.folder() / "config_columns.ini");
     const std::string familyQuery = batch::FamilyQuery(read);
     const auto preparesBefore = c.prepareCount();
     double rows = 0;
@@ -170,27 +136,19 @@ BENCHMARK(Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void Import(benchmark::State& state) {
     Demo& demo = demoInstallation();
-    platform::redirectFolders(demo.folder());
-    auto dialogs = std::make_shared<toolkit::ScriptedDialogs>();
-    toolkit::Application app;
-    app.setDialogs(dialogs);
-    {
-        mainwindow::TFormPrincipal window(app);
-        window.open("Pravec", demo.vorta, demo.user, "");
-        batch::TFrmLote frm(app, window.database(), batch::LibraryBatchFlags());
-        frm.EmpresaLote = "VORTA";
-        const data::Connection& connection = window.database().AIBZEPH;
-        const auto preparesBefore = connection.prepareCount();
-        double rows = 0;
-        for (auto _ : state) {
-            batch::PrepararImportacao(frm);  // the question about previous prices: No
-            batch::ImportarPlanilha(frm, demo.workbook());
-            rows += frm.csDados().count();
-            dialogs->clear();
-        }
-        setCounters(state, rows, static_cast<double>(connection.prepareCount() - preparesBefore));
+    bench::OpenWindow open(demo.folder);
+    batch::TFrmLote frm(open.app, open.window.database(), batch::LibraryBatchFlags());
+    frm.EmpresaLote = "VORTA";
+    const data::Connection& connection = open.window.database().AIBZEPH;
+    const auto preparesBefore = connection.prepareCount();
+    double rows = 0;
+    for (auto _ : state) {
+        batch::PrepararImportacao(frm);  // the question about previous prices: No
+        batch::ImportarPlanilha(frm, demo.workbook());
+        rows += frm.csDados().count();
+        open.dialogs->clear();
     }
-    platform::redirectFolders(std::nullopt);
+    setCounters(state, rows, static_cast<double>(connection.prepareCount() - preparesBefore));
 }
 BENCHMARK(Import)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -213,17 +171,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace pravec
 
 int main(int argc, char** argv) {
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--large") == 0) {
-            pravec::largeInstallation = true;
-        } else {
-            args.push_back(argv[i]);
-        }
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    if (!pravec::bench::initialize(argc, argv))
         return 1;
     pravec::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

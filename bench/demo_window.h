@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -47,6 +48,8 @@ class DemoFolder {
         } else {
             if (!size)
                 size = largeInstallation ? demo::DemoSize::large() : demo::DemoSize::small();
+            std::fprintf(stderr, "Making a demo installation of %d products in %s ...\n",
+                         size->products, folder_.string().c_str());
             demo::DemoOptions options;
             // Nothing has used the Firebird client yet and no other thread runs: the databases
             // may be written by forked workers, which scale with the cores.
@@ -65,9 +68,10 @@ class DemoFolder {
     }
     const std::filesystem::path& folder() const { return folder_; }
 
-    // A connection of its own on the head store's database.
-    void connect(data::Connection& c) const {
-        c.setDatabaseName(vorta);
+    // A connection of its own on the head store's database, or on another of its databases.
+    void connect(data::Connection& c) const { connect(c, vorta); }
+    void connect(data::Connection& c, const std::string& database) const {
+        c.setDatabaseName(database);
         c.params() = {"user_name=" + user, "password="};  // the embedded engine takes any
         c.connect();
     }
@@ -112,8 +116,9 @@ struct OpenWindow {
     toolkit::UserInput input{window.form()};
 };
 
-// The benchmark's main: --large and --folder DIR are ours, the rest Google Benchmark's.
-inline int run(int argc, char** argv) {
+// Takes --large and --folder DIR, and hands the rest to Google Benchmark: false when it does not
+// know some of them.
+inline bool initialize(int argc, char** argv) {
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--large") == 0) {
@@ -126,7 +131,12 @@ inline int run(int argc, char** argv) {
     }
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    return !benchmark::ReportUnrecognizedArguments(count, args.data());
+}
+
+// The benchmark's main: --large and --folder DIR are ours, the rest Google Benchmark's.
+inline int run(int argc, char** argv) {
+    if (!initialize(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
