@@ -99,11 +99,11 @@ std::string FamilyQuery(const config::ImportLayout& layout) {
     return sql + ") order by 1";
 }
 
-void TFrmLote::restartTransaction() {
+void TFrmLote::restartTransaction(data::TransactionAccess access) {
     qry_.close();
     if (tra_.active())
         tra_.rollback();
-    tra_.start();
+    tra_.start(access);
 }
 
 void TFrmLote::eCodigoKeyPress(char32_t& key) {
@@ -118,7 +118,7 @@ void TFrmLote::eCodigoKeyDown(int& key) {
         Panel2_->hide();
         DBGrid1_->setFocus();
     } else if (key == toolkit::keys::Enter) {
-        restartTransaction();
+        restartTransaction(data::TransactionAccess::ReadOnly);
         const LookupTransaction lookup(tra_);
         // An empty box is no number: the conversion error goes to the error handler.
         qry_.setSql(kTypedCodeQuery);
@@ -149,7 +149,7 @@ void TFrmLote::eCodigoKeyDown(int& key) {
 
 void TFrmLote::ExpandirReferencia(int code, const std::string& store, const CellReader& cell,
                                   bool previousPriceMode) {
-    restartTransaction();
+    restartTransaction(data::TransactionAccess::ReadOnly);
     const LookupTransaction lookup(tra_);
     qry_.setSql(FamilyQuery(layout_));
     qry_.param("Codigo").setInt(code);

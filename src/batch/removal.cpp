@@ -58,7 +58,7 @@ void TFrmLote::RemoverDaTabela(const std::string& table) {
     int count = 0;
     try {
         for (const ListRecord& r : list) {
-            restartTransaction();
+            restartTransaction(data::TransactionAccess::ReadWrite);
             qry_.setSql(sql);
             qry_.param("Codigo").setInt(r.integer(ListField::Codigo));
             qry_.execSql();

@@ -139,8 +139,9 @@ class TFrmLote {
     void createControls();
     void bindHandlers();
     void enableRun();
-    // Ends the window's transaction if it is active and starts it again.
-    void restartTransaction();
+    // Ends the window's transaction if it is active and starts it again: read-only for the
+    // lookups (a read-write start writes the database's header page), read-write for a removal.
+    void restartTransaction(data::TransactionAccess access);
     void LookUpTypedCode();
 
     toolkit::Application& app_;
