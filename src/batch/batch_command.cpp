@@ -15,6 +15,17 @@ std::string BatchCommand::ListStoreCode(const std::string& storeCode) {
     return storeCode;
 }
 
+BatchRun BatchCommand::RunOf(TFrmLote& frm) const {
+    BatchRun run;
+    run.rows = frm.csDados().rows();
+    run.options = {flags_.LoteAplicarPrecos, frm.control("eNaoCalcular").checked(),
+                   frm.control("eSalvarPrecos").checked(), frm.control("eLucroNegativo").checked(),
+                   frm.control("eMaiorValor").checked()};
+    run.EmpresaLote = frm.EmpresaLote;
+    run.ArquivoLote = flags_.UltimaPlanilha;
+    return run;
+}
+
 void BatchCommand::Button5Click() {
     struct Running {
         bool& flag;
@@ -36,15 +47,12 @@ void BatchCommand::Button5Click() {
         frm.control("btCalcular").setEnabled(false);
         flags_.LoteExecutar = false;
         flags_.LoteAplicarPrecos = false;
+        frm.Simular = [this, &frm] {
+            if (Simular)
+                Simular(RunOf(frm), frm.QuedaMaxima());
+        };
         app_.dialogs().showModal(frm.form());
-
-        run.rows = frm.csDados().rows();
-        run.options = {flags_.LoteAplicarPrecos, frm.control("eNaoCalcular").checked(),
-                       frm.control("eSalvarPrecos").checked(),
-                       frm.control("eLucroNegativo").checked(),
-                       frm.control("eMaiorValor").checked()};
-        run.EmpresaLote = frm.EmpresaLote;
-        run.ArquivoLote = flags_.UltimaPlanilha;
+        run = RunOf(frm);
     }
     if (run.rows.empty() || !flags_.LoteExecutar || !Executar) {
         sheet_.eCodigo().setFocus();

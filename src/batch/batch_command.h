@@ -40,6 +40,8 @@ class BatchCommand {
     // The store code of the main window's store box as spreadsheets write it (LUNDRÁ as LUNDRA,
     // FERNOG as FERNO).
     static std::string ListStoreCode(const std::string& storeCode);
+    // What a batch window leaves for a run: its list, options, store and spreadsheet.
+    BatchRun RunOf(TFrmLote& frm) const;
 
     void Button5Click();
 
@@ -48,6 +50,9 @@ class BatchCommand {
     // Runs a list left with "Executar"; while nothing is connected, such a list ends the command
     // as "Fechar" does.
     std::function<void(BatchRun&)> Executar;
+    // "Simular" of the batch window: the list as it stands with the window's options and the
+    // highlighting threshold (TFrmLote::QuedaMaxima); the window stays open.
+    std::function<void(const BatchRun&, double)> Simular;
     // Runs for every batch window the command makes, before it is shown.
     std::function<void(TFrmLote&)> WindowCreated;
     // The main window's status line, handed to every batch window for the progress of its

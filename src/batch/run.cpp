@@ -19,6 +19,9 @@ using toolkit::Control;
 
 const char* const kOriginUpdate =
     "Update produtos set origem_produto = :origem where codigo_referencia = :codigo";
+const char* const kProductPrices =
+    "Select Vorta1, Vorta2, Vorta3, Vorta4, Vorta5, Vorta6, Custo_Saida From Produtos Where "
+    "Codigo = :Codigo";
 const char* const kQuantityUpdate =
     "Update Produtos Set        Quant1 = :Quantidade,    Quant2 = :Quantidade,    Quant3 = "
     ":Quantidade,    Quant4 = :Quantidade   Where Codigo = :Codigo";
@@ -110,20 +113,9 @@ void BatchRunner::Executar(BatchRun& run) {
     eProgressBar_->show();
 
     // 8.
-    int i = 0;
     try {
-        for (; i < count; ++i) {
-            eProgressBar_->setPosition(i + 1);
-            eProgressBar_->repaint();
-            processRow(run, i);
-            if (RowDone)
-                RowDone(i + 1, count, rows[static_cast<std::size_t>(i)]);
-        }
+        loop(run, {}, {});
     } catch (...) {
-        // What was done stays on record: the rows before as they ended, this one "NÃO".
-        rows[static_cast<std::size_t>(i)].set(F::Calculado, kNao);
-        if (RowDone)
-            RowDone(i + 1, count, rows[static_cast<std::size_t>(i)]);
         finish();
         SaveListFile(rows, ListFolder() / kWorkingListFile);
         throw;
@@ -150,10 +142,120 @@ void BatchRunner::Executar(BatchRun& run) {
         flags.LoteAplicarPrecos = true;
         result.csDados().replace(LoadListFile(working));
         result.control("btCalcular").setEnabled(false);
+        result.control("btSimular").setEnabled(false);
         dialogs.showModal(result.form());
     }
     // 12.
     finish();
+}
+
+void BatchRunner::loop(BatchRun& run, const std::function<void(int)>& before,
+                       const std::function<void(int, PreviewReason)>& after) {
+    std::vector<ListRecord>& rows = run.rows;
+    const int count = static_cast<int>(rows.size());
+    int i = 0;
+    try {
+        for (; i < count; ++i) {
+            eProgressBar_->setPosition(i + 1);
+            eProgressBar_->repaint();
+            if (before)
+                before(i);
+            const PreviewReason reason = processRow(run, i);
+            if (RowDone)
+                RowDone(i + 1, count, rows[static_cast<std::size_t>(i)]);
+            if (after)
+                after(i, reason);
+        }
+    } catch (...) {
+        // What was done stays on record: the rows before as they ended, this one "NÃO".
+        rows[static_cast<std::size_t>(i)].set(F::Calculado, kNao);
+        if (RowDone)
+            RowDone(i + 1, count, rows[static_cast<std::size_t>(i)]);
+        throw;
+    }
+}
+
+std::optional<SixPrices> BatchRunner::productPrices(int code, double* exitCost) {
+    data::Query& q = database_.read(kProductPrices);
+    q.param("Codigo").setInt(code);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    SixPrices prices{};
+    for (std::size_t i = 0; i < 6; ++i)
+        prices[i] = q.field("Vorta" + std::to_string(i + 1)).asDouble();
+    if (exitCost)
+        *exitCost = q.field("Custo_Saida").asDouble();
+    q.close();
+    return prices;
+}
+
+std::vector<PreviewRow> BatchRunner::Simular(const BatchRun& input, double maxDropPercent) {
+    toolkit::Dialogs& dialogs = app_.dialogs();
+    if (input.rows.empty())
+        return {};
+    // The list of the window stays as it is: the preview runs a copy.
+    BatchRun run = input;
+    const RunOptions& options = run.options;
+    if (run.rows.front().text(F::Empresa) != run.EmpresaLote) {
+        dialogs.information("Cálculo não realizado.");
+        return {};
+    }
+    // The flags as they were: the batch window is still open, its "Executar" may follow.
+    const bool calculoEmLote = state_.CalculoEmLote;
+    const std::string arquivoLote = state_.ArquivoLote;
+    const auto restore = [&] {
+        finish();
+        state_.CalculoEmLote = calculoEmLote;
+        state_.ArquivoLote = arquivoLote;
+    };
+    state_.CalculoEmLote = true;
+    state_.ArquivoLote = run.ArquivoLote;
+    form_.control("eRodape").setChecked(false);
+    state_.MarcaCalculoLote = true;
+    eProgressBar_->setRange(0, static_cast<int>(run.rows.size()));
+    eProgressBar_->setPosition(0);
+    eProgressBar_->show();
+
+    std::vector<PreviewRow> result;
+    result.reserve(run.rows.size());
+    try {
+        data::Database::Preview preview(database_);
+        std::optional<SixPrices> before;
+        const auto beforeRow = [&](int i) {
+            before = productPrices(run.rows[static_cast<std::size_t>(i)].integer(F::Codigo));
+        };
+        loop(run, beforeRow, [&](int i, PreviewReason reason) {
+            const ListRecord& r = run.rows[static_cast<std::size_t>(i)];
+            PreviewRow row;
+            row.codigo = r.integer(F::Codigo);
+            row.produto = r.text(F::Produto);
+            row.calculado = r.text(F::Calculado);
+            row.reason = reason;
+            row.oldPrices = before;
+            double exitCost = 0;
+            row.newPrices = productPrices(row.codigo, &exitCost);
+            const bool sheetFigures =
+                options.AplicarPrecos && !options.NaoCalcular && !r.isNull(F::CustoSaida);
+            if (sheetFigures) {
+                row.custoSaida = r.number(F::CustoSaida);
+                row.lucro = r.number(F::Lucro);
+            } else if (row.newPrices) {
+                row.custoSaida = exitCost;
+            }
+            result.push_back(std::move(row));
+        });
+        preview.end();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    PreviewView view(app_, result, maxDropPercent);
+    if (PreviewShown)
+        PreviewShown(view);
+    dialogs.showModal(view.form());
+    return result;
 }
 
 void BatchRunner::finish() {
@@ -171,7 +273,7 @@ void BatchRunner::putIntoTable(const ListRecord& r) {
     saving::WriteBatchTitleRow(database_, r.integer(F::Codigo), r.integer(F::CodRef));
 }
 
-void BatchRunner::processRow(BatchRun& run, int i) {
+PreviewReason BatchRunner::processRow(BatchRun& run, int i) {
     ListRecord r = run.rows[static_cast<std::size_t>(i)];
     const RunOptions& options = run.options;
     const int count = static_cast<int>(run.rows.size());
@@ -182,7 +284,7 @@ void BatchRunner::processRow(BatchRun& run, int i) {
     if (r.text(F::Empresa) != run.EmpresaLote) {
         r.set(F::Calculado, kNao);
         store();
-        return;
+        return PreviewReason::OtherStore;
     }
     bool done = false;
     // 1.
@@ -239,21 +341,25 @@ void BatchRunner::processRow(BatchRun& run, int i) {
             q.execSql();
         });
     }
+    PreviewReason reason = PreviewReason::NothingWritten;
     if (options.AplicarPrecos && !options.NaoCalcular) {
         // 8.1: a row the import found below its minimum prices stays as it is.
         if (r.text(F::Calculado) == kNao)
-            return;
-        done = calculate(options, r, ruleZero, i + 1, count);
+            return PreviewReason::BelowMinimum;
+        reason = calculate(options, r, ruleZero, i + 1, count);
+        done = reason == PreviewReason::None;
     } else if (options.AplicarPrecos) {
         done = writePrices(options, r, ruleZero, i + 1, count);
+        reason = PreviewReason::NoNewPrice;
     }
     // 10.
     r.set(F::Calculado, done ? kSim : kNao);
     store();
+    return done ? PreviewReason::None : reason;
 }
 
-bool BatchRunner::calculate(const RunOptions& options, ListRecord& r, bool ruleZero, int row,
-                            int count) {
+PreviewReason BatchRunner::calculate(const RunOptions& options, ListRecord& r, bool ruleZero,
+                                     int row, int count) {
     using enum Field;
     const int code = r.integer(F::Codigo);
     // 8.2.
@@ -261,7 +367,7 @@ bool BatchRunner::calculate(const RunOptions& options, ListRecord& r, bool ruleZ
            "/" + std::to_string(count));
     // 8.3.
     if (!(r.number(F::NovoPreco1) > 0))
-        return false;
+        return PreviewReason::NoNewPrice;
     // 8.4: entering the code clears the sheet, entering the date loads the product, leaving the
     // entry fields runs the store's pipeline.
     Control& codigo = sheet_.eCodigo();
@@ -331,15 +437,15 @@ bool BatchRunner::calculate(const RunOptions& options, ListRecord& r, bool ruleZ
         putIntoTable(r);
     // 8.14.
     if (!(options.LucroNegativo || sheet_.value(eLucro) > 0))
-        return false;
+        return PreviewReason::NegativeMargin;
     if (options.SalvarPrecos && code == r.integer(F::CodRef))
         saving_.SavePreviousPrices(code);
     form_.control("btGravar").setEnabled(true);
-    // A save that refuses (a right the user lacks, a code that is not saved) commits nothing;
+    // A save that refuses (a right the user lacks, a code that is not saved) writes nothing;
     // such a row was not saved.
-    const std::size_t commits = database_.AIBZEPH.commitCount();
+    const std::size_t saves = saving_.saveCount();
     saving_.SaveCalculation();
-    return database_.AIBZEPH.commitCount() > commits;
+    return saving_.saveCount() > saves ? PreviewReason::None : PreviewReason::SaveRefused;
 }
 
 bool BatchRunner::writePrices(const RunOptions& options, const ListRecord& r, bool ruleZero,

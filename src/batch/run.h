@@ -27,9 +27,12 @@
 // per product row. No new attachment.
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "batch/batch_command.h"
+#include "batch/preview.h"
 #include "data/database.h"
 #include "pricing/sheet.h"
 #include "saving/save_calculation.h"
@@ -47,14 +50,36 @@ class BatchRunner {
     // the store check, the row loop, CalcTemp.xml and the result view.
     void Executar(BatchRun& run);
 
+    // "Simular": the list run as Executar runs it (from the store check on, without the
+    // question), every write of it in one transaction of the store database that is rolled back
+    // at the end (data::Database::Preview), so that nothing of it stays in any database; then the
+    // result view (PreviewView, highlighting rows whose margin would be negative or whose price
+    // would fall by more than `maxDropPercent`). The list, CalcTemp.xml and the batch flags stay
+    // as they were. Returns the rows' results (none when the list is another store's). An error
+    // ends the preview at its row (rolled back all the same) and goes on to the caller.
+    //
+    // Cost against the run: two reads per row (the product row's prices before and after), and
+    // one transaction start and one rollback for the whole preview instead of a start and a
+    // commit per write (no synchronous write of the database); the preview holds its record
+    // locks until its end.
+    std::vector<PreviewRow> Simular(const BatchRun& run, double maxDropPercent);
+
     // After each row, with its number (from 1), the row count and the row as it ended.
     std::function<void(int, int, const ListRecord&)> RowDone;
+    // Each preview's result view before it is shown.
+    std::function<void(PreviewView&)> PreviewShown;
 
   private:
-    // Processes row `i` of the list; the row as it ends is stored in the list.
-    void processRow(BatchRun& run, int i);
-    // Drives the sheet for a row in calculate mode; true when the row was saved.
-    bool calculate(const RunOptions& options, ListRecord& r, bool ruleZero, int row, int count);
+    // Processes row `i` of the list; the row as it ends is stored in the list. Returns why it
+    // ended "NÃO" (None when "SIM").
+    PreviewReason processRow(BatchRun& run, int i);
+    // Drives the sheet for a row in calculate mode; None when the row was saved.
+    PreviewReason calculate(const RunOptions& options, ListRecord& r, bool ruleZero, int row,
+                            int count);
+    // The rows from the first to the last, with the progress bar: `before` each row (its index),
+    // then what it ended with to RowDone and `after`.
+    void loop(BatchRun& run, const std::function<void(int)>& before,
+              const std::function<void(int, PreviewReason)>& after);
     // Writes a price-only row's prices; true when prices were written.
     bool writePrices(const RunOptions& options, const ListRecord& r, bool ruleZero, int row,
                      int count);
@@ -62,6 +87,9 @@ class BatchRunner {
     void status(const std::string& text);
     // The main window as after a run: progress bar hidden, flags cleared, footer back.
     void finish();
+    // The product row's six prices and exit cost as the connection sees them; none without
+    // the row.
+    std::optional<SixPrices> productPrices(int code, double* exitCost = nullptr);
 
     toolkit::Application& app_;
     data::Database& database_;

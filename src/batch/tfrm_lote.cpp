@@ -7,6 +7,7 @@
 #include "batch/undo.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "pricing/sheet.h"
 
 namespace pravec::batch {
 
@@ -181,6 +182,14 @@ void TFrmLote::createControls() {
 
     eQtd_ = &add("eQtd", ControlKind::Label, {10, 606, 200, 18}, "Qtd.: ");
     eQtd_->setFont({0, true, toolkit::kBlack});
+
+    // The preview, at the foot beside the threshold of its highlighting.
+    add("Label5", ControlKind::Label, {848, 606, 134, 16}, "Destacar queda acima de");
+    Control& queda = add("eQuedaMaxima", ControlKind::Edit, {984, 602, 40, 24});
+    queda.setText("10");
+    queda.setAlignment(Alignment::Right);
+    add("Label6", ControlKind::Label, {1028, 606, 16, 16}, "%");
+    add("btSimular", ControlKind::Button, {1062, 598, 105, 28}, "Simular");
 }
 
 void TFrmLote::bindHandlers() {
@@ -199,6 +208,7 @@ void TFrmLote::bindHandlers() {
     click("btFechar", &TFrmLote::btFecharClick);
     click("btDesfazer", &TFrmLote::btDesfazerClick);
     click("btAlteracoes", &TFrmLote::btAlteracoesClick);
+    click("btSimular", &TFrmLote::btSimularClick);
     click("eNaoCalcular", &TFrmLote::eNaoCalcularClick);
     click("btnPromo", &TFrmLote::btnPromoClick);
     f.control("Button9").onClick = [this](Control&) {
@@ -325,6 +335,16 @@ void TFrmLote::Button4Click() {
 void TFrmLote::btCalcularClick() {
     flags_.LoteExecutar = true;
     form_->close();
+}
+
+void TFrmLote::btSimularClick() {
+    DBGrid1().post();
+    if (Simular)
+        Simular();
+}
+
+double TFrmLote::QuedaMaxima() const {
+    return pricing::parseNumber(control("eQuedaMaxima").text());
 }
 
 void TFrmLote::btFecharClick() {

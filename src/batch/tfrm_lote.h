@@ -79,6 +79,12 @@ class TFrmLote {
     std::function<void()> HideStatus;
     // The clerk, named in the records of "Desfazer".
     std::string CurrentUserName;
+    // "Simular" with the list as it stands; the window stays open. Unset, the button does
+    // nothing.
+    std::function<void()> Simular;
+    // The fall of a price, in percent, above which the preview highlights a row: the number of
+    // eQuedaMaxima ("Destacar queda acima de"), 0 for a text that is no number.
+    double QuedaMaxima() const;
 
     // The list as it stands, with the row being edited in the grid stored first.
     const std::vector<ListRecord>& rows();
@@ -96,6 +102,7 @@ class TFrmLote {
     void Button3Click();     // "Salvar"
     void Button4Click();     // "Abrir"
     void btCalcularClick();  // "Executar"
+    void btSimularClick();   // "Simular": the preview of the run (Simular below)
     void btFecharClick();    // "Fechar"
     // "Desfazer": the list's families back to the prices kept before the run (batch/undo.h).
     void btDesfazerClick();

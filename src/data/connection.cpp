@@ -41,6 +41,20 @@ struct Connection::Impl {
     std::vector<Parked> parked;
     static constexpr std::size_t kParkedAttachments = 4;
 
+    // The preview's transaction (see Connection::beginPreview) and the attachment it lives on,
+    // which may be parked meanwhile. `on` stays set after the transaction was lost, so that
+    // nothing goes on without it; `spoiled` once a write of the preview was rolled back.
+    struct Preview {
+        bool on = false;
+        bool spoiled = false;
+        std::string databaseName;
+        IAttachment* attachment = nullptr;
+        ITransaction* handle = nullptr;
+    } preview;
+    // Before `a` is detached: the preview's transaction on it is rolled back (`rollback`) or, on
+    // an attachment that is lost, let go.
+    void dropPreviewOn(IAttachment* a, bool rollback);
+
     // Ends the queries' and transactions' use of the current attachment.
     void release();
 
@@ -87,10 +101,14 @@ struct Transaction::Impl {
     Connection::Impl* connection;
     ITransaction* handle = nullptr;
     TransactionAccess access = TransactionAccess::ReadWrite;
+    // The handle is the preview's: ending this transaction never ends the preview's.
+    bool shared = false;
 
     explicit Impl(Connection::Impl* c) : connection(c) {}
     void closeCursors();
-    void rollbackQuietly();
+    // Ends the transaction without committing. A read-write transaction of a preview that goes
+    // while active (`failed`: its write or commit failed) spoils the preview.
+    void rollbackQuietly(bool failed = true);
 };
 
 struct Query::Impl {
@@ -226,6 +244,7 @@ void Connection::connect() {
             return;
         }
         Impl::freeStatements(waiting.cache);
+        impl_->dropPreviewOn(waiting.attachment, false);
         detachQuietly(waiting.attachment);
         if (silent) {
             impl_->cutOffServer(Impl::serverOf(impl_->databaseName));
@@ -285,6 +304,7 @@ void Connection::Impl::abandon() {
         Deadline::cutOff(attachment);
     release();
     freeStatements(cache);
+    dropPreviewOn(attachment, false);
     detachQuietly(attachment);
     lost = true;
 }
@@ -296,6 +316,7 @@ void Connection::Impl::cutOffServer(const std::string& server) {
         if (remote(entry->databaseName) && serverOf(entry->databaseName) == server) {
             Deadline::cutOff(entry->attachment);
             freeStatements(entry->cache);
+            dropPreviewOn(entry->attachment, false);
             detachQuietly(entry->attachment);
             entry = parked.erase(entry);
         } else {
@@ -334,8 +355,24 @@ void Connection::Impl::release() {
         q->clearRow();
     }
     for (Transaction::Impl* t : transactions) {
-        t->rollbackQuietly();
+        t->rollbackQuietly(false);
     }
+}
+
+void Connection::Impl::dropPreviewOn(IAttachment* a, bool rollback) {
+    if (preview.handle == nullptr || preview.attachment != a)
+        return;
+    fb::Status status;
+    try {
+        if (rollback)
+            preview.handle->rollback(&status);
+        else
+            preview.handle->release();
+    } catch (const Firebird::FbException&) {
+        preview.handle->release();
+    }
+    preview.handle = nullptr;
+    preview.attachment = nullptr;
 }
 
 void Connection::Impl::freeStatements(
@@ -358,6 +395,7 @@ void Connection::disconnect() {
             Deadline::cutOff(attachment);
         Deadline deadline(attachment, impl_->limitFor(name));
         statements();
+        impl_->dropPreviewOn(attachment, !deadline.expired());
         detachQuietly(attachment);
         if (deadline.expired())
             silent.push_back(Impl::serverOf(name));
@@ -394,6 +432,7 @@ void Connection::park() {
     if (parked.size() >= Impl::kParkedAttachments) {
         Deadline deadline(parked.front().attachment, impl_->limitFor(parked.front().databaseName));
         Impl::freeStatements(parked.front().cache);
+        impl_->dropPreviewOn(parked.front().attachment, true);
         detachQuietly(parked.front().attachment);
         parked.erase(parked.begin());
     }
@@ -401,6 +440,56 @@ void Connection::park() {
         {impl_->databaseName, impl_->params, impl_->attachment, std::move(impl_->cache)});
     impl_->cache.clear();
     impl_->attachment = nullptr;
+}
+
+void Connection::beginPreview() {
+    auto& preview = impl_->preview;
+    if (preview.on)
+        throw DatabaseError("A simulação já está em andamento");
+    impl_->ensureAttached();
+    if (!connected())
+        throw DatabaseError("A conexão não está aberta");
+    for (const Transaction::Impl* t : impl_->transactions) {
+        if (t->handle != nullptr)
+            throw DatabaseError("Uma simulação começa sem transação aberta");
+    }
+    try {
+        preview.handle = impl_->bounded([&] { return startTransaction(impl_->attachment, false); });
+    } catch (const DatabaseError& e) {
+        throw impl_->failed(e, false);
+    }
+    preview.on = true;
+    preview.spoiled = false;
+    preview.databaseName = impl_->databaseName;
+    preview.attachment = impl_->attachment;
+}
+
+void Connection::endPreview() {
+    auto& preview = impl_->preview;
+    if (!preview.on)
+        return;
+    for (Transaction::Impl* t : impl_->transactions) {
+        if (t->shared)
+            t->rollbackQuietly(false);
+    }
+    ITransaction* handle = preview.handle;
+    preview = {};
+    if (handle == nullptr)
+        return;
+    fb::Status status;
+    try {
+        impl_->bounded([&] { fb::translated("", [&] { handle->rollback(&status); }); });
+    } catch (const DatabaseError& e) {
+        handle->release();
+        // The server takes back the transaction of an attachment it lost by itself.
+        if (e.kind() == DatabaseError::Kind::Other)
+            throw;
+        impl_->failed(e, false);
+    }
+}
+
+bool Connection::previewing() const {
+    return impl_->preview.on;
 }
 
 void Connection::executeScript(std::string_view script) {
@@ -486,6 +575,23 @@ void Transaction::start(TransactionAccess access) {
         throw DatabaseError("A conexão não está aberta");
     }
     const bool readOnly = access == TransactionAccess::ReadOnly;
+    if (c->preview.on) {
+        const auto& preview = c->preview;
+        if (preview.handle != nullptr && preview.attachment == c->attachment && !preview.spoiled) {
+            impl_->handle = preview.handle;
+            impl_->shared = true;
+            impl_->access = access;
+            return;
+        }
+        if (c->databaseName == preview.databaseName) {
+            throw DatabaseError(preview.spoiled
+                                    ? "A simulação foi interrompida por um erro; nada foi gravado."
+                                    : "A simulação foi interrompida: a conexão com o banco de "
+                                      "dados foi perdida; nada foi gravado.");
+        }
+        if (!readOnly)
+            throw DatabaseError("Uma simulação não grava em outro banco de dados.");
+    }
     auto begin = [&] {
         impl_->handle = c->bounded([&] { return startTransaction(c->attachment, readOnly); });
         impl_->access = access;
@@ -511,6 +617,12 @@ void Transaction::commit() {
         throw DatabaseError("A transação não está ativa");
     }
     impl_->closeCursors();
+    if (impl_->shared) {
+        // Within a preview the writes stay in its transaction, visible to what follows.
+        impl_->handle = nullptr;
+        impl_->shared = false;
+        return;
+    }
     fb::Status status;
     Connection::Impl* c = impl_->connection;
     try {
@@ -531,6 +643,10 @@ void Transaction::commit() {
 
 void Transaction::rollback() {
     if (!active()) {
+        return;
+    }
+    if (impl_->shared) {
+        impl_->rollbackQuietly(false);
         return;
     }
     impl_->closeCursors();
@@ -565,11 +681,20 @@ void Transaction::Impl::closeCursors() {
     }
 }
 
-void Transaction::Impl::rollbackQuietly() {
+void Transaction::Impl::rollbackQuietly(bool failed) {
     if (handle == nullptr) {
         return;
     }
     closeCursors();
+    if (shared) {
+        // A failed write of a preview would leave the preview's transaction half written:
+        // nothing may go on in it.
+        if (failed && access == TransactionAccess::ReadWrite && connection != nullptr)
+            connection->preview.spoiled = true;
+        handle = nullptr;
+        shared = false;
+        return;
+    }
     fb::Status status;
     try {
         handle->rollback(&status);

@@ -102,6 +102,29 @@ class Connection {
     void park();
     bool connected() const;
 
+    // A preview: from beginPreview() to endPreview() every transaction started on the attachment
+    // the connection is on now (its database) shares one read-write transaction, the preview's,
+    // which endPreview() rolls back. A commit within it commits nothing (the writes stay in the
+    // preview's transaction, seen by every later read and write of it, so a preview computes
+    // what the writes it stands for would make the database say); a rollback takes back nothing
+    // (the program ends reading transactions so), but a read-write transaction that goes while
+    // active (its write failed) spoils the preview: every later transaction of the database
+    // raises until the end. The
+    // preview's transaction lives on its attachment also while the connection is on another
+    // database (park keeps it; taking the attachment up again takes it up), where read-only
+    // transactions run as usual and a read-write one raises, so that nothing is written
+    // anywhere. When its attachment is lost or let go, so is the preview: every later
+    // transaction on its database raises. beginPreview raises when a transaction is active or
+    // a preview is already on.
+    //
+    // Cost: one transaction start (the header page write of a read-write one) and one rollback
+    // for the whole preview, where the writes it stands for would cost a start and a commit
+    // each. The preview's record versions and locks stay until its end: another user's write of
+    // a row the preview changed fails as an update conflict while it lasts.
+    void beginPreview();
+    void endPreview();
+    bool previewing() const;
+
     // Runs a script of statements (see splitScript) with no parameters, each in a transaction of
     // its own that is committed at once; a COMMIT statement of the script is skipped. The error of
     // a failing statement names its first line.

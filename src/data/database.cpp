@@ -125,6 +125,26 @@ Query& Database::read(std::string sql) {
     return Qry_Geral;
 }
 
+Database::Preview::Preview(Database& database) : database_(database) {
+    // What the three pairs left open ended before, so that they start again within the preview.
+    database_.Tra_Geral.rollback();
+    database_.traGeral.rollback();
+    database_.tra_Geral2.rollback();
+    database_.AIBZEPH.beginPreview();
+}
+
+Database::Preview::~Preview() {
+    try {
+        end();
+    } catch (const std::exception&) {
+        // The server takes back an unfinished transaction by itself.
+    }
+}
+
+void Database::Preview::end() {
+    database_.AIBZEPH.endPreview();
+}
+
 void Database::visit(const std::string& target, const std::function<void()>& statements) {
     // Inside a visit to the same database the connection is there already: the statements run
     // where they are, and the outer visit returns home.

@@ -68,6 +68,26 @@ class Database {
     void visit(const std::string& target, const std::function<void()>& statements);
     void returnHome() { pointAt(HomeDatabase); }
 
+    // A preview on the database the connection is on (Connection::beginPreview), from its
+    // making to end() or its going: every read of the general transaction and every write, of
+    // any transaction of the connection, runs in the preview's one read-write transaction, so
+    // each sees what the ones before wrote, and the end rolls it all back. The general
+    // transaction is ended first, so the reads after it start within the preview. Visits to
+    // other databases read as usual and may write nothing.
+    class Preview {
+      public:
+        explicit Preview(Database& database);
+        ~Preview();
+        Preview(const Preview&) = delete;
+        Preview& operator=(const Preview&) = delete;
+        // Rolls the preview back; raises when the rollback fails (nothing was committed either
+        // way).
+        void end();
+
+      private:
+        Database& database_;
+    };
+
     // Reads dbconfig.ini; a missing file changes nothing.
     void ReadDatabaseConfig(const std::filesystem::path& iniPath);
     static constexpr std::chrono::seconds kDefaultConnectTimeout{15};

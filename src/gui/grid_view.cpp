@@ -1,6 +1,7 @@
 #include "gui/grid_view.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTableView>
@@ -27,6 +28,11 @@ class GridModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role) const override {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return QString::fromStdString(grid_.cellText(index.row(), index.column()));
+        if (role == Qt::BackgroundRole) {
+            if (const auto c = grid_.rowColor(index.row()))
+                return QColor(QRgb(*c));
+            return {};
+        }
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(qtAlignment(column(index.column()).alignment));
         return {};

@@ -248,6 +248,9 @@ void TFormPrincipal::composeModules() {
     batchRunner_ =
         std::make_unique<batch::BatchRunner>(app_, database_, *sheet_, *saving_, *batch_);
     batch_->Executar = [this](batch::BatchRun& run) { batchRunner_->Executar(run); };
+    batch_->Simular = [this](const batch::BatchRun& run, double maxDrop) {
+        batchRunner_->Simular(run, maxDrop);
+    };
 }
 
 void TFormPrincipal::bindSharedHandlers() {

@@ -303,6 +303,7 @@ void Saving::SaveCalculation() {
         cleanUp.execSql();
     }
     transaction.commit();
+    ++saves_;
     if (hooks_.Saved)
         hooks_.Saved();
 

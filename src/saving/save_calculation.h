@@ -15,6 +15,10 @@
 // save. The copies' sale quantities come from the promotion panel's boxes (eQde501 ... eQde80),
 // found by name; a window without them writes quantities of 0.
 //
+// Within a preview of the batch (data::Database::Preview) the same save runs and its commit
+// keeps the writes in the preview's transaction, which the preview's end rolls back: the save
+// needs no mode of its own for it.
+//
 // Cost: one statement per written row and record (a product with all five copies: the CAT when it
 // changed, twelve writes and the clean-up), one commit, no reads.
 
@@ -59,6 +63,9 @@ class Saving {
     void SavePreviousPrices(int code);
 
     Writers& writers() { return writers_; }
+    // The saves that wrote (reached their commit) since the module was made; a save that
+    // refused wrote nothing.
+    std::size_t saveCount() const { return saves_; }
     // The statements the saves and writers have run since the module was made.
     std::size_t statementCount() const { return statements_ + writers_.statementCount(); }
 
@@ -78,6 +85,7 @@ class Saving {
     Hooks hooks_;
     Writers writers_;
     std::size_t statements_ = 0;
+    std::size_t saves_ = 0;
 };
 
 }  // namespace pravec::saving

@@ -6,6 +6,7 @@
 // edit (a text that is no number for a number field) raises; the edits and the current cell then
 // stay where they were, so the user can mend the text.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,8 @@ class GridSource {
     virtual std::string cellText(int row, const std::string& field) const = 0;
     // Stores the edits of a row, all or none: raises when a text does not fit its field.
     virtual void storeRow(int row, const Edits& edits) = 0;
+    // The background of a row that stands out; none for the grid's own.
+    virtual std::optional<Color> rowColor(int /*row*/) const { return std::nullopt; }
 };
 
 class Grid {
@@ -59,6 +62,9 @@ class Grid {
     int col() const { return col_; }
     // What a cell shows: the waiting edit where there is one.
     std::string cellText(int row, int col) const;
+    std::optional<Color> rowColor(int row) const {
+        return source_ ? source_->rowColor(row) : std::nullopt;
+    }
 
     // Moves the current cell. Leaving a row with edits stores them first; when the source
     // refuses them the error goes on and the current cell stays.

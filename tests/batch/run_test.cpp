@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "batch/list_file.h"
+#include "batch/preview.h"
+#include "batch/run.h"
 #include "batch/tfrm_lote.h"
+#include "mainwindow/form_principal.h"
+#include "pricing/sheet.h"
 #include "product/installation.h"
 
 namespace pravec::batch {
@@ -409,6 +415,163 @@ TEST_F(BatchRun, TirarTabelaStopsAtADatabaseError) {
     frm.RemoverDaTabela("70.000");
     EXPECT_EQ(w.dialogs->messages().back(),
               "Ocorreu algum erro ao tenter remover os produtos da tabela 70.000");
+}
+
+// Every row of the tables a run writes, each table's rows sorted: the same text before and after
+// means the same rows, column by column.
+std::string tablesOf(const std::string& database) {
+    std::string out;
+    for (const char* table : {"Produtos", "Calculo", "log_calculo", "Tabela", "n_promocao",
+                              "n_compras", "preco_anterior"}) {
+        std::string rows = query(database, std::string("select * from ") + table);
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; !rows.empty();) {
+            const std::size_t bar = rows.find('|', at);
+            lines.push_back(rows.substr(at, bar - at));
+            if (bar == std::string::npos)
+                break;
+            at = bar + 1;
+        }
+        std::sort(lines.begin(), lines.end());
+        out += std::string(table) + ":\n";
+        for (const std::string& line : lines)
+            out += line + "\n";
+    }
+    return out;
+}
+
+TEST_F(BatchRun, APreviewWritesNothingAndFiguresAsTheRunThatFollows) {
+    std::string families;
+    for (int code = 1'300'020; code <= 1'300'024; ++code) {
+        Product p{.codigo = code, .nome = "PRODUTO", .fabricante = "FAB"};
+        for (int k = 0; k < 6; ++k)
+            p.vorta[k] = 90 + k;
+        families += p.insert();
+        Product copy = p;
+        copy.codigo = code + 4'000'000;
+        copy.referencia = code;
+        families += copy.insert();
+        families +=
+            "INSERT INTO Calculo (Codigo, Pedido) VALUES (" + std::to_string(code) + ", 60);\n";
+    }
+    families += "INSERT INTO Tabela (Codigo, Promocao, CodRef) VALUES (1300023, '50000', 1300023);";
+    Installation::execute(inst->vorta, families);
+
+    // Flags, purchase flags, origin, quantity and the table before the load that reads them.
+    ListRecord saved = row(1300020, 150);
+    saved.set(F::Flag1, "1");
+    saved.set(F::Compras1, "X");
+    saved.set(F::Origem, 1);
+    saved.set(F::Quantidade, "3");
+    saved.set(F::Tabela, "S");
+    ListRecord negative = row(1300021, 10);
+    ListRecord noPrice = row(1300022, 0);
+    ListRecord belowMinimum = row(1300023, 150);
+    belowMinimum.set(F::Calculado, "NÃO");
+    belowMinimum.set(F::Tabela, "N");
+    ListRecord otherStore = row(1300024, 150, "SOLMI");
+    // The same family again: it starts from what the first row wrote, 20 % lower.
+    ListRecord again = row(1300020, 120);
+    const std::vector<ListRecord> rows{saved, negative, noPrice, belowMinimum, otherStore, again};
+    const Options options{.salvarPrecos = true};
+
+    const std::string before = tablesOf(inst->vorta);
+    const auto file = w.folder.path() / "previa.xml";
+    SaveListFile(rows, file);
+    std::vector<PreviewRow> preview;
+    std::string summary;
+    w.window->batchRunner().PreviewShown = [&](PreviewView& view) {
+        preview = view.rows();
+        summary = view.form().control("lblResumo").caption();
+        for (int i = 0; i < view.grid().rowCount(); ++i)
+            EXPECT_EQ(view.grid().rowColor(i).has_value(), i == 1 || i == 5) << i;
+    };
+    w.dialogs->answerModal([&](toolkit::Form& f) {
+        toolkit::UserInput in(f);
+        w.dialogs->answerFile(file);
+        in.click(f.control("Button4"));
+        LibraryBatchFlags().LoteAplicarPrecos = true;
+        f.control("eSalvarPrecos").setChecked(true);
+        in.typeInto(f.control("eQuedaMaxima"), "15");
+        in.click(f.control("btSimular"));
+        in.click(f.control("btFechar"));
+        return ModalResult::Cancel;
+    });
+    w.dialogs->answerModal([](toolkit::Form& f) {
+        toolkit::UserInput(f).click(f.control("btFechar"));
+        return ModalResult::Cancel;
+    });
+    w.input->click(w.control("Button5"));
+    ASSERT_EQ(preview.size(), rows.size());
+    EXPECT_EQ(tablesOf(inst->vorta), before);
+
+    std::vector<std::string> reasons;
+    for (const PreviewRow& r : preview)
+        reasons.emplace_back(ReasonText(r.reason));
+    EXPECT_EQ(reasons, (std::vector<std::string>{"", "lucro negativo", "sem preço novo",
+                                                 "abaixo do preço mínimo", "outra loja", ""}));
+    EXPECT_EQ(summary.rfind("Simulação: nada foi gravado. 6 itens: 2 SIM, 4 NÃO; 2 em destaque", 0),
+              0u)
+        << summary;
+    ASSERT_TRUE(preview[0].oldPrices && preview[0].newPrices && preview[5].oldPrices);
+    EXPECT_EQ((*preview[0].oldPrices)[0], 90);
+    EXPECT_EQ((*preview[0].newPrices)[0], 150);
+    EXPECT_EQ(*preview[5].oldPrices, *preview[0].newPrices);
+    EXPECT_NEAR(LargestDrop(preview[5]), 20, 0.01);
+
+    const auto result = run(rows, options);
+    ASSERT_EQ(result.size(), preview.size());
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(preview[i].calculado, result[i].text(F::Calculado));
+        EXPECT_EQ(preview[i].lucro.has_value(), !result[i].isNull(F::Lucro));
+        if (preview[i].lucro) {
+            EXPECT_EQ(*preview[i].lucro, result[i].number(F::Lucro));
+            EXPECT_EQ(*preview[i].custoSaida, result[i].number(F::CustoSaida));
+        }
+    }
+    // What the preview said the rows would write is what the run wrote.
+    for (std::size_t i : {1u, 2u, 3u, 5u}) {
+        SCOPED_TRACE(i);
+        std::string prices;
+        for (double p : *preview[i].newPrices)
+            prices += (prices.empty() ? "" : " ") + pricing::formatNumber(p, 2, false);
+        std::string written = vorta(
+            "select vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from "
+            "produtos where codigo = " +
+            std::to_string(preview[i].codigo));
+        std::replace(written.begin(), written.end(), '.', ',');
+        EXPECT_EQ(written, prices);
+    }
+    EXPECT_NE(tablesOf(inst->vorta), before);
+}
+
+TEST(PreviewHighlight, NegativeMarginsAndFallsAboveTheThresholdStandOut) {
+    struct Case {
+        std::optional<double> lucro;
+        std::optional<SixPrices> oldPrices, newPrices;
+        double threshold;
+        bool highlighted;
+    };
+    const SixPrices hundred{100, 100, 100, 100, 100, 100};
+    SixPrices counterFalls = hundred;
+    counterFalls[5] = 85;  // only counter II falls, by 15 %
+    const Case cases[] = {
+        {5.0, hundred, hundred, 10, false},
+        {-0.01, hundred, hundred, 10, true},
+        {std::nullopt, hundred, counterFalls, 10, true},
+        {std::nullopt, hundred, counterFalls, 15, false},  // a fall of exactly the threshold
+        {5.0, counterFalls, hundred, 0, false},            // a rise
+        {5.0, std::nullopt, hundred, 0, false},            // no product row before
+    };
+    for (const Case& c : cases) {
+        PreviewRow r;
+        r.lucro = c.lucro;
+        r.oldPrices = c.oldPrices;
+        r.newPrices = c.newPrices;
+        EXPECT_EQ(Highlighted(r, c.threshold), c.highlighted)
+            << (c.lucro ? *c.lucro : 0) << " " << c.threshold;
+    }
 }
 
 }  // namespace

@@ -86,5 +86,47 @@ TEST_F(ParkedAttachments, DisconnectAndTheOldestBeyondAFewAreDetached) {
     EXPECT_EQ(connection.attachCount(), attached + 1);
 }
 
+// A preview's writes outlive a visit to another database: back home, the reads of the preview
+// see them; the visit may not write; the end takes them back; a preview whose attachment was let
+// go (more visits than attachments kept) goes on nowhere.
+TEST_F(ParkedAttachments, APreviewLivesAcrossVisitsAndLeavesNothing) {
+    TempDatabases::connect(connection, dbs->supportPath());
+    const int before = propertyCount();
+    transaction.rollback();
+    connection.beginPreview();
+    auto write = [&] {
+        Transaction w(connection);
+        w.start();
+        Query q(connection, w);
+        q.setSql("INSERT INTO Propriedade (ID, NOME, VALOR) VALUES (902, 'P', 'Q')");
+        q.execSql();
+        w.commit();
+    };
+    const auto commits = connection.commitCount();
+    write();
+    EXPECT_EQ(propertyCount(), before + 1);
+    moveTo(others[2]);
+    transaction.rollback();
+    transaction.start(TransactionAccess::ReadOnly);  // a read elsewhere runs as usual
+    query.setSql("SELECT COUNT(*) AS N FROM Propriedade");
+    query.open();
+    EXPECT_THROW(write(), DatabaseError);
+    moveTo(dbs->supportPath());
+    EXPECT_EQ(propertyCount(), before + 1);
+    EXPECT_EQ(connection.commitCount(), commits);
+    connection.endPreview();
+    EXPECT_EQ(propertyCount(), before);
+
+    transaction.rollback();
+    connection.beginPreview();
+    write();
+    for (const std::string& path : others)
+        moveTo(path);
+    moveTo(dbs->supportPath());
+    EXPECT_THROW(propertyCount(), DatabaseError);
+    connection.endPreview();
+    EXPECT_EQ(propertyCount(), before);
+}
+
 }  // namespace
 }  // namespace pravec::data
