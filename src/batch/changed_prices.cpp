@@ -226,7 +226,12 @@ std::optional<std::filesystem::path> ListaDeAlteracoes(toolkit::Dialogs& dialogs
                                                        const std::vector<ListRecord>& rows,
                                                        const std::string& store,
                                                        const std::filesystem::path& folder) {
-    const std::vector<PriceChange> changes = PricesAfterRun(database, rows, store);
+    return ListaDeAlteracoes(dialogs, PricesAfterRun(database, rows, store), folder);
+}
+
+std::optional<std::filesystem::path> ListaDeAlteracoes(toolkit::Dialogs& dialogs,
+                                                       const std::vector<PriceChange>& changes,
+                                                       const std::filesystem::path& folder) {
     if (std::none_of(changes.begin(), changes.end(),
                      [](const PriceChange& c) { return c.changed(); })) {
         dialogs.information("Nenhum preço da lista foi alterado: não há lista de alterações.");

@@ -68,5 +68,9 @@ std::optional<std::filesystem::path> ListaDeAlteracoes(toolkit::Dialogs& dialogs
                                                        const std::vector<ListRecord>& rows,
                                                        const std::string& store,
                                                        const std::filesystem::path& folder);
+// The same command for changes already known (a preview's, PreviewChanges).
+std::optional<std::filesystem::path> ListaDeAlteracoes(toolkit::Dialogs& dialogs,
+                                                       const std::vector<PriceChange>& changes,
+                                                       const std::filesystem::path& folder);
 
 }  // namespace pravec::batch

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/paths.h"
 #include "pricing/sheet.h"
+#include "saving/price_rows.h"
 
 namespace pravec::batch {
 
@@ -100,6 +102,23 @@ class PreviewView::Source : public toolkit::GridSource {
     double maxDrop_;
 };
 
+std::vector<PriceChange> PreviewChanges(const std::vector<PreviewRow>& rows) {
+    std::vector<PriceChange> changes;
+    for (const PreviewRow& r : rows) {
+        if (!r.oldPrices || !r.newPrices)
+            continue;
+        PriceChange c;
+        c.code = r.codigo;
+        c.name = r.produto;
+        const saving::PriceTable* table = saving::TableOfCode(r.codigo);
+        c.table = table ? std::string(table->displayName) : std::string();
+        c.before = *r.oldPrices;
+        c.after = *r.newPrices;
+        changes.push_back(std::move(c));
+    }
+    return changes;
+}
+
 PreviewView::PreviewView(toolkit::Application& app, std::vector<PreviewRow> rows,
                          double maxDropPercent)
     : rows_(std::move(rows)),
@@ -142,6 +161,13 @@ PreviewView::PreviewView(toolkit::Application& app, std::vector<PreviewRow> rows
                       std::to_string(static_cast<long>(rows_.size()) - sim) + " NÃO; " +
                       std::to_string(marked) + " em destaque (lucro negativo ou queda acima de " +
                       pricing::formatNumber(maxDropPercent_, 2, true) + " %).");
+    Control& alteracoes = f.add("btAlteracoes", ControlKind::Button);
+    alteracoes.setGeometry({900, 578, 150, 28});
+    alteracoes.setCaption("Lista de alterações");
+    alteracoes.onClick = [this, &app](Control&) {
+        ListaDeAlteracoes(app.dialogs(), PreviewChanges(rows_),
+                          platform::folder(platform::Folder::Lists));
+    };
     Control& fechar = f.add("btFechar", ControlKind::Button);
     fechar.setGeometry({1062, 578, 105, 28});
     fechar.setCaption("Fechar");

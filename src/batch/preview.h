@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/changed_prices.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 #include "toolkit/grid.h"
@@ -56,8 +57,13 @@ double LargestDrop(const PreviewRow& row);
 // `maxDropPercent`.
 bool Highlighted(const PreviewRow& row, double maxDropPercent);
 
+// The rows whose product row is known before and after, as the list of changed prices takes
+// them (batch/changed_prices.h): the prices before the row and those it would write.
+std::vector<PriceChange> PreviewChanges(const std::vector<PreviewRow>& rows);
+
 // The result view ("Simulação do Cálculo em Lote"): the rows in a grid, the highlighted ones
-// shaded, the counts below, "Fechar".
+// shaded, the counts below, "Lista de alterações" (the prices the run would change, saved in the
+// list folder as after a run) and "Fechar".
 class PreviewView {
   public:
     PreviewView(toolkit::Application& app, std::vector<PreviewRow> rows, double maxDropPercent);

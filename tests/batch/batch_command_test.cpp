@@ -1,5 +1,5 @@
-// pravec-batch on an installation folder: a list file run to its end, printed as JSON, and the
-// exit status of a run that does not take place.
+// pravec-batch on an installation folder: a list file run to its end, printed as JSON, its
+// preview, and the exit status of a run that does not take place.
 
 #include <gtest/gtest.h>
 
@@ -52,6 +52,25 @@ TEST(BatchCommandLine, RunsAListFileAndPrintsTheResultList) {
     for (const char* expected :
          {"\"ran\": true", "\"Calculado\": \"SIM\"", "\"Precos\": [101, 102, 103, 104, 105, 106]"})
         EXPECT_NE(done.out.find(expected), std::string::npos) << expected << "\n" << done.out;
+
+    // A preview: what the list would write, 20 % lower and so highlighted, and nothing written
+    // (a second preview starts from the same prices).
+    for (int i = 1; i <= 6; ++i)
+        r.set(NovoPreco(i), 80.0 + i);
+    SaveListFile({r}, list);
+    for (int time = 0; time < 2; ++time) {
+        const CommandResult preview =
+            batchCommand(installation + " --list " + list.string() +
+                         " --aplicar-precos --nao-calcular --simular --queda-maxima 15");
+        EXPECT_EQ(preview.status, 0) << preview.out;
+        for (const char* expected : {"\"preview\": true", "\"Calculado\": \"SIM\"",
+                                     "\"PrecosAtuais\": [101, 102, 103, 104, 105, 106]",
+                                     "\"Precos\": [81, 82, 83, 84, 85, 86]", "\"Destaque\": true"})
+            EXPECT_NE(preview.out.find(expected), std::string::npos) << expected << "\n"
+                                                                     << preview.out;
+    }
+    EXPECT_EQ(batchCommand(installation + " --list " + list.string() + " --queda-maxima 5").status,
+              2);
 
     // A list of another store: nothing runs, and the status says so.
     r.set(F::Empresa, "SOLMI");

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -497,13 +499,25 @@ TEST_F(BatchRun, APreviewWritesNothingAndFiguresAsTheRunThatFollows) {
         in.click(f.control("btFechar"));
         return ModalResult::Cancel;
     });
-    w.dialogs->answerModal([](toolkit::Form& f) {
-        toolkit::UserInput(f).click(f.control("btFechar"));
+    // The list of the prices the run would change, from the preview's result view.
+    w.dialogs->answerModal([&](toolkit::Form& f) {
+        toolkit::UserInput in(f);
+        w.dialogs->answerInput("previa.csv");
+        in.click(f.control("btAlteracoes"));
+        in.click(f.control("btFechar"));
         return ModalResult::Cancel;
     });
     w.input->click(w.control("Button5"));
     ASSERT_EQ(preview.size(), rows.size());
     EXPECT_EQ(tablesOf(inst->vorta), before);
+    std::ifstream in(ListFolder() / "previa.csv", std::ios::binary);
+    const std::string csv{std::istreambuf_iterator<char>(in), {}};
+    // The two rows of the family that the run would save, the second from the first's prices.
+    EXPECT_NE(csv.find("\r\n1300020;PRODUTO 1300020;NORMAL;90,00;150,00;"), std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("\r\n1300020;PRODUTO 1300020;NORMAL;150,00;120,00;"), std::string::npos)
+        << csv;
+    EXPECT_EQ(csv.find("1300022"), std::string::npos) << csv;
 
     std::vector<std::string> reasons;
     for (const PreviewRow& r : preview)

@@ -14,6 +14,17 @@
 // apply, "Precos": the six prices of its product row after the run. A progress line on standard
 // error follows the rows; dialogs are printed there too, with the answer they got.
 //
+// With --simular the list is previewed instead ("Simular" in the window, the window then closed
+// with "Fechar"): nothing is written, and the JSON has "preview": true and per row what the run
+// would do:
+//
+//   {"Codigo": 1000001, "Produto": "...", "Calculado": "NÃO", "Motivo": "lucro negativo",
+//    "PrecosAtuais": [...], "Precos": [...], "CustoSaida": 107.66, "Lucro": -2.5,
+//    "Destaque": true}
+//
+// "Destaque" marks a negative margin or a price falling by more than --queda-maxima percent
+// (default 10). Its exit status is 0 when the preview went through the whole list.
+//
 // The password is asked on the terminal without echo, or read from the first line of standard
 // input with --password-stdin; it is never an argument.
 //
@@ -35,9 +46,12 @@
 
 #include "batch/import.h"
 #include "batch/list_file.h"
+#include "batch/preview.h"
+#include "batch/run.h"
 #include "batch/tfrm_lote.h"
 #include "data/stores.h"
 #include "mainwindow/form_principal.h"
+#include "pricing/sheet.h"
 #include "toolkit/scripted_dialogs.h"
 #include "toolkit/user_input.h"
 #include "tools/common/console.h"
@@ -72,14 +86,18 @@ const char* const kUsage =
     "  --guardar-precos      \"Guardar Preço Anterior\" (na importação: Sim à pergunta dos preços\n"
     "                        anteriores)\n"
     "  --lucro-negativo      \"Permitir Lucro Negativo\"\n"
-    "  --maior-valor         \"Considerar o maior valor (P3 / P4)\"\n";
+    "  --maior-valor         \"Considerar o maior valor (P3 / P4)\"\n"
+    "  --simular             \"Simular\": mostra o que o cálculo faria, sem gravar nada\n"
+    "  --queda-maxima PCT    na simulação, destaca a queda de preço acima de PCT % (padrão "
+    "10)\n";
 
 struct Options {
-    std::optional<std::string> folder, database, user, store, list, spreadsheet, config;
+    std::optional<std::string> folder, database, user, store, list, spreadsheet, config,
+        quedaMaxima;
     bool passwordStdin = false;
     bool help = false;
     bool aplicarPrecos = false, naoCalcular = false, guardarPrecos = false, lucroNegativo = false,
-         maiorValor = false;
+         maiorValor = false, simular = false;
 };
 
 int usage(const std::string& problem) {
@@ -89,7 +107,8 @@ int usage(const std::string& problem) {
 
 // The options, or the reason they are refused (a refused argument is named without its value).
 std::string parse(const std::vector<std::string>& arguments, Options& o) {
-    const std::array<std::pair<const char*, bool Options::*>, 7> switches{{
+    const std::array<std::pair<const char*, bool Options::*>, 8> switches{{
+        {"--simular", &Options::simular},
         {"--password-stdin", &Options::passwordStdin},
         {"--help", &Options::help},
         {"--aplicar-precos", &Options::aplicarPrecos},
@@ -98,7 +117,8 @@ std::string parse(const std::vector<std::string>& arguments, Options& o) {
         {"--lucro-negativo", &Options::lucroNegativo},
         {"--maior-valor", &Options::maiorValor},
     }};
-    const std::array<std::pair<const char*, std::optional<std::string> Options::*>, 7> valued{{
+    const std::array<std::pair<const char*, std::optional<std::string> Options::*>, 8> valued{{
+        {"--queda-maxima", &Options::quedaMaxima},
         {"--folder", &Options::folder},
         {"--database", &Options::database},
         {"--user", &Options::user},
@@ -136,6 +156,10 @@ std::string parse(const std::vector<std::string>& arguments, Options& o) {
         return "dê --list ou --spreadsheet, um dos dois";
     if (o.config && !o.spreadsheet)
         return "--config é o layout de --spreadsheet";
+    if (o.quedaMaxima && !o.simular)
+        return "--queda-maxima é da simulação (--simular)";
+    if (o.quedaMaxima && !pricing::readNumber(*o.quedaMaxima))
+        return "--queda-maxima precisa de um número";
     if (o.store && !data::findStore(*o.store))
         return "loja desconhecida " + *o.store;
     return {};
@@ -169,6 +193,31 @@ std::string rowJson(const batch::ListRecord& r, const std::optional<std::array<d
         out += "]";
     }
     return out + "}";
+}
+
+std::string pricesJson(const std::array<double, 6>& p) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < p.size(); ++i)
+        out += (i ? ", " : "") + tools::jsonNumber(p[i]);
+    return out + "]";
+}
+
+// One row of a preview as JSON.
+std::string previewJson(const batch::PreviewRow& r, double maxDrop) {
+    std::string out = "{\"Codigo\": " + std::to_string(r.codigo) +
+                      ", \"Produto\": " + tools::jsonString(r.produto) +
+                      ", \"Calculado\": " + tools::jsonString(r.calculado);
+    if (r.reason != batch::PreviewReason::None)
+        out += ", \"Motivo\": " + tools::jsonString(std::string(batch::ReasonText(r.reason)));
+    if (r.oldPrices)
+        out += ", \"PrecosAtuais\": " + pricesJson(*r.oldPrices);
+    if (r.newPrices)
+        out += ", \"Precos\": " + pricesJson(*r.newPrices);
+    if (r.custoSaida)
+        out += ", \"CustoSaida\": " + tools::jsonNumber(*r.custoSaida);
+    if (r.lucro)
+        out += ", \"Lucro\": " + tools::jsonNumber(*r.lucro);
+    return out + ", \"Destaque\": " + (batch::Highlighted(r, maxDrop) ? "true" : "false") + "}";
 }
 
 int run(const Options& options) {
@@ -240,6 +289,9 @@ int run(const Options& options) {
             frm = &created;
     };
     bool ran = false, listed = false, withPrices = false;
+    std::optional<std::vector<batch::PreviewRow>> preview;
+    const double maxDrop = options.quedaMaxima ? *pricing::readNumber(*options.quedaMaxima) : 10;
+    window.batchRunner().PreviewShown = [&](batch::PreviewView& view) { preview = view.rows(); };
     dialogs->answerModal([&](toolkit::Form& f) {
         toolkit::UserInput in(f);
         batch::BatchFlags& flags = batch::LibraryBatchFlags();
@@ -265,6 +317,13 @@ int run(const Options& options) {
         f.control("eLucroNegativo").setChecked(options.lucroNegativo);
         f.control("eMaiorValor").setChecked(options.maiorValor);
         withPrices = flags.LoteAplicarPrecos;
+        if (options.simular) {
+            in.typeInto(f.control("eQuedaMaxima"), pricing::formatNumber(maxDrop, 2, false));
+            in.click(f.control("btSimular"));
+            in.click(f.control("btFechar"));
+            listed = true;
+            return toolkit::ModalResult::Cancel;
+        }
         // The question that follows "Executar" is answered Yes.
         dialogs->answer(toolkit::Button::Yes);
         in.click(f.control("btCalcular"));
@@ -280,6 +339,24 @@ int run(const Options& options) {
         return toolkit::ModalResult::Cancel;
     });
     input.click(window.form().control("Button5"));
+
+    if (options.simular) {
+        std::string json = "{\"store\": " + tools::jsonString(store) +
+                           ", \"file\": " + tools::jsonString(list.string()) +
+                           ", \"preview\": true, \"rows\": [";
+        if (preview) {
+            for (std::size_t i = 0; i < preview->size(); ++i)
+                json += (i ? ",\n  " : "\n  ") + previewJson((*preview)[i], maxDrop);
+        }
+        json += "],\n \"messages\": [";
+        const std::vector<std::string> messages = dialogs->messages();
+        for (std::size_t i = 0; i < messages.size(); ++i)
+            json += (i ? ", " : "") + tools::jsonString(messages[i]);
+        std::cout << json << "]}\n" << std::flush;
+        input.closeForm();
+        app.removeErrorHandler(&window);
+        return preview && errorsHandled == 0 ? 0 : 1;
+    }
 
     // The rows as they ended: CalcTemp.xml, which the run writes also when it stops on an error
     // (none when the list never came into the window: an import that failed).
