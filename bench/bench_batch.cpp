@@ -10,6 +10,11 @@
 // run back to back on a connection of their own (calculated: the reads of one product load as a
 // batch loads it and the writes of one save with the values the run wrote, committed once;
 // price-only: the six-price write, committed), and the ratio of the run's time to the floor's.
+//
+// The preview ("Simular", calculated mode) runs the same list and writes nothing; after it, the
+// run of the same list, so that the preview stands beside the run it stands for
+// (ratio_to_run: the preview's time over the run's, at most 1 as it must be) and beside the same
+// floor as the calculated run.
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +23,11 @@
 #include <vector>
 
 #include "batch/list_file.h"
+#include "batch/preview.h"
+#include "batch/run.h"
 #include "batch/tfrm_lote.h"
 #include "demo_window.h"
+#include "mainwindow/form_principal.h"
 #include "save_floor.h"
 
 namespace pravec::bench {
@@ -71,7 +79,34 @@ void floorPrices(data::Connection& c, const SavedRow& row) {
     t.commit();
 }
 
-void RunList(benchmark::State& state, bool priceOnly) {
+enum class Mode { Calculated, PriceOnly, Preview };
+
+// Scripts the batch window for one "Automático": the list opened, the options, then "Executar"
+// (and Yes) or "Simular" (then "Fechar"); the result view closed.
+void script(OpenWindow& w, const std::filesystem::path& list, bool priceOnly, bool preview) {
+    w.dialogs->answerModal([&w, list, priceOnly, preview](toolkit::Form& f) {
+        toolkit::UserInput in(f);
+        w.dialogs->answerFile(list);
+        in.click(f.control("Button4"));
+        batch::LibraryBatchFlags().LoteAplicarPrecos = true;
+        f.control("eNaoCalcular").setChecked(priceOnly);
+        f.control("btCalcular").setEnabled(true);
+        in.click(f.control(preview ? "btSimular" : "btCalcular"));
+        if (preview)
+            in.click(f.control("btFechar"));
+        return preview ? toolkit::ModalResult::Cancel : toolkit::ModalResult::Ok;
+    });
+    if (!preview)
+        w.dialogs->answer(toolkit::Button::Yes);
+    w.dialogs->answerModal([](toolkit::Form& f) {
+        toolkit::UserInput(f).click(f.control("btFechar"));
+        return toolkit::ModalResult::Cancel;
+    });
+}
+
+void RunList(benchmark::State& state, Mode mode) {
+    const bool priceOnly = mode == Mode::PriceOnly;
+    const bool preview = mode == Mode::Preview;
     DemoFolder& demo = demoFolder();
     const std::vector<std::string> codes = demo.column(
         "select first " + std::to_string(kRows) +
@@ -98,23 +133,13 @@ void RunList(benchmark::State& state, bool priceOnly) {
     demo.connect(floorConnection);
     std::size_t statements = 0, commits = 0, attachments = 0, saved = 0, done = 0;
     std::size_t floorStatements = 0;
-    Clock::duration runs{}, floors{};
+    Clock::duration runs{}, floors{}, realRuns{};
+    std::vector<batch::PreviewRow> previewed;
+    w.window.batchRunner().PreviewShown = [&](batch::PreviewView& view) {
+        previewed = view.rows();
+    };
     for (auto _ : state) {
-        w.dialogs->answerModal([&](toolkit::Form& f) {
-            toolkit::UserInput in(f);
-            w.dialogs->answerFile(list);
-            in.click(f.control("Button4"));
-            batch::LibraryBatchFlags().LoteAplicarPrecos = true;
-            f.control("eNaoCalcular").setChecked(priceOnly);
-            f.control("btCalcular").setEnabled(true);
-            in.click(f.control("btCalcular"));
-            return toolkit::ModalResult::Ok;
-        });
-        w.dialogs->answer(toolkit::Button::Yes);
-        w.dialogs->answerModal([](toolkit::Form& f) {
-            toolkit::UserInput(f).click(f.control("btFechar"));
-            return toolkit::ModalResult::Cancel;
-        });
+        script(w, list, priceOnly, preview);
         const std::size_t statementsBefore = connection.runCount();
         const std::size_t commitsBefore = connection.commitCount();
         const std::size_t attachBefore = connection.attachCount();
@@ -126,11 +151,25 @@ void RunList(benchmark::State& state, bool priceOnly) {
         statements += connection.runCount() - statementsBefore;
         commits += connection.commitCount() - commitsBefore;
         attachments += connection.attachCount() - attachBefore;
-        const auto result = batch::LoadListFile(batch::ListFolder() / batch::kWorkingListFile);
-        for (const batch::ListRecord& r : result) {
-            ++done;
-            if (r.text(ListField::Calculado) == "SIM")
-                ++saved;
+        if (preview) {
+            for (const batch::PreviewRow& r : previewed) {
+                ++done;
+                if (r.calculado == "SIM")
+                    ++saved;
+            }
+            w.dialogs->clear();
+            // The run the preview stands for, on the same list.
+            script(w, list, false, false);
+            const Clock::time_point runStart = Clock::now();
+            w.input.click(w.window.form().control("Button5"));
+            realRuns += Clock::now() - runStart;
+        } else {
+            const auto result = batch::LoadListFile(batch::ListFolder() / batch::kWorkingListFile);
+            for (const batch::ListRecord& r : result) {
+                ++done;
+                if (r.text(ListField::Calculado) == "SIM")
+                    ++saved;
+            }
         }
         w.dialogs->clear();
         // The floor, on the rows the run wrote.
@@ -165,14 +204,23 @@ void RunList(benchmark::State& state, bool priceOnly) {
     state.counters["floor_statements_per_row"] = static_cast<double>(floorStatements) * perRow;
     state.counters["floor_ms_per_row"] = seconds(floors) * 1000 * perRow;
     state.counters["ratio"] = seconds(floors) > 0 ? seconds(runs) / seconds(floors) : 0;
+    if (preview) {
+        state.counters["run_ms_per_row"] = seconds(realRuns) * 1000 * perRow;
+        state.counters["ratio_to_run"] =
+            seconds(realRuns) > 0 ? seconds(runs) / seconds(realRuns) : 0;
+    }
 }
 
 // One run of the whole list each: a run is a thousand saves, each waiting for the disk.
-BENCHMARK_CAPTURE(RunList, calculated, false)
+BENCHMARK_CAPTURE(RunList, calculated, Mode::Calculated)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
-BENCHMARK_CAPTURE(RunList, price_only, true)
+BENCHMARK_CAPTURE(RunList, price_only, Mode::PriceOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(RunList, preview, Mode::Preview)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
