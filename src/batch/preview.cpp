@@ -17,7 +17,8 @@ using toolkit::ControlKind;
 // The shade of a highlighted row.
 constexpr toolkit::Color kHighlight = 0xFFC8C8;
 
-const char* const kPriceTitles[6] = {"À Vista", "30", "30/60", "30/60/90", "Balcão I", "Balcão II"};
+const char* const kPriceTitles[6] = {"À Vista",       "30 dias",  "30/60 dias",
+                                     "30/60/90 dias", "Balcão I", "Balcão II"};
 
 std::string money(const std::optional<double>& value) {
     return value ? pricing::formatNumber(*value, 2, true) : "";
@@ -133,19 +134,18 @@ PreviewView::PreviewView(toolkit::Application& app, std::vector<PreviewRow> rows
     grid_->setReadOnly(true);
     toolkit::Grid& g = grid();
     g.addColumn({"Codigo", "Código", true, true, Alignment::Right, 64});
-    g.addColumn({"Produto", "Produto", true, true, Alignment::Left, 180});
+    g.addColumn({"Produto", "Produto", true, true, Alignment::Left, 190});
+    g.addColumn({"Calculado", "Calculado", true, true, Alignment::Left, 66});
+    g.addColumn({"Motivo", "Motivo", true, true, Alignment::Left, 150});
+    g.addColumn({"Lucro", "Lucro %", true, true, Alignment::Right, 90});
+    g.addColumn({"CustoSaida", "Custo Saída", true, true, Alignment::Right, 80});
+    g.addColumn({"Queda", "Queda %", true, true, Alignment::Right, 62});
     for (int i = 1; i <= 6; ++i) {
         const std::string n = std::to_string(i);
-        g.addColumn({"Atual" + n, std::string(kPriceTitles[i - 1]) + " atual", true, true,
-                     Alignment::Right, 62});
+        g.addColumn({"Atual" + n, kPriceTitles[i - 1], true, true, Alignment::Right, 92});
         g.addColumn({"Novo" + n, std::string(kPriceTitles[i - 1]) + " novo", true, true,
-                     Alignment::Right, 62});
+                     Alignment::Right, 116});
     }
-    g.addColumn({"CustoSaida", "Custo Saída", true, true, Alignment::Right, 72});
-    g.addColumn({"Lucro", "Lucro", true, true, Alignment::Right, 56});
-    g.addColumn({"Queda", "Queda %", true, true, Alignment::Right, 56});
-    g.addColumn({"Calculado", "Calculado", true, true, Alignment::Left, 62});
-    g.addColumn({"Motivo", "Motivo", true, true, Alignment::Left, 140});
     g.setSource(source_.get());
 
     const auto sim = std::count_if(rows_.begin(), rows_.end(),

@@ -40,8 +40,8 @@ struct PreviewRow {
     std::string produto;
     std::string calculado;  // "SIM" or "NÃO", as the run would end the row
     PreviewReason reason = PreviewReason::None;
-    // The product row's six prices (cash to counter II) before the row and after it; none when
-    // the store has no such product.
+    // The product row's six prices (cash to counter II) before the row, and those it would
+    // write (none when it would end "NÃO" or the store has no such product).
     std::optional<SixPrices> oldPrices;
     std::optional<SixPrices> newPrices;
     // The exit cost and margin the sheet computed (calculate mode); the product row's exit cost

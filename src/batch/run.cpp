@@ -20,8 +20,8 @@ using toolkit::Control;
 const char* const kOriginUpdate =
     "Update produtos set origem_produto = :origem where codigo_referencia = :codigo";
 const char* const kProductPrices =
-    "Select Vorta1, Vorta2, Vorta3, Vorta4, Vorta5, Vorta6, Custo_Saida From Produtos Where "
-    "Codigo = :Codigo";
+    "Select Vorta1, Vorta2, Vorta3, Vorta4, Vorta5, Vorta6, Custo_Saida, Nome From Produtos "
+    "Where Codigo = :Codigo";
 const char* const kQuantityUpdate =
     "Update Produtos Set        Quant1 = :Quantidade,    Quant2 = :Quantidade,    Quant3 = "
     ":Quantidade,    Quant4 = :Quantidade   Where Codigo = :Codigo";
@@ -175,7 +175,7 @@ void BatchRunner::loop(BatchRun& run, const std::function<void(int)>& before,
     }
 }
 
-std::optional<SixPrices> BatchRunner::productPrices(int code, double* exitCost) {
+std::optional<SixPrices> BatchRunner::productPrices(int code, double* exitCost, std::string* name) {
     data::Query& q = database_.read(kProductPrices);
     q.param("Codigo").setInt(code);
     q.open();
@@ -186,6 +186,8 @@ std::optional<SixPrices> BatchRunner::productPrices(int code, double* exitCost) 
         prices[i] = q.field("Vorta" + std::to_string(i + 1)).asDouble();
     if (exitCost)
         *exitCost = q.field("Custo_Saida").asDouble();
+    if (name)
+        *name = q.field("Nome").asString();
     q.close();
     return prices;
 }
@@ -222,25 +224,30 @@ std::vector<PreviewRow> BatchRunner::Simular(const BatchRun& input, double maxDr
     try {
         data::Database::Preview preview(database_);
         std::optional<SixPrices> before;
+        std::string name;
         const auto beforeRow = [&](int i) {
-            before = productPrices(run.rows[static_cast<std::size_t>(i)].integer(F::Codigo));
+            before = productPrices(run.rows[static_cast<std::size_t>(i)].integer(F::Codigo),
+                                   nullptr, &name);
         };
         loop(run, beforeRow, [&](int i, PreviewReason reason) {
             const ListRecord& r = run.rows[static_cast<std::size_t>(i)];
             PreviewRow row;
             row.codigo = r.integer(F::Codigo);
-            row.produto = r.text(F::Produto);
+            row.produto = r.text(F::Produto).empty() ? name : r.text(F::Produto);
             row.calculado = r.text(F::Calculado);
             row.reason = reason;
             row.oldPrices = before;
+            // A row that ends "NÃO" writes no prices.
             double exitCost = 0;
-            row.newPrices = productPrices(row.codigo, &exitCost);
+            const std::optional<SixPrices> after = productPrices(row.codigo, &exitCost);
+            if (row.calculado == kSim)
+                row.newPrices = after;
             const bool sheetFigures =
                 options.AplicarPrecos && !options.NaoCalcular && !r.isNull(F::CustoSaida);
             if (sheetFigures) {
                 row.custoSaida = r.number(F::CustoSaida);
                 row.lucro = r.number(F::Lucro);
-            } else if (row.newPrices) {
+            } else if (after) {
                 row.custoSaida = exitCost;
             }
             result.push_back(std::move(row));

@@ -87,9 +87,10 @@ class BatchRunner {
     void status(const std::string& text);
     // The main window as after a run: progress bar hidden, flags cleared, footer back.
     void finish();
-    // The product row's six prices and exit cost as the connection sees them; none without
+    // The product row's six prices, exit cost and name as the connection sees them; none without
     // the row.
-    std::optional<SixPrices> productPrices(int code, double* exitCost = nullptr);
+    std::optional<SixPrices> productPrices(int code, double* exitCost = nullptr,
+                                           std::string* name = nullptr);
 
     toolkit::Application& app_;
     data::Database& database_;

@@ -544,11 +544,12 @@ TEST_F(BatchRun, APreviewWritesNothingAndFiguresAsTheRunThatFollows) {
             EXPECT_EQ(*preview[i].custoSaida, result[i].number(F::CustoSaida));
         }
     }
-    // What the preview said the rows would write is what the run wrote.
+    // What the preview said the rows would write is what the run wrote; a "NÃO" writes none.
     for (std::size_t i : {1u, 2u, 3u, 5u}) {
         SCOPED_TRACE(i);
+        EXPECT_EQ(preview[i].newPrices.has_value(), i == 5);
         std::string prices;
-        for (double p : *preview[i].newPrices)
+        for (double p : preview[i].newPrices ? *preview[i].newPrices : *preview[i].oldPrices)
             prices += (prices.empty() ? "" : " ") + pricing::formatNumber(p, 2, false);
         std::string written = vorta(
             "select vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from "

@@ -1,6 +1,6 @@
 // The main window as the renderer shows it, written as PNGs into the build folder (the sheet with
 // the footer of an imported demo product at the head store, and the purchases panel "Rodapé Geral"
-// over it), and keys that the clerk types into its widgets.
+// over it; the preview of a batch list), and keys that the clerk types into its widgets.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,10 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "batch/list_file.h"
+#include "batch/preview.h"
+#include "batch/run.h"
+#include "batch/tfrm_lote.h"
 #include "data/database.h"
 #include "demo/demo_installation.h"
 #include "gui/form_view.h"
@@ -20,6 +24,7 @@
 #include "mainwindow/form_principal.h"
 #include "platform/paths.h"
 #include "toolkit/application.h"
+#include "toolkit/scripted_dialogs.h"
 #include "toolkit/user_input.h"
 
 namespace pravec::gui {
@@ -74,6 +79,62 @@ TEST(MainWindowScreenshot, ShowsTheSheetWithItsFooters) {
     for (const char* png : {"/main_window.png", "/main_window_rodape_geral.png"})
         EXPECT_GT(std::filesystem::file_size(PRAVEC_SCREENSHOT_DIR + std::string(png)), 10000u);
     widget.reset();
+    platform::redirectFolders(std::nullopt);
+}
+
+// "Simular" on a list of demo products at the head store: the result view, written as a PNG.
+TEST(MainWindowScreenshot, ThePreviewOfABatchList) {
+    ensureQtApplication();
+    const DemoFolder demo;
+    platform::redirectFolders(demo.path);
+    data::Database config;
+    config.ReadDatabaseConfig(demo.installation.dbconfig);
+
+    toolkit::Application app;
+    auto dialogs = std::make_shared<toolkit::ScriptedDialogs>();
+    app.setDialogs(dialogs);
+    mainwindow::TFormPrincipal window(app);
+    toolkit::UserInput input(window.form());
+    window.open("Pravec", config.StorePath(data::kHeadStore), demo::DemoOptions{}.userName, "");
+    // The tyre at 850, a part 12 % below its price with a promotion flag, a row without a price,
+    // and two parts far below their costs.
+    std::vector<batch::ListRecord> rows;
+    for (auto [code, price] : {std::pair{1000001, 850.0},
+                               {1000002, 720.0},
+                               {1000003, 0.0},
+                               {1000004, 1.0},
+                               {1000005, 0.5}}) {
+        batch::ListRecord& r = rows.emplace_back();
+        r.set(batch::ListField::Codigo, code);
+        r.set(batch::ListField::CodRef, code);
+        r.set(batch::ListField::Empresa, "VORTA");
+        if (price > 0)
+            r.set(batch::ListField::NovoPreco1, price);
+    }
+    rows[1].set(batch::ListField::Flag1, "2");
+    const auto list = demo.path / "reajuste.xml";
+    batch::SaveListFile(rows, list);
+    window.batchRunner().PreviewShown = [&](batch::PreviewView& view) {
+        auto widget = createWindow(view.form());
+        view.form().show();
+        QApplication::processEvents();
+        EXPECT_TRUE(saveScreenshot(*widget, PRAVEC_SCREENSHOT_DIR "/batch_preview.png"));
+    };
+    dialogs->answerModal([&](toolkit::Form& f) {
+        toolkit::UserInput in(f);
+        dialogs->answerFile(list);
+        in.click(f.control("Button4"));
+        batch::LibraryBatchFlags().LoteAplicarPrecos = true;
+        in.click(f.control("btSimular"));
+        in.click(f.control("btFechar"));
+        return toolkit::ModalResult::Cancel;
+    });
+    dialogs->answerModal([](toolkit::Form& f) {
+        toolkit::UserInput(f).click(f.control("btFechar"));
+        return toolkit::ModalResult::Cancel;
+    });
+    input.click(window.form().control("Button5"));
+    EXPECT_GT(std::filesystem::file_size(PRAVEC_SCREENSHOT_DIR "/batch_preview.png"), 10000u);
     platform::redirectFolders(std::nullopt);
 }
 
