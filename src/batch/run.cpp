@@ -194,8 +194,10 @@ std::optional<SixPrices> BatchRunner::productPrices(int code, double* exitCost, 
 
 std::vector<PreviewRow> BatchRunner::Simular(const BatchRun& input, double maxDropPercent) {
     toolkit::Dialogs& dialogs = app_.dialogs();
-    if (input.rows.empty())
+    if (input.rows.empty()) {
+        dialogs.information("A lista está vazia: não há o que simular.");
         return {};
+    }
     // The list of the window stays as it is: the preview runs a copy.
     BatchRun run = input;
     const RunOptions& options = run.options;
@@ -226,6 +228,7 @@ std::vector<PreviewRow> BatchRunner::Simular(const BatchRun& input, double maxDr
         std::optional<SixPrices> before;
         std::string name;
         const auto beforeRow = [&](int i) {
+            name.clear();
             before = productPrices(run.rows[static_cast<std::size_t>(i)].integer(F::Codigo),
                                    nullptr, &name);
         };
@@ -242,8 +245,11 @@ std::vector<PreviewRow> BatchRunner::Simular(const BatchRun& input, double maxDr
             const std::optional<SixPrices> after = productPrices(row.codigo, &exitCost);
             if (row.calculado == kSim)
                 row.newPrices = after;
+            // The sheet's figures of a row that was calculated (not one the list brought along).
             const bool sheetFigures =
-                options.AplicarPrecos && !options.NaoCalcular && !r.isNull(F::CustoSaida);
+                options.AplicarPrecos && !options.NaoCalcular &&
+                (reason == PreviewReason::None || reason == PreviewReason::NegativeMargin ||
+                 reason == PreviewReason::SaveRefused);
             if (sheetFigures) {
                 row.custoSaida = r.number(F::CustoSaida);
                 row.lucro = r.number(F::Lucro);
