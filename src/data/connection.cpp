@@ -43,7 +43,7 @@ struct Connection::Impl {
 
     // The preview's transaction (see Connection::beginPreview) and the attachment it lives on,
     // which may be parked meanwhile. `on` stays set after the transaction was lost, so that
-    // nothing goes on without it; `spoiled` once a write of the preview was rolled back.
+    // nothing goes on without it; `spoiled` once a write of the preview failed.
     struct Preview {
         bool on = false;
         bool spoiled = false;
