@@ -39,7 +39,9 @@ const char* statementText(std::string_view name) {
 }
 
 // One database of the floor: a connection, a read-only transaction per round, and the queries of
-// the statements it runs, prepared once.
+// the statements it runs, prepared once. The promotion panel's check of a copy ("in a promotion
+// table") runs once for every copy (a code of 5 000 000 or more) of the family that the panel's
+// statement read before it, as the window's panel does.
 struct FloorDatabase {
     FloorDatabase(const std::string& path, const std::string& user,
                   const std::vector<const char*>& statements) {
@@ -48,29 +50,52 @@ struct FloorDatabase {
         connection.connect();
         transaction.start(data::TransactionAccess::ReadOnly);
         for (const char* name : statements) {
-            queries.push_back(std::make_unique<data::Query>(connection, transaction));
-            queries.back()->setSql(statementText(name));
-            queries.back()->prepare();
+            queries.push_back({name, std::make_unique<data::Query>(connection, transaction)});
+            queries.back().query->setSql(statementText(name));
+            queries.back().query->prepare();
         }
         transaction.rollback();
     }
     // Runs every statement with `code` for its parameter (if it has one) and reads every row.
     void run(const std::string& code) {
         transaction.start(data::TransactionAccess::ReadOnly);
-        for (auto& q : queries) {
+        std::vector<std::string> copies;
+        for (auto& [name, q] : queries) {
+            if (name == std::string_view("in a promotion table")) {
+                for (const std::string& copy : copies) {
+                    q->param("Codigo").setString(copy);
+                    readAll(*q);
+                }
+                continue;
+            }
             if (q->sql().find(":Codigo") != std::string::npos)
                 q->param("Codigo").setString(code);
             else if (q->sql().find(":Nome") != std::string::npos)
                 q->param("Nome").setString("PERMISSAO_CALCULO");
-            for (q->open(); !q->eof(); q->next())
-                benchmark::DoNotOptimize(q->field(std::size_t{0}));
+            if (name == std::string_view("promotion panel")) {
+                copies.clear();
+                for (q->open(); !q->eof(); q->next()) {
+                    if (q->field(std::size_t{0}).asInt() >= 5000000)
+                        copies.push_back(q->field(std::size_t{0}).asString());
+                }
+                continue;
+            }
+            readAll(*q);
         }
         transaction.rollback();
     }
+    static void readAll(data::Query& q) {
+        for (q.open(); !q.eof(); q.next())
+            benchmark::DoNotOptimize(q.field(std::size_t{0}));
+    }
 
+    struct Statement {
+        const char* name;
+        std::unique_ptr<data::Query> query;
+    };
     data::Connection connection;
     data::Transaction transaction{connection};
-    std::vector<std::unique_ptr<data::Query>> queries;
+    std::vector<Statement> queries;
 };
 
 // The floors' times in seconds, by benchmark, for the window's benchmarks to compare with.
@@ -103,15 +128,18 @@ void reportRatio(benchmark::State& state, const std::string& key, double seconds
     }
 }
 
-// The floor of a load: the four statements of a product load, the head store's prices on the
-// head store's database.
+// The floor of a load: the statements of a product load (the last calculating user, the head
+// store's prices on the head store's database, the product row, the calculation record, the
+// promotion panel and the check of each of its copies).
 void LoadFloor(benchmark::State& state, const char* storeKey) {
     DemoFolder& demo = demoFolder();
     const bool head = std::string_view(storeKey) == "VORTA";
-    std::vector<const char*> statements{"last calculating user", "product row",
-                                        "calculation record"};
+    std::vector<const char*> statements{"last calculating user"};
     if (head)
         statements.push_back("head store prices");
+    for (const char* name :
+         {"product row", "calculation record", "promotion panel", "in a promotion table"})
+        statements.push_back(name);
     FloorDatabase store(demo.paths.at(storeKey), demo.user, statements);
     std::unique_ptr<FloorDatabase> vorta;
     if (!head)
