@@ -14,6 +14,30 @@ namespace pravec::data {
 using Firebird::IAttachment;
 using Firebird::ITransaction;
 
+// A statement text translated for Firebird (see toPositional): the distinct parameter names
+// (upper case) and, for every "?" of the positional text, the index of its name.
+struct Translation {
+    PositionalSql positional;
+    std::vector<std::string> names;
+    std::vector<std::size_t> slots;
+
+    explicit Translation(std::string_view sql) : positional(toPositional(sql)) {
+        for (const std::string& name : positional.names) {
+            const auto found = std::find(names.begin(), names.end(), name);
+            slots.push_back(static_cast<std::size_t>(found - names.begin()));
+            if (found == names.end()) {
+                names.push_back(name);
+            }
+        }
+    }
+};
+
+// The translation of a query that has no text yet, shared by all of them.
+const std::shared_ptr<const Translation>& noText() {
+    static const auto none = std::make_shared<const Translation>("");
+    return none;
+}
+
 struct Connection::Impl {
     std::string databaseName;
     std::vector<std::string> params;
@@ -22,6 +46,9 @@ struct Connection::Impl {
     std::vector<Query::Impl*> queries;
     // Prepared statements by the SQL text as the program wrote it.
     std::unordered_map<std::string, std::vector<std::shared_ptr<PreparedStatement>>> cache;
+    // The translations of the texts the queries were given, by the text as the program wrote it:
+    // a text is translated once per connection, whatever the database it is on.
+    std::unordered_map<std::string, std::shared_ptr<const Translation>> translations;
     std::size_t prepareCount = 0;
     std::size_t attachCount = 0;
     std::size_t commitCount = 0;
@@ -115,13 +142,10 @@ struct Query::Impl {
     Connection::Impl* connection;
     Transaction::Impl* transaction;
     std::string sql;
-    PositionalSql positional;
-    // Distinct parameter names (upper case), their values, whether each was given one, and for
-    // every "?" of the positional text the index of its name.
-    std::vector<std::string> names;
+    std::shared_ptr<const Translation> text = noText();
+    // The values of text's parameter names, and whether each was given one.
     std::vector<Value> values;
     std::vector<bool> given;
-    std::vector<std::size_t> slots;
 
     std::shared_ptr<PreparedStatement> prepared;
     Firebird::IResultSet* cursor = nullptr;
@@ -722,19 +746,18 @@ Query::~Query() {
 void Query::setSql(std::string sql) {
     close();
     impl_->prepared.reset();
-    impl_->positional = toPositional(sql);
-    impl_->sql = std::move(sql);
-    impl_->names.clear();
-    impl_->slots.clear();
-    for (const std::string& name : impl_->positional.names) {
-        const auto found = std::find(impl_->names.begin(), impl_->names.end(), name);
-        impl_->slots.push_back(static_cast<std::size_t>(found - impl_->names.begin()));
-        if (found == impl_->names.end()) {
-            impl_->names.push_back(name);
-        }
+    Connection::Impl* c = impl_->connection;
+    if (c == nullptr) {
+        impl_->text = std::make_shared<const Translation>(sql);
+    } else {
+        auto found = c->translations.find(sql);
+        if (found == c->translations.end())
+            found = c->translations.emplace(sql, std::make_shared<const Translation>(sql)).first;
+        impl_->text = found->second;
     }
-    impl_->values.assign(impl_->names.size(), Value());
-    impl_->given.assign(impl_->names.size(), false);
+    impl_->sql = std::move(sql);
+    impl_->values.assign(impl_->text->names.size(), Value());
+    impl_->given.assign(impl_->text->names.size(), false);
 }
 
 const std::string& Query::sql() const {
@@ -743,11 +766,12 @@ const std::string& Query::sql() const {
 
 Value& Query::param(std::string_view name) {
     const std::string key = upperName(name);
-    const auto found = std::find(impl_->names.begin(), impl_->names.end(), key);
-    if (found == impl_->names.end()) {
+    const std::vector<std::string>& names = impl_->text->names;
+    const auto found = std::find(names.begin(), names.end(), key);
+    if (found == names.end()) {
         throw DatabaseError("A instrução não tem o parâmetro " + std::string(name));
     }
-    const auto index = static_cast<std::size_t>(found - impl_->names.begin());
+    const auto index = static_cast<std::size_t>(found - names.begin());
     impl_->given[index] = true;
     return impl_->values[index];
 }
@@ -764,9 +788,9 @@ void Query::Impl::requireReady(const char* operation, bool values) {
     if (sql.empty()) {
         throw DatabaseError(std::string(operation) + ": a consulta não tem texto SQL");
     }
-    for (std::size_t i = 0; values && i < names.size(); ++i) {
+    for (std::size_t i = 0; values && i < text->names.size(); ++i) {
         if (!given[i]) {
-            throw DatabaseError(std::string(operation) + ": o parâmetro " + names[i] +
+            throw DatabaseError(std::string(operation) + ": o parâmetro " + text->names[i] +
                                 " não tem valor");
         }
     }
@@ -774,8 +798,9 @@ void Query::Impl::requireReady(const char* operation, bool values) {
 
 void Query::Impl::prepare() {
     if (prepared == nullptr || prepared->busy) {
-        prepared = connection->acquire(sql, positional.sql, transaction->handle);
+        prepared = connection->acquire(sql, text->positional.sql, transaction->handle);
     }
+    const std::vector<std::size_t>& slots = text->slots;
     if (prepared->inputCount() != slots.size()) {
         throw DatabaseError("A instrução tem " + std::to_string(prepared->inputCount()) +
                             " parâmetros, mas " + std::to_string(slots.size()) + " com nome");
@@ -785,8 +810,8 @@ void Query::Impl::prepare() {
 
 std::vector<Value> Query::Impl::boundValues() const {
     std::vector<Value> bound;
-    bound.reserve(slots.size());
-    for (const std::size_t slot : slots) {
+    bound.reserve(text->slots.size());
+    for (const std::size_t slot : text->slots) {
         bound.push_back(values[slot]);
     }
     return bound;

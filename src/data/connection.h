@@ -24,9 +24,10 @@
 // every commit made before it.
 //
 // Statements are prepared once per connection and SQL text: a query that runs a text that already
-// ran on the connection reuses the prepared statement; the cache goes with the attachment when the
-// connection disconnects. Two queries may run the same text at the same time; each then gets a
-// statement of its own.
+// ran on the connection reuses the prepared statement, and a query given a text the connection
+// has seen before reuses its translation (see toPositional); the prepared statements go with the
+// attachment when the connection disconnects, the translations stay with the connection. Two
+// queries may run the same text at the same time; each then gets a statement of its own.
 //
 // Faults of a server (remote attachments only; the embedded engine has no network):
 // - Waits are bounded by the connection's timeout: attaching (the client's connect timeout), and
