@@ -114,7 +114,7 @@ void UndoFamilies(benchmark::State& state) {
         undos += Clock::now() - start;
 
         state.PauseTiming();
-        products += static_cast<std::size_t>(result.restored);
+        products += result.restored.size();
         commits += database.AIBZEPH.commitCount() - commitsBefore;
         const Clock::time_point floorStart = Clock::now();
         floorUndo(floorConnection, plan);

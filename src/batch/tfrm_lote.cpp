@@ -355,7 +355,10 @@ void TFrmLote::btFecharClick() {
 void TFrmLote::btDesfazerClick() {
     const std::string file = OpenDialog1FileName.empty() ? std::string(kWorkingListFile)
                                                          : OpenDialog1FileName.filename().string();
-    Desfazer(app_.dialogs(), database_, rows(), EmpresaLote, {CurrentUserName, file});
+    const std::optional<UndoResult> result =
+        Desfazer(app_.dialogs(), database_, rows(), EmpresaLote, {CurrentUserName, file});
+    if (result && UndoDone)
+        UndoDone(*result);
 }
 
 void TFrmLote::btAlteracoesClick() {

@@ -21,6 +21,7 @@
 
 #include "batch/cell_reader.h"
 #include "batch/list_table.h"
+#include "batch/undo.h"
 #include "config/import_layout.h"
 #include "data/database.h"
 #include "toolkit/application.h"
@@ -79,6 +80,8 @@ class TFrmLote {
     std::function<void()> HideStatus;
     // The clerk, named in the records of "Desfazer".
     std::string CurrentUserName;
+    // After each "Desfazer" that was not refused or answered "Não", what it put back.
+    std::function<void(const UndoResult&)> UndoDone;
     // "Simular" with the list as it stands; the window stays open. Unset, the button does
     // nothing.
     std::function<void()> Simular;

@@ -125,7 +125,7 @@ UndoResult ApplyUndo(data::Database& database, const UndoPlan& plan, const Resto
     result.withoutSnapshot = plan.withoutSnapshot;
     const platform::DateTime now = platform::now();
     for (const UndoFamily& family : plan.families) {
-        int restored = 0;
+        std::vector<int> restored;
         std::vector<int> missing;
         try {
             data::Transaction t(database.AIBZEPH);
@@ -143,7 +143,7 @@ UndoResult ApplyUndo(data::Database& database, const UndoPlan& plan, const Resto
                     missing.push_back(r.code);
                     continue;
                 }
-                ++restored;
+                restored.push_back(r.code);
                 for (std::size_t i = 0; i < r.values.size(); ++i)
                     record.param(kRecordParams[i]) = r.values[i];
                 const double margin =
@@ -164,11 +164,12 @@ UndoResult ApplyUndo(data::Database& database, const UndoPlan& plan, const Resto
         } catch (const std::exception& e) {
             throw Error("O desfazer parou na família " + std::to_string(family.code) + ": " +
                         e.what() + "\rEssa família e as seguintes ficaram como estavam; " +
-                        plural(result.restored, "produto já voltou", "produtos já voltaram") +
+                        plural(static_cast<int>(result.restored.size()), "produto já voltou",
+                               "produtos já voltaram") +
                         " aos preços anteriores.");
         }
-        result.restored += restored;
-        ++result.families;
+        result.restored.insert(result.restored.end(), restored.begin(), restored.end());
+        result.families.push_back(family.code);
         result.missing.insert(result.missing.end(), missing.begin(), missing.end());
     }
     return result;
@@ -193,7 +194,7 @@ std::optional<UndoResult> Desfazer(toolkit::Dialogs& dialogs, data::Database& da
     if (plan.families.empty()) {
         dialogs.information(
             "Nenhum produto da lista tem preço anterior guardado: nada foi alterado.");
-        return std::nullopt;
+        return UndoResult{{}, {}, plan.withoutSnapshot, {}};
     }
     std::string question = "Voltar " + plural(plan.productCount(), "produto", "produtos") + " (" +
                            plural(static_cast<int>(plan.families.size()), "família", "famílias") +
@@ -208,14 +209,16 @@ std::optional<UndoResult> Desfazer(toolkit::Dialogs& dialogs, data::Database& da
         question += "\r" +
                     plural(static_cast<int>(plan.withoutSnapshot.size()),
                            "família da lista não tem", "famílias da lista não têm") +
-                    " preço anterior guardado e não será alterada.";
+                    " preço anterior guardado e não " +
+                    (plan.withoutSnapshot.size() == 1 ? "será alterada." : "serão alteradas.");
     if (dialogs.message(question, toolkit::MessageType::Confirmation, toolkit::Buttons::YesNo,
                         "Desfazer") != toolkit::Button::Yes)
         return std::nullopt;
 
     UndoResult result = ApplyUndo(database, plan, mark);
     std::string report =
-        plural(result.restored, "produto voltou", "produtos voltaram") + " aos preços anteriores.";
+        plural(static_cast<int>(result.restored.size()), "produto voltou", "produtos voltaram") +
+        " aos preços anteriores.";
     if (!result.withoutSnapshot.empty())
         report += "\rSem preço anterior guardado (não alterados): " + codes(result.withoutSnapshot);
     if (!result.missing.empty())

@@ -61,8 +61,8 @@ struct UndoPlan {
 };
 
 struct UndoResult {
-    int restored = 0;                  // product rows put back
-    int families = 0;                  // families put back
+    std::vector<int> restored;         // product rows put back, family by family
+    std::vector<int> families;         // families put back
     std::vector<int> withoutSnapshot;  // listed families without kept prices: unchanged
     std::vector<int> missing;          // kept rows whose product row no longer exists
 };
@@ -88,7 +88,8 @@ UndoResult ApplyUndo(data::Database& database, const UndoPlan& plan, const Resto
 // The whole command: refuses an empty list and a list of another store than `store` (the store
 // code as lists write it), reads the plan, asks the clerk with the number of products and the
 // day of their prices, puts them back and reports what was restored and which families had no
-// kept prices. Nullopt when it was refused or answered "Não" (nothing written).
+// kept prices. A list none of whose families has kept prices is told so and returns with nothing
+// restored. Nullopt when it was refused or answered "Não" (nothing written).
 std::optional<UndoResult> Desfazer(toolkit::Dialogs& dialogs, data::Database& database,
                                    const std::vector<ListRecord>& rows, const std::string& store,
                                    const RestoreMark& mark);

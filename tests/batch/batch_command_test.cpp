@@ -1,5 +1,6 @@
 // pravec-batch on an installation folder: a list file run to its end, printed as JSON, its
-// preview, and the exit status of a run that does not take place.
+// preview, and the exit status of a run that does not take place; an undo of a run, and the list
+// of changed prices of a run and of a preview.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,10 @@
 #include "config/import_layout.h"
 #include "platform/temp_folder.h"
 #include "product/installation.h"
+#include "saving/family.h"
 #include "support/command.h"
 #include "workbook/fixtures.h"
+#include "workbook/workbook.h"
 
 namespace pravec::batch {
 namespace {
@@ -104,6 +107,98 @@ TEST(BatchCommandLine, RunsAListFileAndPrintsTheResultList) {
 
     EXPECT_EQ(batchCommand(installation + " --list /nowhere.xml").status, 1);
     EXPECT_EQ(batchCommand(installation + " --password=segredo --list x").status, 2);
+}
+
+TEST(BatchCommandLine, UndoesARunAndListsTheChangedPrices) {
+    Installation inst;
+    std::string sql;
+    for (const auto& [code, cash] : {std::pair{1000001, 90.0}, {1000002, 20.0}, {1000004, 40.0}})
+        sql += Product{.codigo = code,
+                       .nome = "PRODUTO " + std::to_string(code),
+                       .fabricante = "FAB",
+                       .vorta = {cash, cash + 1, cash + 2, cash + 3, cash + 4, cash + 5}}
+                   .insert();
+    Installation::execute(inst.vorta, sql + "UPDATE Produtos SET Tabela = 'NR';\n");
+    platform::test::TempFolder folder;
+    std::ofstream(folder.path() / "dbconfig.ini", std::ios::binary) << inst.config();
+    const std::string installation = "--folder " + folder.path().string() + " --user " + kClerk;
+    auto prices = [&](int code) {
+        return saving::test::rows(
+                   inst.vorta,
+                   "SELECT Vorta1, Vorta6 FROM Produtos WHERE Codigo = " + std::to_string(code))
+            .front();
+    };
+
+    // 1000001 gets new prices; 1000002 is listed with the prices it has.
+    std::vector<ListRecord> rows(2);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        rows[k].set(F::Codigo, k == 0 ? 1000001 : 1000002);
+        rows[k].set(F::CodRef, rows[k].integer(F::Codigo));
+        rows[k].set(F::Empresa, "VORTA");
+        rows[k].set(F::RegraPrecoCalculo, 1);
+        for (int i = 1; i <= 6; ++i)
+            rows[k].set(NovoPreco(i), (k == 0 ? 100.0 : 19.0) + i);
+    }
+    const auto list = folder.path() / "lista.xml";
+    SaveListFile(rows, list);
+    const std::string run =
+        installation + " --list " + list.string() + " --aplicar-precos --nao-calcular";
+
+    // The preview's list, a bare name: into the list folder, only the row that would change.
+    const CommandResult preview = batchCommand(run + " --simular --alteracoes previa.csv");
+    EXPECT_EQ(preview.status, 0) << preview.out;
+    const auto csvFile = folder.path() / "ListaCalculo" / "previa.csv";
+    EXPECT_NE(
+        preview.out.find("\"changes\": {\"file\": \"" + csvFile.string() + "\", \"rows\": 1}"),
+        std::string::npos)
+        << preview.out;
+    std::ifstream in(csvFile, std::ios::binary);
+    const std::string csv{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(csv.substr(csv.find("\r\n") + 2),
+              "1000001;PRODUTO 1000001;NORMAL;90,00;101,00;12,22;91,00;102,00;92,00;103,00;"
+              "93,00;104,00;94,00;105,00;95,00;106,00\r\n");
+
+    // The run, its prices kept, its list given with a folder: there, the prices before the run
+    // beside those after it.
+    const auto xlsx = folder.path() / "alteracoes.xlsx";
+    const CommandResult done =
+        batchCommand(run + " --guardar-precos --alteracoes " + xlsx.string());
+    EXPECT_EQ(done.status, 0) << done.out;
+    ASSERT_EQ(prices(1000001), "101.00|106.00");
+    const auto sheet = workbook::OpenWorksheet(xlsx, 1);
+    std::string line;
+    for (const char* col : {"A", "D", "E", "O", "P"})
+        line += workbook::CellText(sheet->cell(col, 2)) + " ";
+    EXPECT_EQ(line, "1000001 90 101 95 106 ");
+    EXPECT_EQ(sheet->cell("A", 3), workbook::CellValue{}) << "only the changed row";
+
+    // The undo: the prices of before the run, read back.
+    const CommandResult undone =
+        batchCommand(installation + " --list " + list.string() + " --desfazer");
+    EXPECT_EQ(undone.status, 0) << undone.out;
+    EXPECT_NE(undone.out.find("\"undone\": true"), std::string::npos) << undone.out;
+    EXPECT_NE(undone.out.find("{\"Codigo\": 1000001, \"Precos\": [90, 91, 92, 93, 94, 95]}"),
+              std::string::npos)
+        << undone.out;
+    EXPECT_EQ(prices(1000001), "90.00|95.00");
+    EXPECT_EQ(prices(1000002), "20.00|25.00");
+
+    // A list without kept prices: told, nothing written, and the status says so.
+    rows[0].set(F::Codigo, 1000004);
+    rows[0].set(F::CodRef, 1000004);
+    SaveListFile({rows[0]}, list);
+    const CommandResult nothing =
+        batchCommand(installation + " --list " + list.string() + " --desfazer");
+    EXPECT_EQ(nothing.status, 1) << nothing.out;
+    for (const char* expected : {"\"undone\": false", "\"withoutSnapshot\": [1000004]",
+                                 "Nenhum produto da lista tem preço anterior guardado"})
+        EXPECT_NE(nothing.out.find(expected), std::string::npos) << expected << "\n" << nothing.out;
+    EXPECT_EQ(prices(1000004), "40.00|45.00");
+
+    for (const char* refused : {" --desfazer --simular", " --desfazer --guardar-precos",
+                                " --alteracoes lista.txt", " --desfazer --alteracoes a.csv"})
+        EXPECT_EQ(batchCommand(installation + " --list " + list.string() + refused).status, 2)
+            << refused;
 }
 
 }  // namespace

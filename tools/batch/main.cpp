@@ -25,6 +25,28 @@
 // "Destaque" marks a negative margin or a price falling by more than --queda-maxima percent
 // (default 10). Its exit status is 0 when the preview went through the whole list.
 //
+// With --desfazer the list is undone instead ("Desfazer" in the window, its question answered Yes,
+// the window then closed with "Fechar"): every family of the list gets back the prices a run with
+// --guardar-precos kept. The JSON has "undo": true, "undone", the families put back, each restored
+// product row with its six prices now, the families without kept prices and the kept rows whose
+// product is gone:
+//
+//   {"store": "VORTA", "file": "...", "undo": true, "undone": true, "families": [1000001],
+//    "restored": [{"Codigo": 1000001, "Precos": [...]}, ...], "withoutSnapshot": [1000002],
+//    "missing": [], "messages": [...]}
+//
+// Its exit status is 0 when some family was put back; 1 when nothing was: a list refused (empty,
+// another store's), no family with kept prices, or an error (the families before it stay put
+// back, as the message in "messages" says).
+//
+// --alteracoes FILE writes the list of changed prices ("Lista de alterações") after the run or the
+// preview: each product of the list once, with its prices before the run (read before "Executar")
+// and after it, or before and after the preview's row. FILE ends in .xlsx or .csv; a bare name
+// goes into the list folder, as the window's command puts it; a name with a folder in it is taken
+// as given. The file is written also when no price changed (its titles only), so that no older
+// list is left there to be taken for this one; the JSON names it: "changes": {"file": "...",
+// "rows": 2}.
+//
 // The password is asked on the terminal without echo, or read from the first line of standard
 // input with --password-stdin; it is never an argument.
 //
@@ -39,16 +61,21 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "batch/changed_prices.h"
 #include "batch/import.h"
 #include "batch/list_file.h"
 #include "batch/preview.h"
 #include "batch/run.h"
 #include "batch/tfrm_lote.h"
+#include "batch/undo.h"
 #include "data/stores.h"
 #include "mainwindow/form_principal.h"
 #include "pricing/sheet.h"
@@ -89,15 +116,20 @@ const char* const kUsage =
     "  --maior-valor         \"Considerar o maior valor (P3 / P4)\"\n"
     "  --simular             \"Simular\": mostra o que o cálculo faria, sem gravar nada\n"
     "  --queda-maxima PCT    na simulação, destaca a queda de preço acima de PCT % (padrão "
-    "10)\n";
+    "10)\n"
+    "  --alteracoes ARQUIVO  \"Lista de alterações\" depois do cálculo ou da simulação (.xlsx ou\n"
+    "                        .csv); um nome sem pasta vai para a pasta das listas\n"
+    "Em vez do cálculo:\n"
+    "  --desfazer            \"Desfazer\": a lista volta aos preços guardados antes do cálculo\n"
+    "                        (--guardar-precos)\n";
 
 struct Options {
     std::optional<std::string> folder, database, user, store, list, spreadsheet, config,
-        quedaMaxima;
+        quedaMaxima, alteracoes;
     bool passwordStdin = false;
     bool help = false;
     bool aplicarPrecos = false, naoCalcular = false, guardarPrecos = false, lucroNegativo = false,
-         maiorValor = false, simular = false;
+         maiorValor = false, simular = false, desfazer = false;
 };
 
 int usage(const std::string& problem) {
@@ -105,10 +137,19 @@ int usage(const std::string& problem) {
     return 2;
 }
 
+// The name ends in .xlsx or .csv (in any case), the two kinds of the list of changed prices.
+bool listExtension(const std::string& name) {
+    std::string ext = std::filesystem::path(name).extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".xlsx" || ext == ".csv";
+}
+
 // The options, or the reason they are refused (a refused argument is named without its value).
 std::string parse(const std::vector<std::string>& arguments, Options& o) {
-    const std::array<std::pair<const char*, bool Options::*>, 8> switches{{
+    const std::array<std::pair<const char*, bool Options::*>, 9> switches{{
         {"--simular", &Options::simular},
+        {"--desfazer", &Options::desfazer},
         {"--password-stdin", &Options::passwordStdin},
         {"--help", &Options::help},
         {"--aplicar-precos", &Options::aplicarPrecos},
@@ -117,8 +158,9 @@ std::string parse(const std::vector<std::string>& arguments, Options& o) {
         {"--lucro-negativo", &Options::lucroNegativo},
         {"--maior-valor", &Options::maiorValor},
     }};
-    const std::array<std::pair<const char*, std::optional<std::string> Options::*>, 8> valued{{
+    const std::array<std::pair<const char*, std::optional<std::string> Options::*>, 9> valued{{
         {"--queda-maxima", &Options::quedaMaxima},
+        {"--alteracoes", &Options::alteracoes},
         {"--folder", &Options::folder},
         {"--database", &Options::database},
         {"--user", &Options::user},
@@ -160,6 +202,22 @@ std::string parse(const std::vector<std::string>& arguments, Options& o) {
         return "--queda-maxima é da simulação (--simular)";
     if (o.quedaMaxima && !pricing::readNumber(*o.quedaMaxima))
         return "--queda-maxima precisa de um número";
+    if (o.desfazer) {
+        const std::pair<bool, const char*> runOnly[] = {
+            {o.simular, "--simular"},
+            {o.aplicarPrecos, "--aplicar-precos"},
+            {o.naoCalcular, "--nao-calcular"},
+            {o.guardarPrecos, "--guardar-precos"},
+            {o.lucroNegativo, "--lucro-negativo"},
+            {o.maiorValor, "--maior-valor"},
+            {o.alteracoes.has_value(), "--alteracoes"},
+        };
+        for (const auto& [given, name] : runOnly)
+            if (given)
+                return std::string(name) + " é do cálculo, não de --desfazer";
+    }
+    if (o.alteracoes && !listExtension(*o.alteracoes))
+        return "--alteracoes precisa de um nome .xlsx ou .csv";
     if (o.store && !data::findStore(*o.store))
         return "loja desconhecida " + *o.store;
     return {};
@@ -218,6 +276,61 @@ std::string previewJson(const batch::PreviewRow& r, double maxDrop) {
     if (r.lucro)
         out += ", \"Lucro\": " + tools::jsonNumber(*r.lucro);
     return out + ", \"Destaque\": " + (batch::Highlighted(r, maxDrop) ? "true" : "false") + "}";
+}
+
+// The six prices of a product row as the connection sees them; none without the row.
+std::optional<std::array<double, 6>> productPrices(data::Database& database, int code) {
+    data::Query& q = database.read(
+        "select vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from produtos where codigo = "
+        ":Codigo");
+    q.param("Codigo").setInt(code);
+    q.open();
+    std::optional<std::array<double, 6>> prices;
+    if (!q.eof()) {
+        prices.emplace();
+        for (std::size_t k = 0; k < 6; ++k)
+            (*prices)[k] = q.field(k).asDouble();
+    }
+    q.close();
+    return prices;
+}
+
+std::string codesJson(const std::vector<int>& codes) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        out += (i ? ", " : "") + std::to_string(codes[i]);
+    return out + "]";
+}
+
+// Each product of the list once, with the prices it had before the run (`before`, read then by
+// PricesAfterRun) and those its product row has now (`after`, read the same way after the run).
+std::vector<batch::PriceChange> RunChanges(const std::vector<batch::PriceChange>& before,
+                                           const std::vector<batch::PriceChange>& after) {
+    std::vector<batch::PriceChange> changes;
+    auto byCode = [](const std::vector<batch::PriceChange>& in, int code) {
+        return std::find_if(in.begin(), in.end(),
+                            [code](const batch::PriceChange& c) { return c.code == code; });
+    };
+    for (const batch::PriceChange& b : before) {
+        if (byCode(changes, b.code) != changes.end())
+            continue;
+        batch::PriceChange& c = changes.emplace_back(b);
+        c.before = b.after;
+        const auto now = byCode(after, b.code);
+        c.after = now != after.end() ? now->after : b.after;
+    }
+    return changes;
+}
+
+// Writes the list of changed prices where --alteracoes says: a bare name into the list folder,
+// a name with a folder as given. Its JSON member; raises what the writing raises.
+std::string writeChanges(const std::string& name, const std::vector<batch::PriceChange>& changes) {
+    const std::filesystem::path file = std::filesystem::path(name).has_parent_path()
+                                           ? std::filesystem::absolute(name)
+                                           : std::filesystem::absolute(batch::ListFolder() / name);
+    const int count = batch::SaveChangedPrices(changes, file);
+    return ",\n \"changes\": {\"file\": " + tools::jsonString(file.string()) +
+           ", \"rows\": " + std::to_string(count) + "}";
 }
 
 int run(const Options& options) {
@@ -284,11 +397,15 @@ int run(const Options& options) {
 
     // The batch window the command opens first (the result view is the second).
     batch::TFrmLote* frm = nullptr;
+    std::optional<batch::UndoResult> undone;
     window.batchCommand().WindowCreated = [&](batch::TFrmLote& created) {
-        if (frm == nullptr)
+        if (frm == nullptr) {
             frm = &created;
+            frm->UndoDone = [&](const batch::UndoResult& r) { undone = r; };
+        }
     };
     bool ran = false, listed = false, withPrices = false;
+    std::optional<std::vector<batch::PriceChange>> beforeRun;
     std::optional<std::vector<batch::PreviewRow>> preview;
     const double maxDrop = options.quedaMaxima ? *pricing::readNumber(*options.quedaMaxima) : 10;
     window.batchRunner().PreviewShown = [&](batch::PreviewView& view) { preview = view.rows(); };
@@ -308,8 +425,18 @@ int run(const Options& options) {
             dialogs->answer(options.guardarPrecos ? toolkit::Button::Yes : toolkit::Button::No);
             batch::PrepararImportacao(*frm);
             dialogs->forgetButtonAnswers();
+            frm->OpenDialog1FileName = list;
             batch::ImportarPlanilha(*frm, list);
             flags.LoteAplicarPrecos = flags.LoteAplicarPrecos || options.aplicarPrecos;
+        }
+        listed = true;
+        if (options.desfazer) {
+            // Its question is the clerk's order: Yes.
+            dialogs->answer(toolkit::Button::Yes);
+            in.click(f.control("btDesfazer"));
+            dialogs->forgetButtonAnswers();
+            in.click(f.control("btFechar"));
+            return toolkit::ModalResult::Cancel;
         }
         f.control("eNaoCalcular").setChecked(options.naoCalcular);
         if (options.list || options.guardarPrecos)
@@ -321,8 +448,15 @@ int run(const Options& options) {
             in.typeInto(f.control("eQuedaMaxima"), pricing::formatNumber(maxDrop, 2, false));
             in.click(f.control("btSimular"));
             in.click(f.control("btFechar"));
-            listed = true;
             return toolkit::ModalResult::Cancel;
+        }
+        if (options.alteracoes) {
+            try {
+                beforeRun = batch::PricesAfterRun(window.database(), frm->rows(), frm->EmpresaLote);
+            } catch (const std::exception& e) {
+                std::cerr << kProgram << ": " << e.what() << '\n';
+                ++errorsHandled;
+            }
         }
         // The question that follows "Executar" is answered Yes.
         dialogs->answer(toolkit::Button::Yes);
@@ -330,7 +464,6 @@ int run(const Options& options) {
         // "Executar" disabled (an import without rows): the clerk closes the window.
         if (!flags.LoteExecutar)
             in.click(f.control("btFechar"));
-        listed = true;
         return toolkit::ModalResult::Ok;
     });
     dialogs->answerModal([&](toolkit::Form& f) {
@@ -340,22 +473,65 @@ int run(const Options& options) {
     });
     input.click(window.form().control("Button5"));
 
-    if (options.simular) {
-        std::string json = "{\"store\": " + tools::jsonString(store) +
-                           ", \"file\": " + tools::jsonString(list.string()) +
-                           ", \"preview\": true, \"rows\": [";
-        if (preview) {
-            for (std::size_t i = 0; i < preview->size(); ++i)
-                json += (i ? ",\n  " : "\n  ") + previewJson((*preview)[i], maxDrop);
-        }
-        json += "],\n \"messages\": [";
+    // The JSON's last member and its end, the program's end and its status.
+    auto finish = [&](std::string json, bool done) {
+        json += ",\n \"messages\": [";
         const std::vector<std::string> messages = dialogs->messages();
         for (std::size_t i = 0; i < messages.size(); ++i)
             json += (i ? ", " : "") + tools::jsonString(messages[i]);
         std::cout << json << "]}\n" << std::flush;
         input.closeForm();
         app.removeErrorHandler(&window);
-        return preview && errorsHandled == 0 ? 0 : 1;
+        return done && errorsHandled == 0 ? 0 : 1;
+    };
+    // The list of changed prices, when asked for: its JSON member, empty when it failed.
+    auto changesJson = [&](const std::function<std::vector<batch::PriceChange>()>& changes) {
+        if (!options.alteracoes)
+            return std::string();
+        try {
+            return writeChanges(*options.alteracoes, changes());
+        } catch (const std::exception& e) {
+            std::cerr << kProgram << ": " << e.what() << '\n';
+            ++errorsHandled;
+            return std::string();
+        }
+    };
+    const std::string head = "{\"store\": " + tools::jsonString(store) +
+                             ", \"file\": " + tools::jsonString(list.string());
+
+    if (options.desfazer) {
+        const bool done = undone && !undone->families.empty();
+        std::string json = head + ", \"undo\": true, \"undone\": " + (done ? "true" : "false");
+        if (undone) {
+            json += ", \"families\": " + codesJson(undone->families) + ",\n \"restored\": [";
+            for (std::size_t i = 0; i < undone->restored.size(); ++i) {
+                const int code = undone->restored[i];
+                json += (i ? ",\n  " : "\n  ") + ("{\"Codigo\": " + std::to_string(code));
+                try {
+                    if (const auto prices = productPrices(window.database(), code))
+                        json += ", \"Precos\": " + pricesJson(*prices);
+                } catch (const std::exception& e) {
+                    std::cerr << kProgram << ": " << e.what() << '\n';
+                    ++errorsHandled;
+                }
+                json += "}";
+            }
+            json += "],\n \"withoutSnapshot\": " + codesJson(undone->withoutSnapshot) +
+                    ", \"missing\": " + codesJson(undone->missing);
+        }
+        return finish(json, done);
+    }
+
+    if (options.simular) {
+        std::string json = head + ", \"preview\": true, \"rows\": [";
+        if (preview) {
+            for (std::size_t i = 0; i < preview->size(); ++i)
+                json += (i ? ",\n  " : "\n  ") + previewJson((*preview)[i], maxDrop);
+            json += "]" + changesJson([&] { return batch::PreviewChanges(*preview); });
+        } else {
+            json += "]";
+        }
+        return finish(json, preview.has_value());
     }
 
     // The rows as they ended: CalcTemp.xml, which the run writes also when it stops on an error
@@ -368,25 +544,13 @@ int run(const Options& options) {
         std::cerr << kProgram << ": " << e.what() << '\n';
         ++errorsHandled;
     }
-    std::string json = "{\"store\": " + tools::jsonString(store) +
-                       ", \"file\": " + tools::jsonString(list.string()) +
-                       ", \"ran\": " + (ran ? "true" : "false") + ", \"rows\": [";
+    std::string json = head + ", \"ran\": " + (ran ? "true" : "false") + ", \"rows\": [";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const batch::ListRecord& r = rows[i];
         std::optional<std::array<double, 6>> prices;
         if (withPrices && r.text(ListField::Calculado) == "SIM") {
             try {
-                data::Query& q = window.database().read(
-                    "select vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from produtos where "
-                    "codigo = :Codigo");
-                q.param("Codigo").setInt(r.integer(ListField::Codigo));
-                q.open();
-                if (!q.eof()) {
-                    prices.emplace();
-                    for (std::size_t k = 0; k < 6; ++k)
-                        (*prices)[k] = q.field(k).asDouble();
-                }
-                q.close();
+                prices = productPrices(window.database(), r.integer(ListField::Codigo));
             } catch (const std::exception& e) {
                 std::cerr << kProgram << ": " << e.what() << '\n';
                 ++errorsHandled;
@@ -394,15 +558,16 @@ int run(const Options& options) {
         }
         json += (i ? ",\n  " : "\n  ") + rowJson(r, prices);
     }
-    json += "],\n \"messages\": [";
-    const std::vector<std::string> messages = dialogs->messages();
-    for (std::size_t i = 0; i < messages.size(); ++i)
-        json += (i ? ", " : "") + tools::jsonString(messages[i]);
-    std::cout << json << "]}\n" << std::flush;
-
-    input.closeForm();
-    app.removeErrorHandler(&window);
-    return ran && errorsHandled == 0 ? 0 : 1;
+    json += "]";
+    // Also after a run that stopped on an error: the rows before it changed their prices.
+    if (beforeRun) {
+        json += changesJson([&] {
+            return RunChanges(*beforeRun,
+                              batch::PricesAfterRun(window.database(), rows,
+                                                    batch::BatchCommand::ListStoreCode(store)));
+        });
+    }
+    return finish(json, ran);
 }
 
 }  // namespace
