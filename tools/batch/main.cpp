@@ -82,6 +82,7 @@
 #include "toolkit/scripted_dialogs.h"
 #include "toolkit/user_input.h"
 #include "tools/common/console.h"
+#include "tools/common/headless_window.h"
 
 namespace {
 
@@ -362,25 +363,12 @@ int run(const Options& options) {
     if (!password)
         return 1;
 
-    toolkit::Application app;
-    auto dialogs = std::make_shared<toolkit::ConsoleDialogs>();
-    app.setDialogs(dialogs);
-    mainwindow::TFormPrincipal window(app);
-    std::size_t errorsHandled = 0;
-    app.setErrorHandler(
-        [&](const std::exception& e) {
-            ++errorsHandled;
-            window.HandleError(e);
-        },
-        &window);
-    try {
-        window.open("Pravec", databaseName, *options.user, *password);
-    } catch (const std::exception& e) {
-        tools::forget(*password);
-        std::cerr << kProgram << ": " << e.what() << '\n';
+    tools::HeadlessWindow headless;
+    if (!headless.open(kProgram, databaseName, *options.user, *password))
         return 1;
-    }
-    tools::forget(*password);
+    mainwindow::TFormPrincipal& window = headless.window;
+    const std::shared_ptr<toolkit::ConsoleDialogs>& dialogs = headless.dialogs;
+    std::size_t& errorsHandled = headless.errorsHandled;
 
     toolkit::UserInput input(window.form());
     if (options.store)
@@ -481,7 +469,6 @@ int run(const Options& options) {
             json += (i ? ", " : "") + tools::jsonString(messages[i]);
         std::cout << json << "]}\n" << std::flush;
         input.closeForm();
-        app.removeErrorHandler(&window);
         return done && errorsHandled == 0 ? 0 : 1;
     };
     // The list of changed prices, when asked for: its JSON member, empty when it failed.

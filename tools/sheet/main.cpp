@@ -22,6 +22,7 @@
 #include "mainwindow/form_principal.h"
 #include "toolkit/scripted_dialogs.h"
 #include "tools/common/console.h"
+#include "tools/common/headless_window.h"
 #include "tools/sheet/session.h"
 #include "tools/sheet/sheet_report.h"
 
@@ -68,42 +69,25 @@ int run(const tools::SheetOptions& options) {
     if (!password)
         return 1;
 
-    toolkit::Application app;
-    auto dialogs = std::make_shared<toolkit::ConsoleDialogs>();
-    app.setDialogs(dialogs);
-    mainwindow::TFormPrincipal window(app);
-    tools::Session session(window, *dialogs);
+    tools::HeadlessWindow headless;
+    mainwindow::TFormPrincipal& window = headless.window;
+    toolkit::ConsoleDialogs& dialogs = *headless.dialogs;
+    tools::Session session(window, dialogs);
     if (const std::string why = session.check(options.steps); !why.empty()) {
         tools::forget(*password);
         return usage(why);
     }
-    // Every error the window's handler reports is an error shown.
-    std::size_t errorsHandled = 0;
-    app.setErrorHandler(
-        [&](const std::exception& e) {
-            ++errorsHandled;
-            window.HandleError(e);
-        },
-        &window);
-
-    try {
-        window.open("Pravec", databaseName, *options.user, *password);
-    } catch (const std::exception& e) {
-        tools::forget(*password);
-        std::cerr << "pravec-sheet: " << e.what() << '\n';
+    if (!headless.open("pravec-sheet", databaseName, *options.user, *password))
         return 1;
-    }
-    tools::forget(*password);
 
     const bool done = session.run(options.steps, std::cerr);
-    std::cout << tools::SheetReport(window, dialogs->messages()) << std::flush;
-    const auto& shown = dialogs->shown();
+    std::cout << tools::SheetReport(window, dialogs.messages()) << std::flush;
+    const auto& shown = dialogs.shown();
     const bool errorBox = std::any_of(shown.begin(), shown.end(), [](const auto& d) {
         return d.kind == toolkit::DialogKind::Message && d.type == toolkit::MessageType::Error;
     });
     toolkit::UserInput(window.form()).closeForm();
-    app.removeErrorHandler(&window);
-    return done && !errorBox && errorsHandled == 0 ? 0 : 1;
+    return done && !errorBox && headless.errorsHandled == 0 ? 0 : 1;
 }
 
 }  // namespace
