@@ -1,5 +1,5 @@
 #pragma once
-// The main connection of the window (AIBZEPH) with its two transaction and query pairs, and
+// The main connection of the window (AIBZEPH) with its three transaction and query pairs, and
 // the store registry read from dbconfig.ini: the connection string of every store and of the
 // support database, the home database, and the moves of the one connection between them.
 //
@@ -36,6 +36,8 @@ class Database {
     Query Qry_Geral{AIBZEPH, Tra_Geral};
     Transaction traGeral{AIBZEPH};  // the save and the promotion tables
     Query qryGeral{AIBZEPH, traGeral};
+    Transaction tra_Geral2{AIBZEPH};  // the promotion panel's check of a copy, read-only
+    Query qry_Geral2{AIBZEPH, tra_Geral2};
 
     // Opens the connection on `databaseName` with these credentials ("user_name=", "password="
     // in that order) and makes it the home database.

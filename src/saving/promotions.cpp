@@ -145,9 +145,7 @@ PromotionPanel::PromotionPanel(pricing::CalculationSheet& sheet, data::Database&
       state_(sheet.state()),
       form_(sheet.form()),
       database_(database),
-      inPromotion_(database.AIBZEPH, database.Tra_Geral),
       hooks_(std::move(hooks)) {
-    inPromotion_.setSql(kInPromotionSql);
     createControls(parent, area);
 }
 
@@ -458,8 +456,11 @@ void PromotionPanel::SavePromotionQuantities(int code, int q1, int q2, int q3, i
 }
 
 bool PromotionPanel::IsInPromotionTable(int code) {
-    database_.beginReads();
-    data::Query& q = inPromotion_;
+    database_.tra_Geral2.rollback();
+    database_.tra_Geral2.start(data::TransactionAccess::ReadOnly);
+    data::Query& q = database_.qry_Geral2;
+    q.close();
+    q.setSql(kInPromotionSql);
     q.param("Codigo").setInt(code);
     q.open();
     const bool in = !q.eof();

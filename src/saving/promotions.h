@@ -88,9 +88,8 @@ class PromotionPanel {
     // ticked or typed there.
     void FillPromotionPanel();
     // Whether Tabela holds the code in one of the five promotions ("INDICAR", "NULO" and empty
-    // rows do not count). One statement in the general read-only transaction of the reads (no
-    // transaction of its own), on a query of its own, so that a read of the general query may stay
-    // open around it.
+    // rows do not count). Runs on the third query pair, in a read-only transaction (whose start
+    // writes nothing), so that a read of the general query may stay open around it.
     bool IsInPromotionTable(int code);
 
     // The check boxes.
@@ -146,7 +145,6 @@ class PromotionPanel {
     pricing::WindowState& state_;
     toolkit::Form& form_;
     data::Database& database_;
-    data::Query inPromotion_;  // IsInPromotionTable's, on the general transaction of the reads
     Hooks hooks_;
     // The panel is enabled (the family enters the promotions).
     bool live_ = false;
