@@ -126,10 +126,9 @@ Query& Database::read(std::string sql) {
 }
 
 Database::Preview::Preview(Database& database) : database_(database) {
-    // What the three pairs left open ended before, so that they start again within the preview.
+    // What the two pairs left open ended before, so that they start again within the preview.
     database_.Tra_Geral.rollback();
     database_.traGeral.rollback();
-    database_.tra_Geral2.rollback();
     database_.AIBZEPH.beginPreview();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The main connection of the window (AIBZEPH) with its three transaction and query pairs, and
-// the store registry read from dbconfig.ini: the connection string of every store and of the
-// support database, the home database, and the moves of the one connection between them.
+// The main connection of the window (AIBZEPH) with its two transaction and query pairs and a third
+// query on the reads' transaction, and the store registry read from dbconfig.ini: the connection
+// string of every store and of the support database, the home database, and the moves of the one
+// connection between them.
 //
 // dbconfig.ini, section "DB", names each database under its key (SUPORTE, VORTA, FERNO, ...). A
 // missing or empty key yields the default path on the main server. The main server's address is
@@ -36,8 +37,9 @@ class Database {
     Query Qry_Geral{AIBZEPH, Tra_Geral};
     Transaction traGeral{AIBZEPH};  // the save and the promotion tables
     Query qryGeral{AIBZEPH, traGeral};
-    Transaction tra_Geral2{AIBZEPH};  // the promotion panel's check of a copy, read-only
-    Query qry_Geral2{AIBZEPH, tra_Geral2};
+    // The promotion panel's check of a copy: a query of its own on the general read-only
+    // transaction, so that a read of the general query may stay open around it.
+    Query qry_Geral2{AIBZEPH, Tra_Geral};
 
     // Opens the connection on `databaseName` with these credentials ("user_name=", "password="
     // in that order) and makes it the home database.

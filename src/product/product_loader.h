@@ -14,10 +14,9 @@
 //
 // Cost: one statement each for the last calculating user, the head store's prices, the product
 // row, the calculation record and the promotion panel's family, and one per promotional copy of
-// the family (the panel's check of Tabela), in the general read-only transaction of the database
-// they run on (Database::read), the checks each in a read-only transaction of their own (whose
-// start writes nothing); with the footer shown, the footer's statements as well. Nothing starts a
-// read-write transaction. At another store than the head store the visit parks
+// the family (the panel's check of Tabela), all in the general read-only transaction of the
+// database they run on (Database::read); with the footer shown, the footer's statements as well.
+// Nothing starts a read-write transaction. At another store than the head store the visit parks
 // the store's attachment and takes it up again (no new attachment), and the read-only transaction
 // starts once on the head store and once more on the store after the return. Above the same
 // statements run back to back (bench_load's floor) a load costs the window's work: filling the

@@ -456,8 +456,7 @@ void PromotionPanel::SavePromotionQuantities(int code, int q1, int q2, int q3, i
 }
 
 bool PromotionPanel::IsInPromotionTable(int code) {
-    database_.tra_Geral2.rollback();
-    database_.tra_Geral2.start(data::TransactionAccess::ReadOnly);
+    database_.beginReads();
     data::Query& q = database_.qry_Geral2;
     q.close();
     q.setSql(kInPromotionSql);

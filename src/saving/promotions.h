@@ -88,8 +88,9 @@ class PromotionPanel {
     // ticked or typed there.
     void FillPromotionPanel();
     // Whether Tabela holds the code in one of the five promotions ("INDICAR", "NULO" and empty
-    // rows do not count). Runs on the third query pair, in a read-only transaction (whose start
-    // writes nothing), so that a read of the general query may stay open around it.
+    // rows do not count). One statement on the third query, in the general read-only transaction
+    // of the reads (no transaction of its own), so that a read of the general query may stay
+    // open around it.
     bool IsInPromotionTable(int code);
 
     // The check boxes.
