@@ -335,15 +335,11 @@ std::string writeChanges(const std::string& name, const std::vector<batch::Price
 }
 
 int run(const Options& options) {
-    std::string databaseName;
-    if (options.folder) {
-        const auto database = tools::installationDatabase(kProgram, *options.folder);
-        if (!database)
-            return 1;
-        databaseName = *database;
-    } else {
-        databaseName = *options.database;
-    }
+    const std::optional<std::string> database =
+        tools::databaseToOpen(kProgram, options.folder, options.database);
+    if (!database)
+        return 1;
+    const std::string& databaseName = *database;
     // A list is read before anything opens: a file that is no list is told at once.
     const std::filesystem::path list =
         std::filesystem::absolute(options.list ? *options.list : *options.spreadsheet);

@@ -164,4 +164,10 @@ std::string optionName(const std::string& argument) {
     return argument.substr(0, argument.find('='));
 }
 
+std::optional<std::string> databaseToOpen(const char* program,
+                                          const std::optional<std::string>& folder,
+                                          const std::optional<std::string>& database) {
+    return folder ? installationDatabase(program, *folder) : database;
+}
+
 }  // namespace pravec::tools

@@ -26,6 +26,10 @@ void forget(std::string& secret);
 // the folder the program's own (dbconfig.ini, config_columns.ini, the list folder). nullopt, with
 // the reason on standard error, when the folder has no dbconfig.ini or it cannot be read.
 std::optional<std::string> installationDatabase(const char* program, const std::string& folder);
+// The database a program opens: the installation's of `folder` when given, else `database`.
+std::optional<std::string> databaseToOpen(const char* program,
+                                          const std::optional<std::string>& folder,
+                                          const std::optional<std::string>& database);
 
 // A JSON string literal of UTF-8 text: quotes, backslashes and control characters escaped.
 std::string jsonString(std::string_view text);

@@ -55,15 +55,11 @@ int usage(const std::string& problem) {
 }
 
 int run(const tools::SheetOptions& options) {
-    std::string databaseName;
-    if (options.folder) {
-        const auto database = tools::installationDatabase(kProgram, *options.folder);
-        if (!database)
-            return 1;
-        databaseName = *database;
-    } else {
-        databaseName = *options.database;
-    }
+    const std::optional<std::string> database =
+        tools::databaseToOpen(kProgram, options.folder, options.database);
+    if (!database)
+        return 1;
+    const std::string& databaseName = *database;
 
     std::optional<std::string> password = tools::readPassword(kProgram, options.passwordStdin);
     if (!password)
