@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "batch/tfrm_lote.h"
+#include "platform/cleanup.h"
 
 namespace pravec::batch {
 
@@ -69,7 +70,7 @@ void TFrmLote::RemoverDaTabela(const std::string& table) {
         }
     } catch (const std::exception&) {
         // 4.
-        tra_.rollback();
+        platform::cleanUpAfterFailure([&] { tra_.rollback(); });
         dialogs.information("Ocorreu algum erro ao tenter remover os produtos da tabela " + table);
         return;
     }

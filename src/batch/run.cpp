@@ -5,6 +5,7 @@
 
 #include "batch/list_file.h"
 #include "platform/beep.h"
+#include "platform/cleanup.h"
 #include "saving/flags.h"
 #include "saving/promotions.h"
 #include "saving/writers.h"
@@ -117,7 +118,7 @@ void BatchRunner::Executar(BatchRun& run) {
         loop(run, {}, {});
     } catch (...) {
         finish();
-        SaveListFile(rows, ListFolder() / kWorkingListFile);
+        platform::cleanUpAfterFailure([&] { SaveListFile(rows, ListFolder() / kWorkingListFile); });
         throw;
     }
     // 9.

@@ -2,6 +2,7 @@
 
 #include "data/firebird_client.h"
 #include "data/sql_text.h"
+#include "data/watchdog.h"
 
 namespace pravec::data {
 
@@ -140,10 +141,11 @@ Firebird::IAttachment* createDatabaseFile(const std::string& path, const std::st
     }
 }
 
-void detachQuietly(Firebird::IAttachment*& attachment) {
+void detachQuietly(Firebird::IAttachment*& attachment, std::chrono::milliseconds limit) {
     if (attachment == nullptr) {
         return;
     }
+    const Deadline deadline(attachment, limit);
     fb::Status status;
     try {
         attachment->detach(&status);

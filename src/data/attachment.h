@@ -4,6 +4,7 @@
 
 #include <firebird/Interface.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,9 @@ Firebird::IAttachment* attachDatabase(const std::string& name,
 // Creates the database file (page size 8192, default character set UTF8) and stays attached.
 Firebird::IAttachment* createDatabaseFile(const std::string& path, const std::string& user,
                                           const std::string& password);
-// Detaches, or drops the database; a failure lets the attachment go. Both set it to null.
-void detachQuietly(Firebird::IAttachment*& attachment);
+// Detaches, or drops the database; a failure lets the attachment go. Both set it to null. A
+// detach that gets no answer within `limit` (0: no limit) is cut off.
+void detachQuietly(Firebird::IAttachment*& attachment, std::chrono::milliseconds limit);
 void dropQuietly(Firebird::IAttachment*& attachment);
 // Whether the attachment still answers (a server may have gone away meanwhile).
 bool alive(Firebird::IAttachment* attachment);

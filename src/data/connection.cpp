@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "data/attachment.h"
+#include "data/faults.h"
 #include "data/firebird_client.h"
 #include "data/sql_text.h"
 #include "data/statement.h"
@@ -31,6 +32,8 @@ struct Translation {
         }
     }
 };
+
+constexpr std::chrono::milliseconds kNoLimit{0};
 
 // The translation of a query that has no text yet, shared by all of them.
 const std::shared_ptr<const Translation>& noText() {
@@ -90,8 +93,9 @@ struct Connection::Impl {
     // The server part of a remote name ("host" or "host/port").
     static std::string serverOf(const std::string& name) { return name.substr(0, name.find(':')); }
     std::chrono::milliseconds limitFor(const std::string& name) const {
-        return remote(name) ? std::chrono::milliseconds(timeout) : std::chrono::milliseconds(0);
+        return remote(name) ? std::chrono::milliseconds(timeout) : kNoLimit;
     }
+    std::chrono::milliseconds limit() const { return limitFor(databaseName); }
     DatabaseError noAnswer() const;
 
     // Runs a call on the current attachment within the timeout; a call that the deadline cut off
@@ -269,7 +273,7 @@ void Connection::connect() {
         }
         Impl::freeStatements(waiting.cache);
         impl_->dropPreviewOn(waiting.attachment, false);
-        detachQuietly(waiting.attachment);
+        detachQuietly(waiting.attachment, impl_->limitFor(waiting.databaseName));
         if (silent) {
             impl_->cutOffServer(Impl::serverOf(impl_->databaseName));
             throw impl_->noAnswer();
@@ -329,7 +333,7 @@ void Connection::Impl::abandon() {
     release();
     freeStatements(cache);
     dropPreviewOn(attachment, false);
-    detachQuietly(attachment);
+    detachQuietly(attachment, limitFor(databaseName));
     lost = true;
 }
 
@@ -341,7 +345,7 @@ void Connection::Impl::cutOffServer(const std::string& server) {
             Deadline::cutOff(entry->attachment);
             freeStatements(entry->cache);
             dropPreviewOn(entry->attachment, false);
-            detachQuietly(entry->attachment);
+            detachQuietly(entry->attachment, limitFor(entry->databaseName));
             entry = parked.erase(entry);
         } else {
             ++entry;
@@ -420,7 +424,7 @@ void Connection::disconnect() {
         Deadline deadline(attachment, impl_->limitFor(name));
         statements();
         impl_->dropPreviewOn(attachment, !deadline.expired());
-        detachQuietly(attachment);
+        detachQuietly(attachment, impl_->limitFor(name));
         if (deadline.expired())
             silent.push_back(Impl::serverOf(name));
     };
@@ -457,7 +461,7 @@ void Connection::park() {
         Deadline deadline(parked.front().attachment, impl_->limitFor(parked.front().databaseName));
         Impl::freeStatements(parked.front().cache);
         impl_->dropPreviewOn(parked.front().attachment, true);
-        detachQuietly(parked.front().attachment);
+        detachQuietly(parked.front().attachment, impl_->limitFor(parked.front().databaseName));
         parked.erase(parked.begin());
     }
     parked.push_back(
@@ -640,8 +644,8 @@ void Transaction::commit() {
     if (!active()) {
         throw DatabaseError("A transação não está ativa");
     }
-    impl_->closeCursors();
     if (impl_->shared) {
+        impl_->closeCursors();
         // Within a preview the writes stay in its transaction, visible to what follows.
         impl_->handle = nullptr;
         impl_->shared = false;
@@ -650,7 +654,14 @@ void Transaction::commit() {
     fb::Status status;
     Connection::Impl* c = impl_->connection;
     try {
-        c->bounded([&] { fb::translated("", [&] { impl_->handle->commit(&status); }); });
+        c->bounded([&] {
+            impl_->closeCursors();
+            faults::at(faults::Point::Commit);
+            fb::translated("", [&] { impl_->handle->commit(&status); });
+            impl_->handle = nullptr;
+            ++c->commitCount;
+            faults::at(faults::Point::CommitAnswer);
+        });
     } catch (const DatabaseError& e) {
         if (e.kind() == DatabaseError::Kind::Other)
             throw;
@@ -661,8 +672,6 @@ void Transaction::commit() {
                 e.what(),
             e.kind());
     }
-    impl_->handle = nullptr;
-    ++impl_->connection->commitCount;
 }
 
 void Transaction::rollback() {
@@ -673,11 +682,15 @@ void Transaction::rollback() {
         impl_->rollbackQuietly(false);
         return;
     }
-    impl_->closeCursors();
     fb::Status status;
     Connection::Impl* c = impl_->connection;
     try {
-        c->bounded([&] { fb::translated("", [&] { impl_->handle->rollback(&status); }); });
+        c->bounded([&] {
+            impl_->closeCursors();
+            fb::translated("", [&] { impl_->handle->rollback(&status); });
+            impl_->handle = nullptr;
+            faults::at(faults::Point::Rollback);
+        });
     } catch (const DatabaseError& e) {
         // The transaction is gone with its attachment; let the handle go and report the failure.
         if (impl_->handle != nullptr) {
@@ -721,6 +734,8 @@ void Transaction::Impl::rollbackQuietly(bool failed) {
     }
     fb::Status status;
     try {
+        const Deadline deadline(connection != nullptr ? connection->attachment : nullptr,
+                                connection != nullptr ? connection->limit() : kNoLimit);
         handle->rollback(&status);
     } catch (const Firebird::FbException&) {
         handle->release();
@@ -834,6 +849,8 @@ void Query::Impl::fetch() {
 
 void Query::Impl::closeCursor() {
     if (cursor != nullptr) {
+        const Deadline deadline(connection != nullptr ? connection->attachment : nullptr,
+                                connection != nullptr ? connection->limit() : kNoLimit);
         closeResultSet(cursor);
         prepared->busy = false;
     }
@@ -860,6 +877,7 @@ void Query::prepare() {
 
 void Query::Impl::openNow() {
     prepare();
+    faults::at(faults::Point::Statement);
     ++connection->runCount;
     PreparedStatement& p = *prepared;
     if (p.isSelect()) {
@@ -956,6 +974,7 @@ void Query::execSql() {
     try {
         c.bounded([&] {
             impl_->prepare();
+            faults::at(faults::Point::Statement);
             ++c.runCount;
             PreparedStatement& p = *impl_->prepared;
             if (p.isSelect()) {
@@ -1011,7 +1030,7 @@ void createDatabase(const std::string& path, const std::string& user, const std:
         dropQuietly(attachment);
         throw;
     }
-    detachQuietly(attachment);
+    detachQuietly(attachment, std::chrono::milliseconds(0));
 }
 
 }  // namespace pravec::data

@@ -31,7 +31,8 @@
 //
 // Faults of a server (remote attachments only; the embedded engine has no network):
 // - Waits are bounded by the connection's timeout: attaching (the client's connect timeout), and
-//   every call on an open attachment, also the check of a parked one before it is taken up again.
+//   every call on an open attachment, also the check of a parked one before it is taken up again,
+//   a cursor's close, a rollback (a transaction's in its destructor too) and a detach.
 //   A server that does not answer in time is given up: the call fails with DatabaseError of kind
 //   NoAnswer, the attachment and the parked ones on the same server are cut off, and the next
 //   use of the connection attaches anew.

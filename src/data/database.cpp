@@ -1,5 +1,6 @@
 #include "data/database.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "platform/ini.h"
@@ -24,6 +25,22 @@ std::string quoted(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+// A number of seconds of section SERVIDOR: whole seconds from 1 to 3600, the default when the key
+// is missing or empty; anything else is refused with the key's name.
+std::chrono::seconds seconds(const platform::IniFile& ini, const std::string& key,
+                             std::chrono::seconds fallback, const std::filesystem::path& iniPath) {
+    const std::string text = ini.value("SERVIDOR", key);
+    if (text.empty())
+        return fallback;
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc() && end == text.data() + text.size() && value >= 1 && value <= 3600)
+        return std::chrono::seconds(value);
+    throw DatabaseError("O valor " + quoted(text) + " de " + key + " (seção [SERVIDOR] de " +
+                        iniPath.string() +
+                        ") não vale: deve ser um número inteiro de segundos de 1 a 3600.");
 }
 
 bool contains(std::string_view text, std::string_view part) {
@@ -188,11 +205,6 @@ void Database::ReadDatabaseConfig(const std::filesystem::path& iniPath) {
         return;
     const platform::IniFile ini(iniPath);
     const std::string server = ini.value("SERVIDOR", "Endereco", "localhost");
-    const std::string timeout = ini.value("SERVIDOR", "TempoConexao");
-    int seconds = 0;
-    if (std::sscanf(timeout.c_str(), "%d", &seconds) != 1 || seconds <= 0)
-        seconds = static_cast<int>(kDefaultConnectTimeout.count());
-    AIBZEPH.setTimeout(std::chrono::seconds(seconds));
     const bool hasSection = ini.hasSection("DB");
     // An empty value names no database: it yields the default, as a missing key does.
     auto read = [&](std::string_view key, std::string_view defaultPath, Source& source) {
@@ -217,6 +229,8 @@ void Database::ReadDatabaseConfig(const std::filesystem::path& iniPath) {
             }
         }
     }
+    // Last, so that a refused value leaves the databases read and the timeout as it was.
+    AIBZEPH.setTimeout(seconds(ini, "TempoConexao", kDefaultConnectTimeout, iniPath));
 }
 
 const std::string& Database::StorePath(std::string_view storeCode) const {

@@ -8,7 +8,8 @@
 // missing or empty key yields the default path on the main server. The main server's address is
 // the installation's setting "Endereco" of section "SERVIDOR" in the same file (default
 // localhost); "TempoConexao" in the same section is how many seconds the connection waits for a
-// server (default 15). Blanks and carriage returns around names and values do not count.
+// server, the login's included: whole seconds from 1 to 3600, 15 when missing or empty. Blanks and
+// carriage returns around names and values do not count.
 //
 // A failed connection says which database it was for (a store, the support database, the login's
 // database), its connection string, and where that came from: the key of dbconfig.ini, or the
@@ -90,7 +91,9 @@ class Database {
         Database& database_;
     };
 
-    // Reads dbconfig.ini; a missing file changes nothing.
+    // Reads dbconfig.ini; a missing file changes nothing. A value of TempoConexao that is not
+    // whole seconds from 1 to 3600 raises DatabaseError naming the key and the file, after the
+    // databases were read; the timeout then stays as it was.
     void ReadDatabaseConfig(const std::filesystem::path& iniPath);
     static constexpr std::chrono::seconds kDefaultConnectTimeout{15};
     // The connection string of a store (empty before the first read, or for an unknown code).

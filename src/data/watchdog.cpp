@@ -34,6 +34,9 @@ class Watchdog {
         if (!thread_.joinable())
             thread_ = std::thread([this] { run(); });
         const std::uint64_t token = ++lastToken_;
+        // The watchdog's own reference: an attachment that is detached while armed (a detach is
+        // bounded too) stays a valid object for the cancel, which then only fails.
+        attachment->addRef();
         armed_.emplace(token, Entry{attachment, deadline, false});
         wake_.notify_one();
         return token;
@@ -46,6 +49,7 @@ class Watchdog {
         if (found == armed_.end())
             return false;
         const bool fired = found->second.fired;
+        found->second.attachment->release();
         armed_.erase(found);
         return fired;
     }

@@ -7,6 +7,8 @@
 // around the calls on a remote attachment lets one helper thread, when the deadline passes,
 // cancel the attachment's operation the hard way (the client's fb_cancel_abort closes its network
 // connection): the waiting call returns with an error, and the attachment is to be given up.
+// While a deadline is armed the watchdog holds a reference of the attachment, so a detach within
+// the deadline never leaves it cancelling a freed object.
 //
 // Cost: a mutex and a condition variable per armed call (around a microsecond), nothing on the
 // network; the thread starts with the first deadline and sleeps until a deadline or a new one.

@@ -5,6 +5,7 @@
 
 #include "data/permissions.h"
 #include "mainwindow/error_log.h"
+#include "platform/cleanup.h"
 #include "platform/paths.h"
 #include "pricing/price_data.h"
 
@@ -280,6 +281,11 @@ void TFormPrincipal::bindSharedHandlers() {
 
 void TFormPrincipal::FormCreate() {
     app_.setErrorHandler([this](const std::exception& e) { HandleError(e); }, this);
+    // A clean-up's own failure, which must not take the place of the error being reported.
+    platform::setCleanUpLog([](const std::exception& e) {
+        LogError(std::string("Falha ao desfazer após um erro: ") + e.what(), errorTypeName(e), {},
+                 {});
+    });
     for (const char* name : {"lblProduto", "lblItens", "lblCodigo"}) {
         form_->control(name).setCaption("");
     }
@@ -295,6 +301,12 @@ void TFormPrincipal::open(const std::string& caption, const std::string& databas
     state_.Caption = caption;
     state_.CurrentUserName = userName;
 
+    // The login waits for its server as long as dbconfig.ini says. A refused value is reported by
+    // the activation that follows, which reads the file again; the login waits the default.
+    try {
+        readDatabaseConfig();
+    } catch (const data::DatabaseError&) {
+    }
     database_.open(databaseName, userName, password);
 
     Grupo_->setLeft(form_->width() / 2 - Grupo_->width() / 2);
@@ -321,8 +333,12 @@ void TFormPrincipal::open(const std::string& caption, const std::string& databas
     app_.dispatch([this] { form_->activate(); });
 }
 
-void TFormPrincipal::FormActivate() {
+void TFormPrincipal::readDatabaseConfig() {
     database_.ReadDatabaseConfig(platform::folder(platform::Folder::Executable) / "dbconfig.ini");
+}
+
+void TFormPrincipal::FormActivate() {
+    readDatabaseConfig();
     // The standard price points and the four rights all come from the support database: one
     // visit serves them all. Each result is stored as it comes, so a failure keeps the ones
     // before it, and the visit returns home in every case.
@@ -446,7 +462,7 @@ void TFormPrincipal::SwitchToStore() {
     try {
         database_.pointAt(database_.StorePath(code));
     } catch (...) {
-        BackToStore(previous);
+        platform::cleanUpAfterFailure([&] { BackToStore(previous); });
         throw;
     }
     // The chosen store's database is the one that temporary visits return to.

@@ -94,6 +94,8 @@ class TFormPrincipal {
     void HandleError(const std::exception& error);
 
   private:
+    // Reads dbconfig.ini from the folder of the host's executable.
+    void readDatabaseConfig();
     void createControls();
     void bindSharedHandlers();
     void composeModules();

@@ -99,19 +99,38 @@ TEST(DatabaseConfig, DamagedFilesAndWhatAFailedConnectionSays) {
     }
 }
 
-TEST(DatabaseConfig, TheServersTimeout) {
+// Whole seconds from 1 to 3600; anything else is refused with the key's name, the databases still
+// read and the timeout as it was.
+TEST(DatabaseConfig, TheServersTimeoutIsWholeSecondsFrom1To3600) {
     platform::test::TempFolder folder;
     const auto ini = folder.path() / "dbconfig.ini";
     data::Database db;
     EXPECT_EQ(db.AIBZEPH.timeout(), std::chrono::seconds(15));
-    for (const auto& [text, seconds] :
-         {std::pair{"[SERVIDOR]\r\r\nTempoConexao=4\r\r\n", 4},
-          std::pair{"[SERVIDOR]\r\nTempoConexao=x\r\n", 15},
-          std::pair{"[SERVIDOR]\r\nTempoConexao=-3\r\n", 15}, std::pair{"[DB]\r\n", 15}}) {
-        writeFile(ini, text);
-        db.ReadDatabaseConfig(ini);
-        EXPECT_EQ(db.AIBZEPH.timeout(), std::chrono::seconds(seconds)) << text;
+    struct Case {
+        const char* value;
+        int seconds;  // 0: refused
+    };
+    for (const Case& c : {Case{"4", 4}, Case{"  3600 ", 3600}, Case{"1", 1}, Case{"", 15},
+                          Case{"0", 0}, Case{"-3", 0}, Case{"3601", 0}, Case{"1e3", 0},
+                          Case{"2.5", 0}, Case{"99999999999", 0}, Case{"x", 0}, Case{"5s", 0}}) {
+        SCOPED_TRACE(c.value);
+        db.AIBZEPH.setTimeout(std::chrono::seconds(7));
+        writeFile(ini, std::string("[SERVIDOR]\r\r\nTempoConexao=") + c.value +
+                           "\r\r\n[DB]\r\nVORTA=/srv/vorta.fdb\r\n");
+        try {
+            db.ReadDatabaseConfig(ini);
+            EXPECT_NE(c.seconds, 0) << "accepted";
+            EXPECT_EQ(db.AIBZEPH.timeout(), std::chrono::seconds(c.seconds));
+        } catch (const data::DatabaseError& e) {
+            EXPECT_EQ(c.seconds, 0) << e.what();
+            EXPECT_NE(std::string(e.what()).find("TempoConexao"), std::string::npos) << e.what();
+            EXPECT_EQ(db.AIBZEPH.timeout(), std::chrono::seconds(7));
+        }
+        EXPECT_EQ(db.StorePath("VORTA"), "/srv/vorta.fdb");
     }
+    writeFile(ini, "[DB]\r\n");
+    db.ReadDatabaseConfig(ini);
+    EXPECT_EQ(db.AIBZEPH.timeout(), std::chrono::seconds(15));
 }
 
 class WindowOnDatabases : public ::testing::Test {

@@ -215,5 +215,33 @@ TEST_F(ServerFaults, AFrozenServerEndsAnActivationAndAConnectionWithinTheTimeout
     EXPECT_NE(failure.find("Não foi possível conectar"), std::string::npos) << failure;
 }
 
+// The login reads its timeout from dbconfig.ini; a cursor's close, the rollback of a transaction
+// that goes and the detach each wait no longer than it either.
+TEST_F(ServerFaults, AFrozenServerEndsTheLoginAndTheCleanUpsWithinTheTimeout) {
+    data::Connection c;
+    c.setDatabaseName(store);
+    c.params() = {"user_name=" + user, "password=" + password};
+    c.setTimeout(std::chrono::seconds(2));
+    c.connect();
+    auto t = std::make_unique<data::Transaction>(c);
+    data::Query q(c, *t);
+    t->start();
+    q.setSql("SELECT Codigo FROM Produtos");
+    q.open();
+    signalServer(SIGSTOP);
+    const auto start = std::chrono::steady_clock::now();
+    toolkit::Application otherApp;
+    otherApp.setDialogs(std::make_shared<toolkit::ScriptedDialogs>());
+    TFormPrincipal other{otherApp};
+    EXPECT_THROW(other.open("Pravec", store, user, password), data::DatabaseError);
+    const auto login = std::chrono::steady_clock::now() - start;
+    t.reset();
+    c.disconnect();
+    const auto cleanUps = std::chrono::steady_clock::now() - start - login;
+    signalServer(SIGCONT);
+    EXPECT_LT(login, std::chrono::seconds(5));
+    EXPECT_LT(cleanUps, std::chrono::seconds(5));
+}
+
 }  // namespace
 }  // namespace pravec::mainwindow
