@@ -4,10 +4,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/error.h"
 #include "pricing/decimal.h"
@@ -56,7 +63,9 @@ std::string decimalComma(double v) {
 
 // A text field of the .csv.
 std::string csvText(std::string text) {
-    if (!text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos)
+    // A spreadsheet program skips a leading tab or carriage return and takes what follows as a
+    // formula.
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
         text.insert(text.begin(), '\'');
     if (text.find_first_of(";\"\r\n") == std::string::npos)
         return text;
@@ -69,13 +78,63 @@ std::string csvText(std::string text) {
     return quoted + "\"";
 }
 
-void writeCsv(const std::vector<const PriceChange*>& rows, const std::filesystem::path& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << "\xEF\xBB\xBF";
+// An open file of our own, closed when it goes.
+class FileHandle {
+  public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int get() const { return fd_; }
+    // Closes the file; false when its last writes failed.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+[[noreturn]] void cannotWrite(const std::filesystem::path& file, int error) {
+    throw Error("Não foi possível gravar o arquivo " + file.string() + ": " + std::strerror(error) +
+                ".");
+}
+
+void writeAll(int fd, std::string_view bytes, const std::filesystem::path& file) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            cannotWrite(file, n < 0 ? errno : ENOSPC);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// The file beside `path` that is written first. A name left there by a write that was cut short
+// is removed (a link is removed, never followed); the file is then created anew, never through a
+// link nor over a file someone put there in between.
+FileHandle createPart(const std::filesystem::path& part) {
+    if (::unlink(part.c_str()) != 0 && errno != ENOENT)
+        cannotWrite(part, errno);
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        cannotWrite(part, errno);
+    return FileHandle(fd);
+}
+
+void writeCsv(const std::vector<const PriceChange*>& rows, FileHandle& out,
+              const std::filesystem::path& file) {
+    std::string text = "\xEF\xBB\xBF";
     std::string line;
     for (const std::string& t : titles())
         line += (line.empty() ? "" : ";") + csvText(t);
-    out << line << "\r\n";
+    text += line + "\r\n";
     for (const PriceChange* r : rows) {
         line = std::to_string(r->code) + ";" + csvText(r->name) + ";" + csvText(r->table);
         for (std::size_t i = 0; i < 6; ++i) {
@@ -85,15 +144,41 @@ void writeCsv(const std::vector<const PriceChange*>& rows, const std::filesystem
                 line += ";" + (change ? decimalComma(*change) : std::string());
             }
         }
-        out << line << "\r\n";
+        text += line + "\r\n";
     }
-    out.close();
-    if (!out)
-        throw Error("Não foi possível gravar o arquivo " + file.string() + ".");
+    writeAll(out.get(), text, file);
 }
 
-void writeXlsx(const std::vector<const PriceChange*>& rows, const std::filesystem::path& file) {
-    lxw_workbook* book = workbook_new(file.string().c_str());
+// A folder of the system's temporary folder that only this user can enter, removed with what it
+// holds when it goes.
+class PrivateFolder {
+  public:
+    PrivateFolder() {
+        std::string name = (std::filesystem::temp_directory_path() / "pravec-XXXXXX").string();
+        if (!::mkdtemp(name.data()))
+            throw Error(std::string("Não foi possível criar uma pasta temporária: ") +
+                        std::strerror(errno) + ".");
+        path_ = name;
+    }
+    ~PrivateFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// libxlsxwriter writes a workbook only by its name: it is written in a private folder and copied
+// into the file of our own.
+void writeXlsx(const std::vector<const PriceChange*>& rows, FileHandle& out,
+               const std::filesystem::path& file) {
+    const PrivateFolder folder;
+    const std::filesystem::path written = folder.path() / "lista.xlsx";
+    lxw_workbook* book = workbook_new(written.string().c_str());
     if (!book)
         throw Error("Não foi possível criar o arquivo " + file.string() + ".");
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Alterações");
@@ -126,6 +211,11 @@ void writeXlsx(const std::vector<const PriceChange*>& rows, const std::filesyste
     }
     if (const lxw_error e = workbook_close(book); e != LXW_NO_ERROR)
         throw Error("Não foi possível gravar o arquivo " + file.string() + ": " + lxw_strerror(e));
+    std::ifstream in(written, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in && !in.eof())
+        cannotWrite(file, EIO);
+    writeAll(out.get(), bytes, file);
 }
 
 bool isCsv(const std::filesystem::path& path) {
@@ -195,11 +285,15 @@ int SaveChangedPrices(const std::vector<PriceChange>& rows, const std::filesyste
                     folder.string() + " não existe.");
     std::filesystem::path part = path;
     part += ".parcial";
+    FileHandle out = createPart(part);
     try {
         if (isCsv(path))
-            writeCsv(changed, part);
+            writeCsv(changed, out, part);
         else
-            writeXlsx(changed, part);
+            writeXlsx(changed, out, part);
+        if (::fsync(out.get()) != 0 || !out.close())
+            cannotWrite(part, errno);
+        // A link at `path` is replaced, not followed.
         std::filesystem::rename(part, path);
     } catch (const std::filesystem::filesystem_error& e) {
         std::error_code ignored;

@@ -61,6 +61,46 @@ TEST(ChangedPrices, TheWorkbookKeepsNumbersAsNumbersAndTextsAsTexts) {
     EXPECT_EQ(sheet->cell("A", 5), workbook::CellValue{});
 }
 
+TEST(ChangedPrices, CellsThatASpreadsheetWouldTakeAsFormulasStartWithAnApostrophe) {
+    platform::test::TempFolder folder;
+    const std::filesystem::path file = folder.path() / "lista.csv";
+    std::vector<PriceChange> rows;
+    for (const char* name : {"\t=1+1", "\r=1+1", "+5", "-5", "@SOMA(A1)", " =1", "A=1"})
+        rows.push_back(change(5000001, name, {10, 0, 0, 0, 0, 0}, {11, 0, 0, 0, 0, 0}));
+    SaveChangedPrices(rows, file);
+    const std::string csv = contents(file);
+    for (const char* field :
+         {";'\t=1+1;", ";\"'\r=1+1\";", ";'+5;", ";'-5;", ";'@SOMA(A1);", "; =1;", ";A=1;"}) {
+        EXPECT_NE(csv.find(field), std::string::npos) << field;
+    }
+}
+
+TEST(ChangedPrices, ALinkAtTheTemporaryNameIsRemovedNotFollowed) {
+    platform::test::TempFolder folder;
+    const std::filesystem::path target = folder.path() / "alvo.txt";
+    for (const char* name : {"lista.csv", "lista.xlsx"}) {
+        SCOPED_TRACE(name);
+        std::ofstream(target) << "intacto";
+        const std::filesystem::path file = folder.path() / name;
+        std::filesystem::create_symlink(target, folder.path() / (std::string(name) + ".parcial"));
+        EXPECT_EQ(SaveChangedPrices(kRows, file), 3);
+        EXPECT_EQ(contents(target), "intacto");
+        EXPECT_FALSE(std::filesystem::is_symlink(file));
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / (std::string(name) + ".parcial")));
+        if (file.extension() == ".csv")
+            EXPECT_NE(contents(file).find("\r\n5000003;"), std::string::npos);
+        else
+            EXPECT_EQ(workbook::OpenWorksheet(file, 1)->cell("A", 3),
+                      workbook::CellValue::ofNumber(5000003));
+    }
+    // A link at the list's own name is replaced by the list.
+    const std::filesystem::path linked = folder.path() / "ligada.csv";
+    std::filesystem::create_symlink(target, linked);
+    SaveChangedPrices(kRows, linked);
+    EXPECT_EQ(contents(target), "intacto");
+    EXPECT_FALSE(std::filesystem::is_symlink(linked));
+}
+
 TEST(ChangedPrices, AFileThatCannotBeWrittenLeavesNothing) {
     platform::test::TempFolder folder;
     const std::filesystem::path file = folder.path() / "missing" / "lista.xlsx";
