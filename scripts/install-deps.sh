@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   firebird3.0-server firebird3.0-utils firebird-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libpugixml-dev libzip-dev libfreexl-dev libxlsxwriter-dev
+  libpugixml-dev libzip-dev libxlsxwriter-dev
   xvfb xauth
 )
 

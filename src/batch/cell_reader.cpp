@@ -32,8 +32,17 @@ std::string UpperTrimmed(const std::string& text) {
     return toolkit::encodeUtf8(chars);
 }
 
+void RecusarErro(const workbook::CellValue& v, const std::string& column) {
+    if (v.kind == workbook::CellValue::Kind::Error) {
+        throw ConvertError("a célula da coluna " + column + " tem o erro " + v.text +
+                           ": a fórmula dela não pôde ser calculada");
+    }
+}
+
 bool CelulaVazia(const workbook::CellValue& v) {
     switch (v.kind) {
+        case workbook::CellValue::Kind::Error:
+            return false;
         case workbook::CellValue::Kind::Number:
             return v.number == 0;
         case workbook::CellValue::Kind::Text:
@@ -50,6 +59,8 @@ double CellNumber(const workbook::CellValue& v) {
             return v.number;
         case workbook::CellValue::Kind::Empty:
             return 0;
+        case workbook::CellValue::Kind::Error:
+            throw ConvertError("o valor é o erro " + v.text + " de uma fórmula");
         case workbook::CellValue::Kind::Text:
             break;
     }

@@ -20,14 +20,18 @@ class CellReader {
 // around it removed, in upper case (accented letters too).
 std::string UpperTrimmed(const std::string& text);
 
-// True for an empty cell, an empty text and the number 0.
+// Raises a ConvertError naming the column when `v` is an error value (a formula the spreadsheet
+// could not calculate, "#DIV/0!"): in a code or price column it is no value at all.
+void RecusarErro(const workbook::CellValue& v, const std::string& column);
+
+// True for an empty cell, an empty text and the number 0 (not for an error).
 bool CelulaVazia(const workbook::CellValue& v);
 
 // A price cell's value as a number: a number cell's number; a text read in the chain's notation,
 // a decimal comma and thousands points between groups of three digits ("12,50", "1.234,5",
 // "-3", blanks around it ignored). Anything else, a decimal point among them ("12.50" could be
-// twelve and a half or twelve hundred and fifty), raises a ConvertError naming the text. An empty
-// cell gives 0.
+// twelve and a half or twelve hundred and fifty), raises a ConvertError naming the text, and so
+// does an error value. An empty cell gives 0.
 double CellNumber(const workbook::CellValue& v);
 
 }  // namespace pravec::batch

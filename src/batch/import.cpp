@@ -155,6 +155,7 @@ void ImportarPlanilha(TFrmLote& frm, const std::filesystem::path& path) {
         workbook::CellValue code;
         try {
             code = sheet->cell(layout.ColCodigo, row);
+            RecusarErro(code, layout.ColCodigo);
             const std::string store =
                 UpperTrimmed(workbook::CellText(sheet->cell(layout.ColEmpresa, row)));
             if (store == frm.EmpresaLote) {

@@ -7,7 +7,8 @@
 // The workbook is read by the program itself (workbook::OpenWorksheet: .xlsx, .xls, .ods, told
 // by their content), once, into memory; it is never changed nor held open. Lines are read from
 // the one below the header row to the first whose code cell is blank. A file that cannot be read
-// as a workbook, an error in a line (a code or price that is no number, a database error) end
+// as a workbook, an error in a line (a code or price that is no number, a formula error value
+// in a code or price column, a database error) end
 // the import with an error whose message starts with "Erro: ", for the main window's error
 // handler; a file that does not open leaves the list as it was, the rows of the lines before a
 // failing line stay.

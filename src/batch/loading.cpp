@@ -175,6 +175,7 @@ void TFrmLote::ExpandirReferencia(int code, const std::string& store, const Cell
                 if (column.empty())
                     continue;
                 const workbook::CellValue v = cell.value(column);
+                RecusarErro(v, column);
                 if (!CelulaVazia(v))
                     np[i] = CellNumber(v);
             }

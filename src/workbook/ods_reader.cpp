@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "workbook/cell_meaning.h"
 #include "workbook/sheet_data.h"
 #include "workbook/xml_part.h"
 #include "workbook/zip_archive.h"
@@ -20,7 +21,8 @@ constexpr std::int64_t kLastNumber = std::int64_t(1) << 30;
 
 // The qualified names the reader looks for, with the prefixes the file gives the namespaces.
 struct Names {
-    Names(const std::string& office, const std::string& tables, const std::string& text)
+    Names(const std::string& office, const std::string& tables, const std::string& text,
+          const std::string& calc)
         : body(office + "body"),
           spreadsheet(office + "spreadsheet"),
           valueType(office + "value-type"),
@@ -44,13 +46,15 @@ struct Names {
           spaces(text + "c"),
           tab(text + "tab"),
           lineBreak(text + "line-break"),
-          note(text + "note") {}
+          note(text + "note"),
+          calcValueType(calc + "value-type") {}
 
     std::string body, spreadsheet, valueType, value, booleanValue, dateValue, timeValue,
         stringValue, annotation;
     std::string table, row, headerRows, rows, rowGroup, cell, coveredCell, rowsRepeated,
         columnsRepeated;
     std::string paragraph, space, spaces, tab, lineBreak, note;
+    std::string calcValueType;
 };
 
 class OdsReader {
@@ -71,7 +75,10 @@ class OdsReader {
         n_ = std::make_unique<Names>(
             prefixOf(root, {"urn:oasis:names:tc:opendocument:xmlns:office:1.0"}, "office:"),
             prefixOf(root, {"urn:oasis:names:tc:opendocument:xmlns:table:1.0"}, "table:"),
-            prefixOf(root, {"urn:oasis:names:tc:opendocument:xmlns:text:1.0"}, "text:"));
+            prefixOf(root, {"urn:oasis:names:tc:opendocument:xmlns:text:1.0"}, "text:"),
+            // LibreOffice marks a formula that gave an error in a namespace of its own.
+            prefixOf(root, {"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0"},
+                     "calcext:"));
         const Names& n = *n_;
 
         const pugi::xml_node spreadsheet = root.child(n.body.c_str()).child(n.spreadsheet.c_str());
@@ -150,17 +157,25 @@ class OdsReader {
                                 ", coluna " + std::to_string(column) + ": número inválido \"" +
                                 std::string(text) + "\").");
             }
-            return CellValue::ofNumber(n);
+            return CellValue::ofNumber(Significant15(n));
         }
         if (type == "boolean") {
             const std::string_view b = cell.attribute(n.booleanValue.c_str()).value();
             return CellValue::ofText(b == "true" ? kTrue : kFalse);
         }
-        if (type == "date")
-            return CellValue::ofText(cell.attribute(n.dateValue.c_str()).value());
-        if (type == "time")
-            return CellValue::ofText(cell.attribute(n.timeValue.c_str()).value());
-        if (const pugi::xml_attribute s = cell.attribute(n.stringValue.c_str()))
+        if (type == "date") {
+            const char* iso = cell.attribute(n.dateValue.c_str()).value();
+            auto date = IsoDateText(iso);
+            return CellValue::ofText(date ? std::move(*date) : std::string(iso));
+        }
+        if (type == "time") {
+            const char* iso = cell.attribute(n.timeValue.c_str()).value();
+            auto time = IsoTimeText(iso);
+            return CellValue::ofText(time ? std::move(*time) : std::string(iso));
+        }
+        const bool error =
+            std::string_view(cell.attribute(n.calcValueType.c_str()).value()) == "error";
+        if (const pugi::xml_attribute s = cell.attribute(n.stringValue.c_str()); s && !error)
             return CellValue::ofText(s.value());
         // A text cell's paragraphs, one line each; a cell without a type is empty unless it
         // holds text.
@@ -172,6 +187,8 @@ class OdsReader {
             any = true;
             appendText(p, text);
         }
+        if (error)
+            return CellValue::ofError(std::move(text));
         if (type == "string" || !text.empty())
             return CellValue::ofText(std::move(text));
         return {};

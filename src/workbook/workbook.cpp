@@ -87,6 +87,7 @@ int ColumnNumber(std::string_view letters) {
 std::string CellText(const CellValue& value) {
     switch (value.kind) {
         case CellValue::Kind::Empty:
+        case CellValue::Kind::Error:
             return {};
         case CellValue::Kind::Text:
             return value.text;

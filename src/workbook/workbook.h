@@ -1,19 +1,22 @@
 #pragma once
-// The workbooks the spreadsheet import reads, read by the program itself: .xlsx (and .xlsm) with
-// libzip and pugixml, .xls with FreeXL, .ods with libzip and pugixml. The kind is told by the
-// file's content, not by its name, so a workbook saved under the wrong extension still opens.
+// The workbooks the spreadsheet import reads, read by the program itself: .xlsx (and .xlsm) and
+// .ods with libzip and pugixml, .xls (BIFF8 and the BIFF5 of Excel 5.0/95) by a record reader of
+// its own. The kind is told by the file's content, not by its name, so a workbook saved under the
+// wrong extension still opens.
 //
 // OpenWorksheet reads one worksheet into memory and closes the file before it returns: the
 // workbook is opened for reading only, never changed, and not held open while the import runs.
-// What a cell gives is what the spreadsheet application's cell value gives: empty, a number or a
-// text. A formula gives its cached result; a boolean gives the text "VERDADEIRO" or "FALSO"; an
-// error value its code ("#N/A"); a date or time in an .xls or .ods file (and a date cell of the
-// ISO kind in an .xlsx) its text as the file keeps it. Number formats are not applied: a date in
-// an .xlsx file gives its serial number, as the stored value is.
+// A cell means the same in every kind of workbook (cell_meaning.h): empty, a number (fifteen
+// significant digits), a text, or an error. A formula gives its cached result; a boolean gives
+// the text "VERDADEIRO" or "FALSO"; a date or date-time (an .xlsx or .xls number whose format
+// shows a date, an .ods date) the text "dd/mm/aaaa" (with " hh:mm:ss" when it has a time of day),
+// a time alone "hh:mm:ss"; an error value (a formula that could not be calculated) is an Error
+// holding its code ("#DIV/0!"), whose text is empty.
 //
 // Cost: the worksheet part is unzipped and parsed once and its cells copied out (about 70 ms for
 // 10 000 lines of twelve columns of an .xlsx, twice the bare unzip and parse; bench_import_parse);
-// a cell is then found by two binary searches.
+// a cell is then found by two binary searches. An .xls is read into memory whole and its workbook
+// stream copied out once.
 
 #include <filesystem>
 #include <memory>
@@ -25,13 +28,14 @@
 namespace pravec::workbook {
 
 struct CellValue {
-    enum class Kind { Empty, Number, Text };
+    enum class Kind { Empty, Number, Text, Error };
     Kind kind = Kind::Empty;
     double number = 0;  // Number
-    std::string text;   // Text
+    std::string text;   // Text; Error: its code, "#DIV/0!"
 
     static CellValue ofNumber(double n) { return {Kind::Number, n, {}}; }
     static CellValue ofText(std::string t) { return {Kind::Text, 0, std::move(t)}; }
+    static CellValue ofError(std::string code) { return {Kind::Error, 0, std::move(code)}; }
     bool operator==(const CellValue&) const = default;
 };
 
@@ -60,7 +64,7 @@ std::unique_ptr<CellReader> OpenWorksheet(const std::filesystem::path& path, int
 // The text of a value as the import reads it: a number in the chain's locale, with a decimal
 // comma, no thousands points and no digits beyond the number's own (12.5 gives "12,5", 1000123
 // gives "1000123", fifteen significant digits at most, as the spreadsheet's default conversion
-// writes them); a text as it is; empty for an empty cell.
+// writes them); a text as it is; empty for an empty cell and an error.
 std::string CellText(const CellValue& value);
 
 // The number of a column from its letters ("A" is 1, "AB" 28), or 0 when the letters name no

@@ -5,8 +5,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <vector>
 
+#include "workbook/cell_meaning.h"
 #include "workbook/sheet_data.h"
 #include "workbook/xml_part.h"
 #include "workbook/zip_archive.h"
@@ -130,9 +132,14 @@ class XlsxReader {
         }
         if (number < 1 || number > static_cast<int>(worksheets.size()))
             noSuchWorksheet(file_, number, static_cast<int>(worksheets.size()));
+        const std::string_view date1904 =
+            root.child((p + "workbookPr").c_str()).attribute("date1904").value();
+        from1904_ = date1904 == "1" || date1904 == "true";
         for (const Relationship& r : rels) {
             if (hasType(r, "sharedStrings"))
                 readSharedStrings(r.target);
+            else if (hasType(r, "styles"))
+                readStyles(r.target);
         }
         return readWorksheet(worksheets[static_cast<std::size_t>(number - 1)]);
     }
@@ -163,6 +170,29 @@ class XlsxReader {
         const std::string item = prefix_ + "si";
         for (const pugi::xml_node& si : root.children(item.c_str()))
             sharedStrings_.push_back(stringOf(si));
+    }
+
+    // The kind of number format of every cell style, in order (a cell's "s" is its index).
+    void readStyles(const std::string& part) {
+        auto content = zip_.read(part);
+        if (!content)
+            return;
+        pugi::xml_document doc;
+        parsePart(doc, *content, file_, part);
+        const pugi::xml_node root = doc.document_element();
+        const std::string p = prefixOf(root, kMain, "");
+        std::map<unsigned, FormatKind> own;
+        const std::string numFmt = p + "numFmt";
+        for (const pugi::xml_node& f : root.child((p + "numFmts").c_str()).children(numFmt.c_str()))
+            own[f.attribute("numFmtId").as_uint()] =
+                KindOfFormat(f.attribute("formatCode").value());
+        const std::string xf = p + "xf";
+        for (const pugi::xml_node& x : root.child((p + "cellXfs").c_str()).children(xf.c_str())) {
+            const unsigned id = x.attribute("numFmtId").as_uint();
+            const auto found = own.find(id);
+            styles_.push_back(found != own.end() ? found->second
+                                                 : KindOfBuiltinFormat(static_cast<int>(id)));
+        }
     }
 
     void setPrefix(const std::string& p) {
@@ -253,18 +283,32 @@ class XlsxReader {
             }
             return CellValue::ofText(sharedStrings_[static_cast<std::size_t>(index)]);
         }
-        if (type == "str" || type == "e" || type == "d")
+        if (type == "str")
             return CellValue::ofText(decodeEscapes(text));
+        if (type == "e")
+            return CellValue::ofError(text);
+        if (type == "d") {
+            auto date = IsoDateText(text);
+            return CellValue::ofText(date ? std::move(*date) : decodeEscapes(text));
+        }
         if (type == "b")
             return CellValue::ofText(number(text, row, column) != 0 ? kTrue : kFalse);
         if (std::string_view(text).find_first_not_of(" \t\r\n") == std::string_view::npos)
             return {};
-        return CellValue::ofNumber(number(text, row, column));
+        const double n = number(text, row, column);
+        const unsigned style = c.attribute("s").as_uint();
+        if (style < styles_.size()) {
+            if (auto date = SerialDateText(n, styles_[style], from1904_))
+                return CellValue::ofText(std::move(*date));
+        }
+        return CellValue::ofNumber(Significant15(n));
     }
 
     const ZipArchive& zip_;
     const std::filesystem::path& file_;
     std::vector<std::string> sharedStrings_;
+    std::vector<FormatKind> styles_;
+    bool from1904_ = false;
     std::string prefix_, t_, r_;
 };
 

@@ -253,8 +253,12 @@ TEST_F(Import, AFileThatIsNoWorkbookEndsTheImportAndKeepsTheList) {
 }
 
 TEST_F(Import, ALineThatIsNoNumberStopsTheImportWithTheRowsBeforeIt) {
+    using Written = decltype(WrittenCell::value);
+    using workbook::test::Date;
+    using workbook::test::ErrorValue;
+    using workbook::test::Formula;
     struct Case {
-        std::variant<double, std::string> code, price;
+        Written code, price;
         std::string error;
     };
     const Case cases[] = {
@@ -262,34 +266,45 @@ TEST_F(Import, ALineThatIsNoNumberStopsTheImportWithTheRowsBeforeIt) {
         {1000124.0, "12.50", "'12.50' não é um valor numérico válido"},
         {"12a", 1.0, "'12a' não é um número inteiro válido"},
         {1000124.5, 1.0, "'1000124,5' não é um número inteiro válido"},
+        {1000124.0, Date{45353}, "'02/03/2024' não é um valor numérico válido"},
+        {Date{45353}, 1.0, "'02/03/2024' não é um número inteiro válido"},
+        {1000124.0, Formula{"=1/0", ErrorValue{"#DIV/0!"}},
+         "a célula da coluna C tem o erro #DIV/0!: a fórmula dela não pôde ser calculada"},
+        {Formula{"=PROCV(1;X;2)", ErrorValue{"#N/A"}}, 1.0,
+         "a célula da coluna A tem o erro #N/A: a fórmula dela não pôde ser calculada"},
     };
     for (const Case& c : cases) {
         // Worksheet 2 is read, though the first one is active.
-        auto cell = [](int row, int column, const std::variant<double, std::string>& v) {
-            if (const double* n = std::get_if<double>(&v))
-                return WrittenCell{row, column, *n};
-            return WrittenCell{row, column, std::get<std::string>(v)};
-        };
-        workbook::test::writeXlsx(path("erro.xlsx"),
-                                  {{"Resumo", {{1, 1, "resumo"}}},
-                                   {"Precos",
-                                    {{2, 1, 1000123.0},
-                                     {2, 2, "VORTA"},
-                                     {2, 3, "1.234,50"},
-                                     cell(3, 1, c.code),
-                                     {3, 2, "VORTA"},
-                                     cell(3, 3, c.price),
-                                     {4, 1, 1000125.0},
-                                     {4, 2, "VORTA"},
-                                     {4, 3, 5.0}}}},
-                                  {.active = 1});
-        SCOPED_TRACE(c.error);
-        batchWindow(linesLayout());
-        w.dialogs->answer(toolkit::Button::No);
-        EXPECT_EQ(importFails(path("erro.xlsx")),
-                  "Erro: " + c.error + "\r\rLinha 3 da planilha erro.xlsx.");
-        ASSERT_EQ(codes(), std::vector<int>{1000123});
-        EXPECT_EQ(frm->csDados().row(0).number(F::NovoPreco1), 1234.5);
+        const std::vector<workbook::test::WrittenSheet> sheets = {
+            {"Resumo", {{1, 1, "resumo"}}},
+            {"Precos",
+             {{2, 1, Formula{"=1000122+1", 1000123.0}},
+              {2, 2, "VORTA"},
+              {2, 3, "1.234,50"},
+              {3, 1, c.code},
+              {3, 2, "VORTA"},
+              {3, 3, c.price},
+              {4, 1, 1000125.0},
+              {4, 2, "VORTA"},
+              {4, 3, 5.0}}}};
+        const bool error =
+            std::holds_alternative<Formula>(c.code) || std::holds_alternative<Formula>(c.price);
+        std::vector<std::filesystem::path> files = {path("erro.ods"), path("erro.xls")};
+        workbook::test::writeOds(files[0], sheets);
+        workbook::test::writeXls(files[1], sheets);
+        if (!error) {
+            files.push_back(path("erro.xlsx"));
+            workbook::test::writeXlsx(files.back(), sheets, {.active = 1});
+        }
+        for (const auto& file : files) {
+            SCOPED_TRACE(c.error + " " + file.filename().string());
+            batchWindow(linesLayout());
+            w.dialogs->answer(toolkit::Button::No);
+            EXPECT_EQ(importFails(file), "Erro: " + c.error + "\r\rLinha 3 da planilha " +
+                                             file.filename().string() + ".");
+            ASSERT_EQ(codes(), std::vector<int>{1000123});
+            EXPECT_EQ(frm->csDados().row(0).number(F::NovoPreco1), 1234.5);
+        }
     }
 }
 

@@ -17,6 +17,8 @@
 namespace pravec::workbook {
 namespace {
 
+using namespace std::string_literals;
+
 using test::WrittenSheet;
 
 CellValue num(double n) {
@@ -162,10 +164,12 @@ TEST_F(WorkbookTest, TheSameLinesReadTheSameFromEveryKindOfWorkbook) {
     test::writeXlsx(path("inline.xlsx"), sameLines(), {.inlineStrings = true, .active = 1});
     test::writeZip(path("own.ods"), {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
                                      {"content.xml", odsContent()}});
+    test::writeXls(path("biff8.xls"), sameLines());
+    test::writeXls(path("biff5.xls"), sameLines(), test::Biff::Biff5);
     // Kept in tests/workbook/data, written by LibreOffice from linhas.fods, "Precos" active.
     const std::vector<std::filesystem::path> files = {
-        path("shared.xlsx"), path("inline.xlsx"), path("own.ods"),
-        data("linhas.xls"),  data("linhas.xlsx"), data("linhas.ods"),
+        path("shared.xlsx"), path("inline.xlsx"), path("own.ods"),     path("biff8.xls"),
+        path("biff5.xls"),   data("linhas.xls"),  data("linhas.xlsx"), data("linhas.ods"),
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
@@ -181,6 +185,84 @@ TEST_F(WorkbookTest, TheSameLinesReadTheSameFromEveryKindOfWorkbook) {
         // Read, never written.
         EXPECT_EQ(readAll(file), before);
         EXPECT_EQ(std::filesystem::last_write_time(file), modified);
+    }
+}
+
+// The files of one sheet in every kind the tests write.
+std::vector<std::filesystem::path> everyKind(const std::filesystem::path& folder,
+                                             const std::vector<WrittenSheet>& sheets,
+                                             bool xlsx = true) {
+    std::vector<std::filesystem::path> files = {folder / "folha.ods", folder / "folha8.xls",
+                                                folder / "folha5.xls"};
+    test::writeOds(files[0], sheets);
+    test::writeXls(files[1], sheets);
+    test::writeXls(files[2], sheets, test::Biff::Biff5);
+    if (xlsx) {
+        files.push_back(folder / "folha.xlsx");
+        test::writeXlsx(files.back(), sheets);
+    }
+    return files;
+}
+
+TEST_F(WorkbookTest, ACellMeansTheSameInEveryKindOfWorkbook) {
+    using test::Date;
+    using test::ErrorValue;
+    using test::Formula;
+    struct Case {
+        decltype(test::WrittenCell::value) written;
+        CellValue read;
+    };
+    const std::string longText(9000, 'x');  // runs on in a CONTINUE record of an .xls
+    const Case cases[] = {
+        {1000123.0, num(1000123)},
+        {12.5, num(12.5)},
+        {1234567.891, num(1234567.891)},
+        {0.1 + 0.2, num(0.3)},
+        {std::string("00123"), text("00123")},
+        {std::string("12,50"), text("12,50")},
+        {std::string("promoção de verão"), text("promoção de verão")},
+        {longText, text(longText)},
+        {Formula{"=A1+1", 1000124.0}, num(1000124)},
+        {Formula{"=B2*1.1", 12.5 * 1.1}, num(13.75)},
+        {Formula{"=\"a\"&\"b\"", std::string("ab")}, text("ab")},
+        {Formula{"=\"\"", std::string()}, text("")},
+        {true, text("VERDADEIRO")},
+        {Date{45353}, text("02/03/2024")},
+        {Date{45353.4375}, text("02/03/2024 10:30:00")},
+        {Date{36526}, text("01/01/2000")},
+    };
+    WrittenSheet sheet{"Casos", {}, {{1, 2, 1, 3}}};
+    int row = 0;
+    for (const Case& c : cases)
+        sheet.cells.push_back({++row, 2, c.written});
+    for (const auto& file : everyKind(folder.path(), {sheet})) {
+        SCOPED_TRACE(file.filename().string());
+        const auto cells = OpenWorksheet(file, 1);
+        row = 0;
+        for (const Case& c : cases) {
+            ++row;
+            const CellValue got = cells->cell("B", row);
+            EXPECT_EQ(got, c.read) << "line " << row << ": " << CellText(got);
+        }
+        EXPECT_EQ(cells->cell("C", 1), CellValue{}) << "merged into B1";
+        EXPECT_EQ(cells->cell("A", 1), CellValue{});
+    }
+}
+
+TEST_F(WorkbookTest, AFormulaThatGaveAnErrorIsAnErrorValue) {
+    WrittenSheet sheet{"Erros", {}};
+    const char* codes[] = {"#DIV/0!", "#N/A", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#NULL!"};
+    int row = 0;
+    for (const char* code : codes)
+        sheet.cells.push_back({++row, 1, test::Formula{"=X()", test::ErrorValue{code}}});
+    for (const auto& file : everyKind(folder.path(), {sheet}, false)) {
+        SCOPED_TRACE(file.filename().string());
+        const auto cells = OpenWorksheet(file, 1);
+        row = 0;
+        for (const char* code : codes) {
+            EXPECT_EQ(cells->cell("A", ++row), CellValue::ofError(code));
+            EXPECT_EQ(CellText(cells->cell("A", row)), "");
+        }
     }
 }
 
@@ -261,7 +343,7 @@ TEST_F(WorkbookTest, XlsxOfOtherProgramsPrefixesNoReferencesRichAndInlineStrings
         {"A", 2, num(12.5)},
         {"B", 2, text("ab")},
         {"C", 2, text("VERDADEIRO")},
-        {"D", 2, text("#N/A")},
+        {"D", 2, CellValue::ofError("#N/A")},
         {"E", 2, text("A_B\nC")},
         {"F", 2, {}},
         {"G", 2, text(" ")},
@@ -301,7 +383,7 @@ TEST_F(WorkbookTest, ADamagedOrForeignFileSaysWhatIsWrongWithIt) {
         {path("texto.xlsx"), 1,
          "\"texto.xlsx\" não é uma planilha do Excel (.xlsx, .xls) nem do OpenOffice (.ods)."},
         {path("cortado.xlsx"), 1, "\"cortado.xlsx\" está danificado (incompleto ou corrompido)."},
-        {path("cortado.xls"), 1, "\"cortado.xls\" está danificado (incompleto ou corrompido)."},
+        {path("cortado.xls"), 1, "\"cortado.xls\" está danificado ("},
         {path("pacote.xlsx"), 1,
          "\"pacote.xlsx\" é um arquivo compactado (zip) sem planilha dentro."},
         {path("xml.xlsx"), 1,
@@ -320,6 +402,63 @@ TEST_F(WorkbookTest, ADamagedOrForeignFileSaysWhatIsWrongWithIt) {
         SCOPED_TRACE(c.file.filename().string());
         EXPECT_EQ(errorOf(c.file, c.number).rfind("O arquivo " + c.message, 0), 0u)
             << errorOf(c.file, c.number);
+    }
+}
+
+// A BIFF record: its type, length and data.
+std::string biffRecord(unsigned type, const std::string& data) {
+    const auto length = static_cast<unsigned>(data.size());
+    return std::string{static_cast<char>(type & 0xFF), static_cast<char>(type >> 8),
+                       static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)} +
+           data;
+}
+
+TEST_F(WorkbookTest, ADamagedXlsSaysSoAndReadsNothingBeyondItself) {
+    auto bof = [](char kind) {
+        return biffRecord(0x0809, std::string{0, 6, kind, 0} + std::string(12, '\0'));
+    };
+    const std::string eof = biffRecord(0x000A, "");
+    // A workbook of one worksheet holding these records.
+    auto withSheet = [&](const std::string& records) {
+        const std::string sheet = "\0\0\0\0\0\0\x01\0a"s;
+        std::string globals = bof(5) + biffRecord(0x0085, sheet) + eof;
+        const auto at = static_cast<char>(globals.size());
+        globals[bof(5).size() + 4] = at;
+        return test::compoundFile(u"Workbook", globals + bof(0x10) + records + eof);
+    };
+    auto xls = [&](const char* name, const std::string& content) {
+        std::ofstream(path(name), std::ios::binary) << content;
+        return path(name);
+    };
+    test::writeXls(path("bom.xls"), sameLines());
+    std::string loop = readAll(path("bom.xls"));
+    // The stream's first sector (after the table and the directory) leads to itself.
+    loop.replace(512 + 4 * 2, 4, "\x02\0\0\0"s);
+
+    struct Case {
+        std::filesystem::path file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {xls("laco.xls", loop), "está danificado (cadeia de setores inválida)."},
+        {xls("texto-5.xls", withSheet(biffRecord(0x00FD, std::string(6, '\0') + "\x05\0\0\0"s))),
+         "está danificado (texto 5 que não existe)."},
+        {xls("curto.xls", withSheet(biffRecord(0x0203, std::string(4, '\0')))),
+         "está danificado (registro curto)."},
+        {xls("sem-fim.xls", test::compoundFile(u"Workbook", bof(5))),
+         "está danificado (falta o fim das definições)."},
+        {xls("senha.xls", test::compoundFile(u"Workbook", bof(5) + biffRecord(0x002F, "") + eof)),
+         "está protegido por senha: salve-o sem senha para importá-lo."},
+        {xls("pacote.xls", test::compoundFile(u"EncryptedPackage", "x")),
+         "está protegido por senha: salve-o sem senha para importá-lo."},
+        {xls("texto.xls", test::compoundFile(u"WordDocument", "x")),
+         "não é uma planilha do Excel (é outro documento do Office)."},
+        {xls("antigo.xls", test::compoundFile(u"Workbook", biffRecord(0x0809, "\0\x04\x05\0"s))),
+         "é de uma versão antiga demais do Excel: salve-o de novo como .xls ou .xlsx."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        EXPECT_EQ(errorOf(c.file), "O arquivo \"" + c.file.filename().string() + "\" " + c.message);
     }
 }
 
