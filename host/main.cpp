@@ -1,7 +1,9 @@
 // zeph-host: a stand-in for the ERP client that loads Pravec. It logs in (connection string,
-// user name, password), builds its menu from the plug-ins it finds beside its executable (or in
-// --plugins DIR), and opens a plug-in when its menu item is picked, as the client does. It does
-// nothing else: no data of its own, no settings. Command line: options.h.
+// user name, password), builds its menu from the plug-ins it finds in its plug-in folder (or in
+// --plugins DIR; see defaultPluginFolder), and opens a plug-in when its menu item is picked, as
+// the client does. It does nothing else: no data of its own, no settings. Command line:
+// options.h. Its own options are read before Qt starts, so --help, --version and --list-plugins
+// need no display; Qt's come from the environment.
 //
 // The password is typed into the login dialog, or read from standard input for scripts; it is
 // never a command-line argument, and the host neither prints nor shows it.
@@ -19,6 +21,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <string>
@@ -28,6 +31,7 @@
 #include "platform/hoststring.h"
 #include "platform/paths.h"
 #include "plugin_catalog.h"
+#include "tools/common/help_pages.h"
 
 namespace {
 
@@ -85,18 +89,40 @@ extern "C" __attribute__((visibility("default"))) void SetLibOpen(std::int32_t l
 }
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    std::vector<std::string> args;
-    for (const QString& a : app.arguments().mid(1))
-        args.push_back(a.toStdString());
-    const zeph::ParsedOptions parsed = zeph::parseOptions(args);
+    const zeph::ParsedOptions parsed =
+        zeph::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
-        std::cerr << "zeph-host: " << parsed.error << '\n' << zeph::kUsage << '\n';
+        std::cerr << "zeph-host: " << parsed.error << '\n'
+                  << pravec::tools::usageText(pravec::tools::HostHelp());
         return 2;
     }
     const zeph::Options& options = *parsed.options;
+    if (options.help) {
+        std::cout << pravec::tools::helpText(pravec::tools::HostHelp());
+        return 0;
+    }
+    if (options.version) {
+        std::cout << pravec::tools::versionText("zeph-host");
+        return 0;
+    }
+    // The plug-ins read their dbconfig.ini from the folder the host names for them.
+    if (options.config)
+        setenv(pravec::platform::kConfigurationVariable,
+               std::filesystem::absolute(*options.config).c_str(), 1);
+    const std::filesystem::path pluginFolder = options.plugins.value_or(
+        zeph::defaultPluginFolder(pravec::platform::folder(pravec::platform::Folder::Executable)));
+    if (options.listPlugins) {
+        const zeph::PluginCatalog catalog(pluginFolder);
+        for (const zeph::Plugin& plugin : catalog.plugins())
+            std::cout << plugin.category << '\t' << plugin.description << '\t'
+                      << plugin.path.string() << '\n';
+        if (catalog.plugins().empty())
+            std::cerr << "zeph-host: nenhum módulo em " << pluginFolder.string() << '\n';
+        return catalog.plugins().empty() ? 1 : 0;
+    }
 
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
     Login login{options.database, options.user, {}};
     if (options.passwordFromStdin) {
         std::getline(std::cin, login.password);
@@ -110,8 +136,7 @@ int main(int argc, char** argv) {
 
     // Loaded before the window exists and kept after it is gone: the plug-ins' windows live in
     // the plug-ins' code.
-    const zeph::PluginCatalog catalog(
-        options.plugins.value_or(pravec::platform::folder(pravec::platform::Folder::Executable)));
+    const zeph::PluginCatalog catalog(pluginFolder);
 
     HostWindow window;
     hostWindow = &window;

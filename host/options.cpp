@@ -1,26 +1,38 @@
 #include "options.h"
 
-namespace zeph {
+#include <algorithm>
+#include <array>
+#include <utility>
 
-const char* const kUsage =
-    "uso: zeph-host [--database CONEXÃO] [--user USUÁRIO] [--password-stdin] [--plugins PASTA] "
-    "[--open MÓDULO]";
+namespace zeph {
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     Options o;
-    std::string plugins;
+    const std::array<std::pair<const char*, bool Options::*>, 4> switches{{
+        {"--password-stdin", &Options::passwordFromStdin},
+        {"--list-plugins", &Options::listPlugins},
+        {"--help", &Options::help},
+        {"--version", &Options::version},
+    }};
+    std::string plugins, config;
+    const std::array<std::pair<const char*, std::string*>, 5> valued{{
+        {"--database", &o.database},
+        {"--user", &o.user},
+        {"--open", &o.open},
+        {"--plugins", &plugins},
+        {"--config", &config},
+    }};
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--password-stdin") {
-            o.passwordFromStdin = true;
+        const auto flag = std::find_if(switches.begin(), switches.end(),
+                                       [&](const auto& s) { return a == s.first; });
+        if (flag != switches.end()) {
+            o.*(flag->second) = true;
             continue;
         }
-        std::string* value = a == "--database"  ? &o.database
-                             : a == "--user"    ? &o.user
-                             : a == "--open"    ? &o.open
-                             : a == "--plugins" ? &plugins
-                                                : nullptr;
-        if (!value) {
+        const auto option =
+            std::find_if(valued.begin(), valued.end(), [&](const auto& v) { return a == v.first; });
+        if (option == valued.end()) {
             // Whatever follows the option's name may be a secret typed in the wrong place.
             if (a.starts_with("--password"))
                 return {std::nullopt, "a senha não vai na linha de comando: use --password-stdin"};
@@ -29,9 +41,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         if (i + 1 >= args.size())
             return {std::nullopt, a + " precisa de um valor"};
-        *value = args[++i];
-        if (value == &plugins)
+        *option->second = args[++i];
+        if (option->second == &plugins)
             o.plugins = plugins;
+        if (option->second == &config)
+            o.config = config;
     }
     return {o, {}};
 }

@@ -1,12 +1,16 @@
 #pragma once
 // The command line of zeph-host:
 //
-//   zeph-host [--database STR] [--user NAME] [--password-stdin] [--plugins DIR] [--open NAME]
+//   zeph-host [--database STR] [--user NAME] [--password-stdin] [--plugins DIR] [--config DIR]
+//             [--open NAME]
+//   zeph-host --list-plugins [--plugins DIR]
 //
 // --database and --user fill the login dialog; --password-stdin reads the password from the
 // first line of standard input (for scripts), and with a database and a user given as well the
 // login dialog is skipped. The password is never a command-line argument. --plugins names the
-// folder of plug-ins (default: the executable's folder); --open picks that menu item at start.
+// folder of plug-ins (default: defaultPluginFolder); --config the folder of the plug-ins'
+// dbconfig.ini; --open picks that menu item at start. --list-plugins prints the plug-ins found
+// and ends. --help and --version answer and end. Its help page: host/help_page.cpp.
 
 #include <filesystem>
 #include <optional>
@@ -20,7 +24,9 @@ struct Options {
     std::string user;
     bool passwordFromStdin = false;
     std::optional<std::filesystem::path> plugins;
+    std::optional<std::filesystem::path> config;
     std::string open;
+    bool listPlugins = false, help = false, version = false;
 };
 
 struct ParsedOptions {
@@ -31,7 +37,5 @@ struct ParsedOptions {
 
 // `args` without the program's name.
 ParsedOptions parseOptions(const std::vector<std::string>& args);
-
-extern const char* const kUsage;
 
 }  // namespace zeph

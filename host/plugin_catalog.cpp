@@ -20,6 +20,12 @@ std::string textOf(PravecDescriptionFn fn) {
 
 }  // namespace
 
+std::filesystem::path defaultPluginFolder(const std::filesystem::path& hostFolder) {
+    std::filesystem::path installed = (hostFolder / PRAVEC_HOST_TO_PLUGINS).lexically_normal();
+    std::error_code ec;
+    return std::filesystem::is_directory(installed, ec) ? installed : hostFolder;
+}
+
 PluginCatalog::PluginCatalog(const std::filesystem::path& folder) {
     std::error_code ec;
     std::vector<std::filesystem::path> candidates;

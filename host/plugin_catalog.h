@@ -19,6 +19,12 @@ struct Plugin {
     PravecCallProcFn callProc = nullptr;
 };
 
+// The folder the host looks for plug-ins in when none is named: the installed plug-in folder
+// (../lib/<triplet>/zeph/plugins from an installed host's folder, /usr/bin), when it is there;
+// else the host's own folder (a build tree, where the plug-in is linked beside the host). Both
+// are found from `hostFolder`, so an installed tree unpacked elsewhere finds its own plug-ins.
+std::filesystem::path defaultPluginFolder(const std::filesystem::path& hostFolder);
+
 class PluginCatalog {
   public:
     // Loads every plug-in of the folder; libraries that are no plug-ins are let go silently.

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libpugixml-dev libzip-dev libxlsxwriter-dev
   xvfb xauth
+  file lintian
 )
 
 missing=()

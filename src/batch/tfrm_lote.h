@@ -71,7 +71,7 @@ class TFrmLote {
     std::string StoreCode;
     // The file the open-file dialog starts on (the last one chosen in it); empty: the list folder.
     std::filesystem::path OpenDialog1FileName;
-    // The import layout's file: config_columns.ini beside the host's executable, read when the
+    // The import layout's file: config_columns.ini beside dbconfig.ini, read when the
     // window is made and by every import, written by the import's "Ok".
     std::filesystem::path ConfigColumns = config::ConfigColumnsPath();
     // The status line of the window below (the main window's) for the progress of an import;

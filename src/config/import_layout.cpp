@@ -63,7 +63,7 @@ bool isBlank(char c) {
 }  // namespace
 
 std::filesystem::path ConfigColumnsPath() {
-    return platform::folder(platform::Folder::Executable) / "config_columns.ini";
+    return platform::folder(platform::Folder::Configuration) / "config_columns.ini";
 }
 
 bool ParseWholeNumber(std::string_view text, int& value) {

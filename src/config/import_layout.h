@@ -1,7 +1,7 @@
 #pragma once
 // The import layout: which spreadsheet column holds what, which row holds the headings, which
 // worksheet is read, and the price rule of each price table. The batch window keeps one and the
-// spreadsheet import reads through it; config_columns.ini, beside the host's executable, keeps it
+// spreadsheet import reads through it; config_columns.ini, beside dbconfig.ini, keeps it
 // between imports (written by TFormConfig's "Ok", read by CarregarColunas).
 //
 // Column values are spreadsheet column letters ("C", "AB"); an empty one means the value is not
@@ -50,7 +50,7 @@ struct ImportLayout {
     bool operator==(const ImportLayout&) const = default;
 };
 
-// config_columns.ini in the folder of the host's executable.
+// config_columns.ini in the configuration folder, beside dbconfig.ini (platform/paths.h).
 std::filesystem::path ConfigColumnsPath();
 
 // Reads `file` (one read of the file) into `layout`, every key with its default when missing

@@ -60,7 +60,7 @@ void appendWhole(int fd, off_t before, const std::string& record) {
 void LogError(const std::string& message, const std::string& typeName,
               const std::string& focusedControl, const std::string& caption) noexcept {
     try {
-        const auto path = platform::folder(platform::Folder::Executable) / "ZEPHError.log";
+        const auto path = platform::folder(platform::Folder::Log) / "ZEPHError.log";
         // Never through a symbolic link: the log is the program's own file in its folder.
         const int fd =
             ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);

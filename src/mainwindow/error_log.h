@@ -1,5 +1,5 @@
 #pragma once
-// ZEPHError.log, the error log in the folder of the host's executable: one record per error,
+// ZEPHError.log, the error log in the log folder (platform/paths.h): one record per error,
 // CRLF line ends throughout (also inside a multi-line message). The first record of a new (or
 // empty) file follows a line of 62 equals signs, every later one an empty line, 62 minus signs and
 // an empty line.

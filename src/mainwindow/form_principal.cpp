@@ -334,7 +334,8 @@ void TFormPrincipal::open(const std::string& caption, const std::string& databas
 }
 
 void TFormPrincipal::readDatabaseConfig() {
-    database_.ReadDatabaseConfig(platform::folder(platform::Folder::Executable) / "dbconfig.ini");
+    database_.ReadDatabaseConfig(platform::folder(platform::Folder::Configuration) /
+                                 "dbconfig.ini");
 }
 
 void TFormPrincipal::FormActivate() {

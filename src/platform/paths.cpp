@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -16,6 +17,7 @@ namespace pravec::platform {
 namespace {
 
 constexpr const char* kListFolderName = "ListaCalculo";
+constexpr const char* kDatabaseConfigFile = "dbconfig.ini";
 
 std::mutex redirectMutex;
 std::optional<std::filesystem::path> redirectedRoot;
@@ -51,17 +53,51 @@ std::filesystem::path homeFolder() {
     return found->pw_dir;
 }
 
+// The configuration folder, and whether it is the installed program's.
+std::pair<std::filesystem::path, bool> configurationFolder() {
+    if (const char* named = std::getenv(kConfigurationVariable); named && *named)
+        return {std::filesystem::absolute(named), false};
+    std::filesystem::path exe = executableFolder();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(exe / kDatabaseConfigFile, ec))
+        return {std::move(exe), false};
+    return {kSystemConfigurationFolder, true};
+}
+
+// ~/.local/state/pravec, made private to the user when missing.
+std::filesystem::path userStateFolder() {
+    const std::filesystem::path state = homeFolder() / ".local" / "state" / "pravec";
+    std::error_code ec;
+    if (std::filesystem::create_directories(state, ec))
+        std::filesystem::permissions(state, std::filesystem::perms::owner_all, ec);
+    return state;
+}
+
 }  // namespace
+
+const char* const kSystemConfigurationFolder = PRAVEC_SYSTEM_CONFIGURATION_FOLDER;
+const char* const kConfigurationVariable = "PRAVEC_CONFIG_DIR";
 
 std::filesystem::path folder(Folder which) {
     {
         const std::lock_guard lock(redirectMutex);
         if (redirectedRoot) {
-            return which == Folder::Executable ? *redirectedRoot
-                                               : *redirectedRoot / kListFolderName;
+            return which == Folder::Lists ? *redirectedRoot / kListFolderName : *redirectedRoot;
         }
     }
-    return which == Folder::Executable ? executableFolder() : homeFolder() / kListFolderName;
+    switch (which) {
+        case Folder::Executable:
+            return executableFolder();
+        case Folder::Configuration:
+            return configurationFolder().first;
+        case Folder::Log: {
+            auto [configuration, system] = configurationFolder();
+            return system ? userStateFolder() : configuration;
+        }
+        case Folder::Lists:
+            break;
+    }
+    return homeFolder() / kListFolderName;
 }
 
 void redirectFolders(std::optional<std::filesystem::path> root) {

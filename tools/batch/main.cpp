@@ -56,6 +56,8 @@
 // it stopped on an error (the rows before it keep what they wrote; the JSON shows each row as it
 // ended, the failing one "NÃO"); 2 for refused arguments. SIGINT and SIGTERM end the program at
 // once (status 128 + the signal).
+//
+// --help and the manual page: tools/batch/help_page.cpp.
 
 #include <unistd.h>
 
@@ -83,6 +85,7 @@
 #include "toolkit/user_input.h"
 #include "tools/common/console.h"
 #include "tools/common/headless_window.h"
+#include "tools/common/help_pages.h"
 
 namespace {
 
@@ -91,50 +94,17 @@ using batch::ListField;
 
 const char* const kProgram = "pravec-batch";
 
-const char* const kUsage =
-    "uso: pravec-batch (--folder PASTA | --database CONEXAO) --user NOME [--password-stdin]\n"
-    "                  [--store LOJA] (--list ARQUIVO | --spreadsheet PLANILHA [--config "
-    "ARQUIVO])\n"
-    "                  [OPÇÕES...]\n"
-    "  --folder PASTA        uma instalação: PASTA tem o dbconfig.ini, cuja entrada VORTA é\n"
-    "                        aberta\n"
-    "  --database CONEXAO    um texto de conexão (o caminho de um arquivo, ou host:caminho)\n"
-    "  --user NOME           o usuário da conexão\n"
-    "  --password-stdin      lê a senha da primeira linha da entrada padrão em vez de pedi-la no\n"
-    "                        terminal\n"
-    "  --store LOJA          a loja escolhida antes do cálculo (sem ela, VORTA)\n"
-    "  --list ARQUIVO        a lista (XML) aberta na janela do cálculo em lote (\"Abrir\")\n"
-    "  --spreadsheet PLANILHA  a planilha (.xlsx, .xls, .ods) importada na janela (\"Importar\n"
-    "                        Excel\"), com o layout do config_columns.ini da instalação\n"
-    "  --config ARQUIVO      o config_columns.ini do layout da importação\n"
-    "Opções do cálculo, como as caixas da janela:\n"
-    "  --aplicar-precos      a lista traz preços a aplicar (sem ela só flags, tabelas e\n"
-    "                        quantidades)\n"
-    "  --nao-calcular        \"Não calcular\": os preços vão direto ao produto\n"
-    "  --guardar-precos      \"Guardar Preço Anterior\" (na importação: Sim à pergunta dos preços\n"
-    "                        anteriores)\n"
-    "  --lucro-negativo      \"Permitir Lucro Negativo\"\n"
-    "  --maior-valor         \"Considerar o maior valor (P3 / P4)\"\n"
-    "  --simular             \"Simular\": mostra o que o cálculo faria, sem gravar nada\n"
-    "  --queda-maxima PCT    na simulação, destaca a queda de preço acima de PCT % (padrão "
-    "10)\n"
-    "  --alteracoes ARQUIVO  \"Lista de alterações\" depois do cálculo ou da simulação (.xlsx ou\n"
-    "                        .csv); um nome sem pasta vai para a pasta das listas\n"
-    "Em vez do cálculo:\n"
-    "  --desfazer            \"Desfazer\": a lista volta aos preços guardados antes do cálculo\n"
-    "                        (--guardar-precos)\n";
-
 struct Options {
     std::optional<std::string> folder, database, user, store, list, spreadsheet, config,
         quedaMaxima, alteracoes;
     bool passwordStdin = false;
-    bool help = false;
+    bool help = false, version = false;
     bool aplicarPrecos = false, naoCalcular = false, guardarPrecos = false, lucroNegativo = false,
          maiorValor = false, simular = false, desfazer = false;
 };
 
 int usage(const std::string& problem) {
-    std::cerr << kProgram << ": " << problem << '\n' << kUsage;
+    std::cerr << kProgram << ": " << problem << '\n' << tools::usageText(tools::BatchHelp());
     return 2;
 }
 
@@ -148,11 +118,12 @@ bool listExtension(const std::string& name) {
 
 // The options, or the reason they are refused (a refused argument is named without its value).
 std::string parse(const std::vector<std::string>& arguments, Options& o) {
-    const std::array<std::pair<const char*, bool Options::*>, 9> switches{{
+    const std::array<std::pair<const char*, bool Options::*>, 10> switches{{
         {"--simular", &Options::simular},
         {"--desfazer", &Options::desfazer},
         {"--password-stdin", &Options::passwordStdin},
         {"--help", &Options::help},
+        {"--version", &Options::version},
         {"--aplicar-precos", &Options::aplicarPrecos},
         {"--nao-calcular", &Options::naoCalcular},
         {"--guardar-precos", &Options::guardarPrecos},
@@ -189,7 +160,7 @@ std::string parse(const std::vector<std::string>& arguments, Options& o) {
             return arg + " precisa de um valor";
         o.*(option->second) = arguments[++i];
     }
-    if (o.help)
+    if (o.help || o.version)
         return {};
     if (o.folder.has_value() == o.database.has_value())
         return "dê --folder ou --database, um dos dois";
@@ -563,7 +534,11 @@ int main(int argc, char** argv) {
         return usage(refusal);
     }
     if (options.help) {
-        std::cout << kUsage;
+        std::cout << tools::helpText(tools::BatchHelp());
+        return 0;
+    }
+    if (options.version) {
+        std::cout << tools::versionText(kProgram);
         return 0;
     }
     return run(options);

@@ -17,9 +17,11 @@
 // It creates, with the embedded Firebird engine, the thirteen store databases and the support
 // database (DIR/dados/zeph.fdb is the head store VORTA, DIR/dados/zephsuporte.fdb the support
 // database, DIR/lojas/<store>/dados/zeph.fdb the others) and DIR/dbconfig.ini naming them. Put
-// dbconfig.ini next to the host's executable and log in with the head store's path, the user
-// NAME and any password: the embedded engine asks for none. The products to try first are listed
-// at the end.
+// dbconfig.ini next to the host's executable (or name DIR with zeph-host --config) and log in
+// with the head store's path, the user NAME and any password: the embedded engine asks for none.
+// The products to try first are listed at the end.
+//
+// --help and the manual page: tools/demo/help_page.cpp.
 
 #include <charconv>
 #include <chrono>
@@ -29,14 +31,12 @@
 #include <string_view>
 
 #include "demo/demo_installation.h"
+#include "tools/common/help_pages.h"
 
 namespace {
 
 void usage() {
-    std::fputs(
-        "usage: pravec-demo --folder DIR [--products N] [--sales N] [--large] [--seed S]\n"
-        "                   [--user NAME] [--parallel N]\n",
-        stderr);
+    std::fputs(pravec::tools::usageText(pravec::tools::DemoHelp()).c_str(), stderr);
 }
 
 bool parseNumber(std::string_view text, long long& value) {
@@ -62,7 +62,11 @@ int main(int argc, char** argv) {
             continue;
         }
         if (arg == "--help" || arg == "-h") {
-            usage();
+            std::fputs(pravec::tools::helpText(pravec::tools::DemoHelp()).c_str(), stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::fputs(pravec::tools::versionText("pravec-demo").c_str(), stdout);
             return 0;
         }
         if (i + 1 == argc) {

@@ -12,6 +12,8 @@
 // window's handler reported, such as an unreachable support database) or a step could not be
 // done; 2 for refused arguments, each with its reason. SIGINT and SIGTERM end the program at
 // once (status 128 + the signal), giving the terminal its echo back at the password prompt.
+//
+// --help and the manual page: tools/sheet/help_page.cpp.
 
 #include <algorithm>
 #include <iostream>
@@ -23,6 +25,7 @@
 #include "toolkit/scripted_dialogs.h"
 #include "tools/common/console.h"
 #include "tools/common/headless_window.h"
+#include "tools/common/help_pages.h"
 #include "tools/sheet/session.h"
 #include "tools/sheet/sheet_report.h"
 
@@ -32,25 +35,8 @@ using namespace pravec;
 
 const char* const kProgram = "pravec-sheet";
 
-const char* const kUsage =
-    "uso: pravec-sheet (--folder PASTA | --database CONEXAO) --user NOME [--password-stdin]\n"
-    "                  [PASSOS...]\n"
-    "  --folder PASTA       uma instalação: PASTA tem o dbconfig.ini, cuja entrada VORTA é aberta\n"
-    "  --database CONEXAO   um texto de conexão (o caminho de um arquivo, ou host:caminho)\n"
-    "  --user NOME          o usuário da conexão\n"
-    "  --password-stdin     lê a senha da primeira linha da entrada padrão em vez de pedi-la no\n"
-    "                       terminal\n"
-    "Passos, feitos na ordem dada, como um balconista os faria:\n"
-    "  --store LOJA         escolhe a loja (VORTA, KARVEL, LUNDRÁ, ...)\n"
-    "  --code N             digita o código do produto e tecla Enter: o produto carrega\n"
-    "  --type CONTROLE=TEXTO  foca o controle, digita o texto tecla a tecla e tecla Enter\n"
-    "  --click CONTROLE     clica no controle\n"
-    "  --key TECLA          F5, F6, Esc, Enter, Backspace ou Tab no controle com o foco\n"
-    "  --answer RESPOSTA    yes, no, ok ou cancel: a resposta do próximo diálogo; sem resposta\n"
-    "                       um diálogo fica com o seu botão padrão\n";
-
 int usage(const std::string& problem) {
-    std::cerr << "pravec-sheet: " << problem << '\n' << kUsage;
+    std::cerr << "pravec-sheet: " << problem << '\n' << tools::usageText(tools::SheetHelp());
     return 2;
 }
 
@@ -95,7 +81,11 @@ int main(int argc, char** argv) {
     if (!parsed.refusal.empty())
         return usage(parsed.refusal);
     if (parsed.options.help) {
-        std::cout << kUsage;
+        std::cout << tools::helpText(tools::SheetHelp());
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::cout << tools::versionText(kProgram);
         return 0;
     }
     return run(parsed.options);

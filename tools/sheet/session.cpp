@@ -82,6 +82,10 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
             o.help = true;
             continue;
         }
+        if (arg == "--version") {
+            o.version = true;
+            continue;
+        }
         if (std::find(kValued.begin(), kValued.end(), arg) == kValued.end()) {
             const std::string name = optionName(arg);
             if (name.empty())
@@ -128,7 +132,7 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
             o.steps.push_back({Step::Kind::Answer, value, {}});
         }
     }
-    if (o.help)
+    if (o.help || o.version)
         return parsed;
     if (o.folder.has_value() == o.database.has_value())
         return refuse("dê --folder ou --database, um dos dois");

@@ -32,7 +32,7 @@ struct Step {
 struct SheetOptions {
     std::optional<std::string> folder, database, user;
     bool passwordStdin = false;
-    bool help = false;
+    bool help = false, version = false;
     std::vector<Step> steps;
 };
 
