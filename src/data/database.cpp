@@ -129,23 +129,22 @@ void Database::reconnect() {
 }
 
 void Database::beginReads() {
-    if (Tra_Geral.active() && Tra_Geral.access() == TransactionAccess::ReadOnly)
+    if (readTransaction.active() && readTransaction.access() == TransactionAccess::ReadOnly)
         return;
-    Tra_Geral.rollback();
-    Tra_Geral.start(TransactionAccess::ReadOnly);
+    readTransaction.rollback();
+    readTransaction.start(TransactionAccess::ReadOnly);
 }
 
 Query& Database::read(std::string sql) {
     beginReads();
-    Qry_Geral.close();
-    Qry_Geral.setSql(std::move(sql));
-    return Qry_Geral;
+    readQuery.close();
+    readQuery.setSql(std::move(sql));
+    return readQuery;
 }
 
 Database::Preview::Preview(Database& database) : database_(database) {
-    // What the two pairs left open ended before, so that they start again within the preview.
-    database_.Tra_Geral.rollback();
-    database_.traGeral.rollback();
+    // What the reads left open ends before, so that they start again within the preview.
+    database_.readTransaction.rollback();
     database_.AIBZEPH.beginPreview();
 }
 
@@ -218,17 +217,8 @@ void Database::ReadDatabaseConfig(const std::filesystem::path& iniPath) {
         return server + ":" + std::string(defaultPath);
     };
     SupportDatabase = read(kSupportKey, kSupportDefaultPath, supportSource_);
-    // The keys in the order the file has always been read: VORTA, FERNO, LUNDRA, TIRSOL, SOLMI,
-    // ZELMAR, ZMA-1, KARVEL, ZM-FERNO, ZM-DORVA, ZMB-1, KARZEL, OLVENA.
-    for (std::string_view code : {"VORTA", "FERNOG", "LUNDRÁ", "TIRSOL", "SOLMI", "ZELMAR", "ZMA-1",
-                                  "KARVEL", "ZM-FERNO", "ZM-DORVA", "ZMB-1", "KARZEL", "OLVENA"}) {
-        for (std::size_t i = 0; i < kStores.size(); ++i) {
-            if (kStores[i].code == code) {
-                storePaths_[i] =
-                    read(kStores[i].configKey, kStores[i].defaultPath, storeSources_[i]);
-            }
-        }
-    }
+    for (std::size_t i = 0; i < kStores.size(); ++i)
+        storePaths_[i] = read(kStores[i].configKey, kStores[i].defaultPath, storeSources_[i]);
     // Last, so that a refused value leaves the databases read and the timeout as it was.
     AIBZEPH.setTimeout(seconds(ini, "TempoConexao", kDefaultConnectTimeout, iniPath));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The main connection of the window (AIBZEPH) with its two transaction and query pairs and a third
-// query on the reads' transaction, and the store registry read from dbconfig.ini: the connection
+// The main connection of the window (AIBZEPH) with the read-only transaction of its reads and
+// two queries on it, and the store registry read from dbconfig.ini: the connection
 // string of every store and of the support database, the home database, and the moves of the one
 // connection between them.
 //
@@ -34,13 +34,14 @@ class Database {
     Database();
 
     Connection AIBZEPH;
-    Transaction Tra_Geral{AIBZEPH};  // general transaction of the reads, read-only
-    Query Qry_Geral{AIBZEPH, Tra_Geral};
-    Transaction traGeral{AIBZEPH};  // the save and the promotion tables
-    Query qryGeral{AIBZEPH, traGeral};
-    // The promotion panel's check of a copy: a query of its own on the general read-only
-    // transaction, so that a read of the general query may stay open around it.
-    Query qry_Geral2{AIBZEPH, Tra_Geral};
+    // The transaction of the window's reads, read-only (see read()); the writes start
+    // transactions of their own.
+    Transaction readTransaction{AIBZEPH};
+    // The query of read().
+    Query readQuery{AIBZEPH, readTransaction};
+    // A second query on the reads' transaction, for a read made while one of readQuery stays
+    // open around it (the promotion panel's check of a copy while it walks the family).
+    Query innerReadQuery{AIBZEPH, readTransaction};
 
     // Opens the connection on `databaseName` with these credentials ("user_name=", "password="
     // in that order) and makes it the home database.
@@ -54,17 +55,17 @@ class Database {
     void reconnect();
     void disconnect() { AIBZEPH.disconnect(); }
 
-    // The read idiom: makes sure the general transaction is an active read-only one, closes the
-    // general query and gives it `sql`. The caller binds the parameters and opens it. Each
+    // The read idiom: makes sure the reads' transaction is an active read-only one, closes
+    // readQuery and gives it `sql`. The caller binds the parameters and opens it. Each
     // statement of a read-committed transaction sees every commit made before it, and a read-only
     // one costs the database nothing while it stays open, so the transaction is started only
     // when the connection has none (after a move to another database or a reconnection): the
     // reads of a load or of an activation share one, with no round trip of their own for it.
     Query& read(std::string sql);
-    // The general transaction as read() leaves it: active and read-only.
+    // The reads' transaction as read() leaves it: active and read-only.
     void beginReads();
 
-    // A temporary visit: points the connection at `target`, starts the general (read-only)
+    // A temporary visit: points the connection at `target`, starts the reads' (read-only)
     // transaction there, runs the statements, and returns to the home database, also when they
     // fail (the error then goes on to the caller). A visit inside a visit to the same database
     // runs where it is.
@@ -72,9 +73,9 @@ class Database {
     void returnHome() { pointAt(HomeDatabase); }
 
     // A preview on the database the connection is on (Connection::beginPreview), from its
-    // making to end() or its going: every read of the general transaction and every write, of
+    // making to end() or its going: every read of the reads' transaction and every write, of
     // any transaction of the connection, runs in the preview's one read-write transaction, so
-    // each sees what the ones before wrote, and the end rolls it all back. The general
+    // each sees what the ones before wrote, and the end rolls it all back. The reads'
     // transaction is ended first, so the reads after it start within the preview. Visits to
     // other databases read as usual and may write nothing.
     class Preview {

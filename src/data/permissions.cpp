@@ -77,7 +77,7 @@ std::vector<std::string> restrictedPromotionsOf(std::string_view valor) {
 bool CheckRight(Database& db, std::string_view name, const std::string& userName) {
     bool granted = false;
     db.visit(db.SupportDatabase, [&] {
-        Query& q = db.Qry_Geral;
+        Query& q = db.readQuery;
         q.close();
         q.setSql("SELECT ID, VALOR FROM Propriedade WHERE NOME = :Nome");
         q.param("Nome").setString(std::string(name));
@@ -100,7 +100,7 @@ bool CheckPromotionRight(Database& db, const std::string& userName,
                          std::vector<std::string>& restricted) {
     bool granted = true;
     db.visit(db.SupportDatabase, [&] {
-        Query& q = db.Qry_Geral;
+        Query& q = db.readQuery;
         q.close();
         q.setSql("SELECT ID, Valor FROM Propriedade WHERE NOME = 'PERMISSAO_CALCULO_PROMOCOES'");
         q.open();

@@ -10,8 +10,9 @@
 // While a deadline is armed the watchdog holds a reference of the attachment, so a detach within
 // the deadline never leaves it cancelling a freed object.
 //
-// Cost: a mutex and a condition variable per armed call (around a microsecond), nothing on the
-// network; the thread starts with the first deadline and sleeps until a deadline or a new one.
+// Cost: per armed call, a lock of the watchdog's one mutex and a wake of its one condition variable
+// (around a microsecond), nothing on the network; the thread starts with the first deadline and
+// sleeps until a deadline or a new one.
 
 #include <firebird/Interface.h>
 

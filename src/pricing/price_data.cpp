@@ -10,7 +10,7 @@ namespace pravec::pricing {
 StandardPriceTable ReadStandardPrices(data::Database& db) {
     std::vector<double> values;
     db.visit(db.SupportDatabase, [&] {
-        data::Query& q = db.Qry_Geral;
+        data::Query& q = db.readQuery;
         q.close();
         q.setSql("SELECT DISTINCT VALOR FROM VALORES_PADRAO ORDER BY VALOR");
         for (q.open(); !q.eof(); q.next())

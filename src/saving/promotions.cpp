@@ -457,7 +457,7 @@ void PromotionPanel::SavePromotionQuantities(int code, int q1, int q2, int q3, i
 
 bool PromotionPanel::IsInPromotionTable(int code) {
     database_.beginReads();
-    data::Query& q = database_.qry_Geral2;
+    data::Query& q = database_.innerReadQuery;
     q.close();
     q.setSql(kInPromotionSql);
     q.param("Codigo").setInt(code);

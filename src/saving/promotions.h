@@ -88,8 +88,8 @@ class PromotionPanel {
     // ticked or typed there.
     void FillPromotionPanel();
     // Whether Tabela holds the code in one of the five promotions ("INDICAR", "NULO" and empty
-    // rows do not count). One statement on the third query, in the general read-only transaction
-    // of the reads (no transaction of its own), so that a read of the general query may stay
+    // rows do not count). One statement on the database's innerReadQuery, in the reads'
+    // read-only transaction (no transaction of its own), so that a read of readQuery may stay
     // open around it.
     bool IsInPromotionTable(int code);
 

@@ -270,12 +270,14 @@ TEST_F(FooterTest, AFailingStoreLeavesTheConnectionWhereItWas) {
         EXPECT_FALSE(w->control("Panel1").visible()) << button;
 
         // A write afterwards goes to the chosen store.
-        db.traGeral.start();
-        db.qryGeral.setSql("update produtos set vorta1 = :preco where codigo = 1000900");
-        db.qryGeral.param("preco").setInt(77);
-        db.qryGeral.execSql();
-        EXPECT_EQ(db.qryGeral.rowsAffected(), 1u) << button;
-        db.traGeral.commit();
+        data::Transaction write(db.AIBZEPH);
+        write.start();
+        data::Query update(db.AIBZEPH, write);
+        update.setSql("update produtos set vorta1 = :preco where codigo = 1000900");
+        update.param("preco").setInt(77);
+        update.execSql();
+        EXPECT_EQ(update.rowsAffected(), 1u) << button;
+        write.commit();
         Installation::execute(inst->vorta,
                               "update produtos set vorta1 = 0 where codigo = 1000900;");
     }
