@@ -194,6 +194,9 @@ void Saving::SaveCalculation() {
     }
     // A write that fails takes the whole save back with it (the transaction rolls back as the
     // error leaves); the cursor and the status line must not go on telling of a save under way.
+    // The panel is looked up here, not in the destructor: a destructor that runs while an error
+    // leaves must not raise.
+    Control& statusPanel = form_.control("Panel1");
     struct OnError {
         std::function<void()> restore;
         int pending = std::uncaught_exceptions();
@@ -203,7 +206,7 @@ void Saving::SaveCalculation() {
         }
     } onError{[&] {
         app.setCursor(toolkit::Cursor::Default);
-        form_.control("Panel1").hide();
+        statusPanel.hide();
     }};
 
     // 9.
