@@ -112,13 +112,14 @@ void runInProcesses(const std::vector<Job>& jobs, std::size_t parallel, const Jo
         while (failure.empty() && next < jobs.size() && running.size() < parallel) {
             int fds[2];
             if (pipe(fds) != 0) {
-                throw Error(std::string("Cannot make a pipe: ") + std::strerror(errno));
+                throw Error(std::string("Não foi possível criar um pipe: ") + std::strerror(errno));
             }
             const pid_t pid = fork();
             if (pid < 0) {
                 close(fds[0]);
                 close(fds[1]);
-                throw Error(std::string("Cannot start a worker: ") + std::strerror(errno));
+                throw Error(std::string("Não foi possível iniciar um processo: ") +
+                            std::strerror(errno));
             }
             if (pid == 0) {
                 close(fds[0]);
@@ -150,7 +151,8 @@ void runInProcesses(const std::vector<Job>& jobs, std::size_t parallel, const Jo
             if (errno == EINTR) {
                 continue;
             }
-            throw Error(std::string("Cannot wait for a worker: ") + std::strerror(errno));
+            throw Error(std::string("Não foi possível esperar por um processo: ") +
+                        std::strerror(errno));
         }
         const auto w = std::find_if(running.begin(), running.end(),
                                     [&](const Worker& x) { return x.pid == ended; });
@@ -170,7 +172,7 @@ void runInProcesses(const std::vector<Job>& jobs, std::size_t parallel, const Jo
         } else if (failure.empty()) {
             failure = report.size() > 1 && report.front() == '!'
                           ? report.substr(1)
-                          : file.path.string() + ": the worker ended abnormally";
+                          : file.path.string() + ": o processo terminou de forma anormal";
         }
         running.erase(w);
     }
@@ -192,23 +194,23 @@ std::size_t Installation::rows() const {
 Installation createInstallation(const std::filesystem::path& folder, const DemoSize& size,
                                 std::uint32_t seed, const DemoOptions& options) {
     if (!validUserName(options.userName)) {
-        throw Error("The user name \"" + options.userName +
-                    "\" must be 1 to 31 letters, digits or the marks _ . @ -");
+        throw Error("O nome de usuário \"" + options.userName +
+                    "\" deve ter de 1 a 31 letras, dígitos ou os sinais _ . @ -");
     }
     if (size.salesLines < 0) {
-        throw Error("The number of sales lines cannot be negative");
+        throw Error("O número de linhas de venda não pode ser negativo");
     }
     const std::filesystem::path root = std::filesystem::absolute(folder).lexically_normal();
     const std::string rootText = root.string();
     if (std::any_of(rootText.begin(), rootText.end(),
                     [](char c) { return c >= 'A' && c <= 'Z'; })) {
-        throw Error("The folder " + rootText +
-                    " has capital letters: the program finds the head store's database by its "
-                    "path in lower case");
+        throw Error("A pasta " + rootText +
+                    " tem letras maiúsculas: o programa reconhece o banco da loja matriz pelo "
+                    "caminho em minúsculas");
     }
     if (rootText.find(':') != std::string::npos) {
-        throw Error("The folder " + rootText +
-                    " has a colon: Firebird would read the part before it as a server");
+        throw Error("A pasta " + rootText +
+                    " tem dois-pontos: o Firebird tomaria a parte antes deles por um servidor");
     }
     const std::vector<Family> catalogue = makeCatalogue(size.products, seed);
 
@@ -222,11 +224,11 @@ Installation createInstallation(const std::filesystem::path& folder, const DemoS
     }
     std::error_code ec;
     if (std::filesystem::exists(installation.dbconfig, ec)) {
-        throw Error(installation.dbconfig.string() + " exists already");
+        throw Error(installation.dbconfig.string() + " já existe");
     }
     for (const DatabaseFile& d : installation.databases) {
         if (std::filesystem::exists(d.path, ec)) {
-            throw Error(d.path.string() + " exists already");
+            throw Error(d.path.string() + " já existe");
         }
         std::filesystem::create_directories(d.path.parent_path());
     }

@@ -25,6 +25,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--parallel" && numeric && number <= 256) {
             options.parallel = static_cast<int>(number);
         } else {
-            std::fprintf(stderr, "pravec-demo: bad option %s %s\n", argv[i - 1], argv[i]);
+            std::fprintf(stderr, "pravec-demo: opção inválida %s %s\n", argv[i - 1], argv[i]);
             usage();
             return 2;
         }
@@ -106,14 +107,17 @@ int main(int argc, char** argv) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         for (const DatabaseFile& d : installation.databases) {
-            std::printf("%-9s %9zu rows  %s\n", d.key.c_str(), d.rows, d.path.string().c_str());
+            std::printf("%-9s %9zu linhas  %s\n", d.key.c_str(), d.rows, d.path.string().c_str());
         }
-        std::printf("%zu rows in %.1f s; %s names the databases.\n", installation.rows(), seconds,
-                    installation.dbconfig.string().c_str());
-        std::printf("Log in as %s with any password. Products to try:\n", options.userName.c_str());
+        // Tenths of a second with a decimal comma, as the program writes numbers.
+        const long tenths = std::lround(seconds * 10);
+        std::printf("%zu linhas em %ld,%ld s; %s indica os bancos de dados.\n", installation.rows(),
+                    tenths / 10, tenths % 10, installation.dbconfig.string().c_str());
+        std::printf("Entre como %s com qualquer senha. Produtos para experimentar:\n",
+                    options.userName.c_str());
         for (const ShowcaseFamily& f : showcaseFamilies()) {
             std::printf("  %d  %.*s%s%.*s\n", f.code, static_cast<int>(f.shows.size()),
-                        f.shows.data(), f.copies.empty() ? "" : "; copies in ",
+                        f.shows.data(), f.copies.empty() ? "" : "; cópias em ",
                         static_cast<int>(f.copies.size()), f.copies.data());
         }
         return 0;

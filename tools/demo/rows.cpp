@@ -36,14 +36,14 @@ RowWriter::RowWriter(Batch& batch, std::string_view table,
 
 data::Value& RowWriter::next() {
     if (column_ == values_.size()) {
-        throw data::DatabaseError("More values than columns for " + query_.sql());
+        throw data::DatabaseError("Mais valores que colunas em " + query_.sql());
     }
     return *values_[column_++];
 }
 
 void RowWriter::end() {
     if (column_ != values_.size()) {
-        throw data::DatabaseError("Fewer values than columns for " + query_.sql());
+        throw data::DatabaseError("Menos valores que colunas em " + query_.sql());
     }
     column_ = 0;
     query_.execSql();
