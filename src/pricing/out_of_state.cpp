@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "pricing/decimal.h"
+#include "pricing/dollar_rows.h"
 #include "pricing/utils.h"
 
 namespace pravec::pricing {
@@ -12,16 +13,9 @@ using toolkit::Control;
 
 namespace {
 
-constexpr std::array<std::pair<Field, const char*>, 4> kDollarRows{{
-    {Field::eDolarNegociado, "eDtDolarNegociado"},
-    {Field::eDolarCalculado, "eDtDolarCalculado"},
-    {Field::eDolarPago, "eDtDolarPago"},
-    {Field::eDolarRecalculado, "eDtDolarRecalculado"},
-}};
-
 std::size_t dollarRow(Field value) {
     for (std::size_t i = 0; i < kDollarRows.size(); ++i) {
-        if (kDollarRows[i].first == value)
+        if (kDollarRows[i].value == value)
             return i;
     }
     return 0;
@@ -64,9 +58,10 @@ OutOfState::OutOfState(CalculationSheet& sheet, data::Database& database)
     : sheet_(sheet), database_(database) {
     sheet_.control(Field::vlrFora2).onExit = [this](Control& c) { vlrFora2Exit(c); };
     sheet_.form().control("chFora").onClick = [this](Control& c) { chForaClick(c); };
-    for (auto [value, date] : kDollarRows) {
+    for (const DollarRow& row : kDollarRows) {
+        const Field value = row.value;
         sheet_.control(value).onEnter = [this, value](Control&) { DollarValueEnter(value); };
-        sheet_.form().control(date).onEnter = [this, value](Control& c) {
+        sheet_.form().control(row.date).onEnter = [this, value](Control& c) {
             DollarDateEnter(value, c);
         };
     }

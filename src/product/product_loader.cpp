@@ -5,6 +5,7 @@
 #include "data/stores.h"
 #include "platform/beep.h"
 #include "platform/clock.h"
+#include "pricing/dollar_rows.h"
 #include "pricing/out_of_state.h"
 #include "pricing/utils.h"
 #include "product/product_info.h"
@@ -46,21 +47,6 @@ const char* const kProductQuery =
     "8999999) left join produtos p90 on (p90.codigo_referencia = pNR.codigo and p90.codigo "
     "between 9000000 and 9999999) left join produtos_preco_minimo pm on (pm.produto = "
     "p.codigo_referencia) Where (p.Codigo = :Codigo )";
-
-// The dollar rows: value field, date control and the columns of Calculo they come from.
-struct DollarRow {
-    Field value;
-    const char* date;
-    const char* column;
-    const char* dateColumn;
-};
-
-constexpr DollarRow kDollarRows[] = {
-    {Field::eDolarNegociado, "eDtDolarNegociado", "dola_negociado", "dola_dt_negociado"},
-    {Field::eDolarCalculado, "eDtDolarCalculado", "dola_calculado", "dola_dt_calculado"},
-    {Field::eDolarPago, "eDtDolarPago", "dola_pago", "dola_dt_pago"},
-    {Field::eDolarRecalculado, "eDtDolarRecalculado", "dola_recalculado", "dola_dt_recalculado"},
-};
 
 // What the calculation record gives the sheet, column by field.
 constexpr std::pair<Field, const char*> kCalculationColumns[] = {
@@ -229,7 +215,7 @@ void ProductLoader::LoadProduct() {
     loaded.Flag2Baseline = 0;
     loaded.Flag1Baseline = 0;
     loaded.Ipi_Saida = 0;
-    for (const DollarRow& row : kDollarRows)
+    for (const pricing::DollarRow& row : pricing::kDollarRows)
         form_.control(row.date).setText(today());
     form_.control("eECommerce").setChecked(false);
     form_.control("btFlags").setEnabled(true);
@@ -360,10 +346,10 @@ bool ProductLoader::ReadProductRow() {
         form_.control("eDolar").show();
         sheet_.control(Field::eDolarEntrada).setEnabled(true);
         sheet_.control(Field::eDolarEntradaCalculado).setEnabled(true);
-        for (const DollarRow& row : kDollarRows)
+        for (const pricing::DollarRow& row : pricing::kDollarRows)
             sheet_.setValue(row.value, number(row.column));
         if (sheet_.value(Field::eDolarNegociado) > 0) {
-            for (const DollarRow& row : kDollarRows) {
+            for (const pricing::DollarRow& row : pricing::kDollarRows) {
                 form_.control(row.date).setText(
                     platform::formatDate(q.field(row.dateColumn).asDate()));
             }

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "pricing/decimal.h"
 #include "pricing/derived_prices.h"
+#include "pricing/dollar_rows.h"
 #include "pricing/utils.h"
 #include "saving/price_rows.h"
 
@@ -65,21 +66,6 @@ const char* const kPreviousPriceSnapshot =
     "preco_fabrica, estoque) Values (:Data, :produto, :cod_prom, :tabela, 0, :preco1, :preco2, "
     ":preco3, :preco4, :preco5, :preco6, :custo_saida, :custo_filial, :preco_fabrica, :estoque) "
     "Matching (codigo_promocional) ";
-
-// The dollar quotations of the history record and their date pickers.
-struct DollarColumn {
-    Field value;
-    const char* date;
-    const char* column;
-    const char* dateColumn;
-};
-
-constexpr DollarColumn kDollarColumns[] = {
-    {Field::eDolarNegociado, "eDtDolarNegociado", "dola_negociado", "dola_dt_negociado"},
-    {Field::eDolarCalculado, "eDtDolarCalculado", "dola_calculado", "dola_dt_calculado"},
-    {Field::eDolarPago, "eDtDolarPago", "dola_pago", "dola_dt_pago"},
-    {Field::eDolarRecalculado, "eDtDolarRecalculado", "dola_recalculado", "dola_dt_recalculado"},
-};
 
 // The sheet's values that the history record stores as they stand, column by field.
 constexpr std::pair<const char*, Field> kHistoryFields[] = {
@@ -213,7 +199,7 @@ void Writers::WriteCalculationHistory(data::Transaction& transaction, const Tabl
     bindField(q.param("Cofins_Saida"), sheet_, Field::vCofins_Saida);
 
     const bool dollars = form.control("eDolar").visible();
-    for (const DollarColumn& d : kDollarColumns) {
+    for (const pricing::DollarRow& d : pricing::kDollarRows) {
         if (dollars) {
             bindField(q.param(d.column), sheet_, d.value);
             bindDate(q.param(d.dateColumn), form.control(d.date));
