@@ -19,15 +19,13 @@
 #include "platform/error.h"
 #include "pricing/decimal.h"
 #include "saving/price_rows.h"
+#include "saving/product_prices.h"
 
 namespace pravec::batch {
 
 namespace {
 
 using F = ListField;
-
-const char* const kCurrentPrices =
-    "select Vorta1, Vorta2, Vorta3, Vorta4, Vorta5, Vorta6 from Produtos where Codigo = :Codigo";
 
 // The titles of the columns, in order: code, name, table, then each price before and after, the
 // cash price's change beside it.
@@ -248,26 +246,21 @@ std::vector<PriceChange> PricesAfterRun(data::Database& database,
     data::Transaction t(database.AIBZEPH);
     t.start(data::TransactionAccess::ReadOnly);
     data::Query q(database.AIBZEPH, t);
-    q.setSql(kCurrentPrices);
     for (const ListRecord& r : rows) {
         if (r.text(F::Empresa) != store)
             continue;
         const int code = r.integer(F::Codigo);
-        q.param("Codigo").setInt(code);
-        q.open();
-        if (!q.eof()) {
-            PriceChange& c = out.emplace_back();
-            c.code = code;
-            c.name = r.text(F::Produto);
-            const saving::PriceTable* table = saving::TableOfCode(code);
-            c.table = table ? std::string(table->displayName) : std::string();
-            for (int i = 1; i <= 6; ++i) {
-                const data::Value& v = q.field("Vorta" + std::to_string(i));
-                c.before[static_cast<std::size_t>(i - 1)] = r.number(Preco(i));
-                c.after[static_cast<std::size_t>(i - 1)] = v.isNull() ? 0 : v.asDouble();
-            }
-        }
-        q.close();
+        const std::optional<saving::ProductPrices> now = saving::ReadProductPrices(q, code);
+        if (!now)
+            continue;
+        PriceChange& c = out.emplace_back();
+        c.code = code;
+        c.name = r.text(F::Produto);
+        const saving::PriceTable* table = saving::TableOfCode(code);
+        c.table = table ? std::string(table->displayName) : std::string();
+        for (int i = 1; i <= 6; ++i)
+            c.before[static_cast<std::size_t>(i - 1)] = r.number(Preco(i));
+        c.after = now->prices;
     }
     t.commit();
     return out;

@@ -7,6 +7,7 @@
 #include "platform/beep.h"
 #include "platform/cleanup.h"
 #include "saving/flags.h"
+#include "saving/product_prices.h"
 #include "saving/promotions.h"
 #include "saving/writers.h"
 
@@ -20,9 +21,6 @@ using toolkit::Control;
 
 const char* const kOriginUpdate =
     "Update produtos set origem_produto = :origem where codigo_referencia = :codigo";
-const char* const kProductPrices =
-    "Select Vorta1, Vorta2, Vorta3, Vorta4, Vorta5, Vorta6, Custo_Saida, Nome From Produtos "
-    "Where Codigo = :Codigo";
 const char* const kQuantityUpdate =
     "Update Produtos Set        Quant1 = :Quantidade,    Quant2 = :Quantidade,    Quant3 = "
     ":Quantidade,    Quant4 = :Quantidade   Where Codigo = :Codigo";
@@ -177,20 +175,14 @@ void BatchRunner::loop(BatchRun& run, const std::function<void(int)>& before,
 }
 
 std::optional<SixPrices> BatchRunner::productPrices(int code, double* exitCost, std::string* name) {
-    data::Query& q = database_.read(kProductPrices);
-    q.param("Codigo").setInt(code);
-    q.open();
-    if (q.eof())
+    std::optional<saving::ProductPrices> row = saving::ReadProductPrices(database_, code);
+    if (!row)
         return std::nullopt;
-    SixPrices prices{};
-    for (std::size_t i = 0; i < 6; ++i)
-        prices[i] = q.field("Vorta" + std::to_string(i + 1)).asDouble();
     if (exitCost)
-        *exitCost = q.field("Custo_Saida").asDouble();
+        *exitCost = row->exitCost;
     if (name)
-        *name = q.field("Nome").asString();
-    q.close();
-    return prices;
+        *name = std::move(row->name);
+    return row->prices;
 }
 
 std::vector<PreviewRow> BatchRunner::Simular(const BatchRun& input, double maxDropPercent) {

@@ -81,6 +81,7 @@
 #include "data/stores.h"
 #include "mainwindow/form_principal.h"
 #include "pricing/sheet.h"
+#include "saving/product_prices.h"
 #include "toolkit/scripted_dialogs.h"
 #include "toolkit/user_input.h"
 #include "tools/common/console.h"
@@ -252,19 +253,9 @@ std::string previewJson(const batch::PreviewRow& r, double maxDrop) {
 
 // The six prices of a product row as the connection sees them; none without the row.
 std::optional<std::array<double, 6>> productPrices(data::Database& database, int code) {
-    data::Query& q = database.read(
-        "select vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from produtos where codigo = "
-        ":Codigo");
-    q.param("Codigo").setInt(code);
-    q.open();
-    std::optional<std::array<double, 6>> prices;
-    if (!q.eof()) {
-        prices.emplace();
-        for (std::size_t k = 0; k < 6; ++k)
-            (*prices)[k] = q.field(k).asDouble();
-    }
-    q.close();
-    return prices;
+    if (std::optional<saving::ProductPrices> row = saving::ReadProductPrices(database, code))
+        return row->prices;
+    return std::nullopt;
 }
 
 std::string codesJson(const std::vector<int>& codes) {
