@@ -200,8 +200,14 @@ void TFormPrincipal::composeModules() {
                 (modules_.*hook)();
         };
     };
+    toolkit::Form& f = *form_;
     productLoader_ = std::make_unique<product::ProductLoader>(
-        *sheet_, database_,
+        *sheet_,
+        product::ProductLoader::View{*Panel1_, *Grupo_, *panCompras_, f.control("Button7"),
+                                     f.control("eRodape"), f.control("panEmbalagem"),
+                                     f.control("Label57"), f.control("Label30"),
+                                     f.control("Label61"), f.control("Label1")},
+        database_,
         product::ProductLoader::Hooks{
             [this](const std::string& text) { ShowStatus(text); },
             step(&Modules::ClearFooter),
@@ -212,7 +218,8 @@ void TFormPrincipal::composeModules() {
             step(&Modules::CheckRestrictedPromotions),
         });
     footer_ = std::make_unique<product::Footer>(
-        *sheet_, database_,
+        *sheet_, product::Footer::View{*Panel1_, *Grupo_, *panCompras_, f.control("Button7")},
+        database_,
         product::Footer::Hooks{
             [this](const std::string& text) { ShowStatus(text); },
             step(&Modules::FillPromotionPanel),

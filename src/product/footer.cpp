@@ -141,24 +141,24 @@ void add(Control& c, double value, int decimals) {
 
 }  // namespace
 
-Footer::Footer(pricing::CalculationSheet& sheet, data::Database& database, Hooks hooks)
+Footer::Footer(pricing::CalculationSheet& sheet, const View& view, data::Database& database,
+               Hooks hooks)
     : sheet_(sheet),
       state_(sheet.state()),
       form_(sheet.form()),
       database_(database),
-      hooks_(std::move(hooks)),
-      Grupo_(&form_.control("Grupo")),
-      panCompras_(&form_.control("panCompras")) {
+      view_(view),
+      hooks_(std::move(hooks)) {
     createFooterControls();
     createPanelRows();
-    Grupo_->onClick = [this](Control&) { GrupoClick(); };
-    form_.control("Button7").onClick = [this](Control&) { Button7Click(); };
+    view_.Grupo.onClick = [this](Control&) { GrupoClick(); };
+    view_.Button7.onClick = [this](Control&) { Button7Click(); };
 }
 
 void Footer::createFooterControls() {
     auto add = [this](const std::string& name, ControlKind kind, toolkit::Rect r,
                       const std::string& caption = {}) -> Control& {
-        Control& c = form_.add(name, kind, Grupo_);
+        Control& c = form_.add(name, kind, &view_.Grupo);
         c.setGeometry(r);
         c.setCaption(caption);
         return c;
@@ -284,8 +284,8 @@ void Footer::createPanelRows() {
         c.setCaption(caption);
         return c;
     };
-    Control& title =
-        add(panCompras_, "lblComprasTitulo", ControlKind::Label, {8, 4, 1240, 20}, "Rodapé Geral");
+    Control& title = add(&view_.panCompras, "lblComprasTitulo", ControlKind::Label,
+                         {8, 4, 1240, 20}, "Rodapé Geral");
     title.setFont({14, true, toolkit::kBlack});
 
     constexpr int kRowHeight = 18;
@@ -293,7 +293,7 @@ void Footer::createPanelRows() {
     for (std::size_t s = 0; s < kPanelStores.size(); ++s) {
         const std::string_view store = kPanelStores[s];
         Control& box =
-            add(panCompras_, panelCell(store, "Grupo"), ControlKind::GroupBox,
+            add(&view_.panCompras, panelCell(store, "Grupo"), ControlKind::GroupBox,
                 {4, 28 + int(s) * (kBoxHeight + 2), 1250, kBoxHeight}, kPanelCaptions[s]);
         box.setFont({13, true, toolkit::kBlack});
         box.setColor(s % 2 == 0 ? toolkit::kWhite : 0xF4F7FB);
@@ -529,7 +529,7 @@ void Footer::FillFooter() {
     readSales(reference);
     readArrivals(reference);
     run(hooks_.FillPromotionPanel);
-    if (panCompras_->visible()) {
+    if (view_.panCompras.visible()) {
         if (const Control* button = checkedStoreButton()) {
             for (std::string_view store : kPanelStores) {
                 if (data::findStore(store)->footerButton == button->name())
@@ -537,7 +537,7 @@ void Footer::FillFooter() {
             }
         }
     }
-    form_.control("Panel1").hide();
+    view_.Panel1.hide();
     setPercentages("0,0", true);
 }
 
@@ -605,7 +605,7 @@ void Footer::FillStoreFooter() {
             moveTo(found);
             readArrivals(reference);
             run(hooks_.FillPromotionPanel);
-            form_.control("Panel1").hide();
+            view_.Panel1.hide();
             setPercentages("0,0", true);
         } else {
             if (button != nullptr) {
@@ -646,8 +646,8 @@ void Footer::Button7Click() {
     // Rows of a product before this one must not stand beside this one's.
     clearPanel();
     // Over the whole window.
-    panCompras_->setGeometry({1, 2, form_.width() - 2, form_.height() - 4});
-    panCompras_->show();
+    view_.panCompras.setGeometry({1, 2, form_.width() - 2, form_.height() - 4});
+    view_.panCompras.show();
     Control& title = form_.control("lblComprasTitulo");
     const std::string done = "Rodapé Geral - Esc volta ao cálculo";
     try {
@@ -661,7 +661,7 @@ void Footer::Button7Click() {
         throw;
     }
     title.setCaption(done);
-    panCompras_->repaint();
+    view_.panCompras.repaint();
     app.setCursor(toolkit::Cursor::Default);
     app.processMessages();
 }

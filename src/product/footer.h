@@ -68,9 +68,19 @@ class Footer {
     // controls the footer makes in the constructor) is left free for them.
     static constexpr toolkit::Rect kPromotionStripArea{12, 136, 1236, 90};
 
-    // Makes the footer's controls in Grupo and the rows of panCompras (both made by the window
-    // already) and binds the store buttons' mouse-up, the click of Grupo and of Button7.
-    Footer(pricing::CalculationSheet& sheet, data::Database& database, Hooks hooks);
+    // The main window's own controls that the footer works on: the window makes them and fills
+    // this once (a test may make them on a form of its own, without the window).
+    struct View {
+        toolkit::Control& Panel1;      // the status line
+        toolkit::Control& Grupo;       // the footer's group box
+        toolkit::Control& panCompras;  // the purchases panel "Rodapé Geral"
+        toolkit::Control& Button7;     // the button that opens it
+    };
+
+    // Makes the footer's controls in Grupo and the rows of panCompras, and binds the store
+    // buttons' mouse-up, the click of Grupo and of Button7.
+    Footer(pricing::CalculationSheet& sheet, const View& view, data::Database& database,
+           Hooks hooks);
 
     // Empties the arrival block and sets every cell of the grid to "0", and clears the strip.
     void ClearFooter();
@@ -122,9 +132,8 @@ class Footer {
     pricing::WindowState& state_;
     toolkit::Form& form_;
     data::Database& database_;
+    View view_;
     Hooks hooks_;
-    toolkit::Control* Grupo_ = nullptr;
-    toolkit::Control* panCompras_ = nullptr;
     toolkit::Control* cTotal_ = nullptr;
     std::size_t statements_ = 0;
 };

@@ -94,11 +94,12 @@ std::string today() {
 
 }  // namespace
 
-ProductLoader::ProductLoader(pricing::CalculationSheet& sheet, data::Database& database,
-                             Hooks hooks)
+ProductLoader::ProductLoader(pricing::CalculationSheet& sheet, const View& view,
+                             data::Database& database, Hooks hooks)
     : sheet_(sheet),
       state_(sheet.state()),
       form_(sheet.form()),
+      view_(view),
       database_(database),
       hooks_(std::move(hooks)) {
     Control& codigo = sheet_.eCodigo();
@@ -131,39 +132,38 @@ void ProductLoader::eCodigoEnter(Control&) {
     btGravar.setEnabled(false);
     btRepetir.setEnabled(false);
 
-    Control& panel1 = form_.control("Panel1");
-    panel1.setDockedTop(true);
-    Control& panCompras = form_.control("panCompras");
-    if (panCompras.visible()) {
-        panCompras.hide();
+    view_.Panel1.setDockedTop(true);
+    if (view_.panCompras.visible()) {
+        view_.panCompras.hide();
         sheet_.eDataEntrada().setFocus();
     }
 
-    form_.control("Button7").setEnabled(false);
+    view_.Button7.setEnabled(false);
     form_.control("btCalcular").setEnabled(false);
 
     state_.typedRates = {};
     state_.loaded.Cat = 0;
 
-    panel1.hide();
-    form_.control("panEmbalagem").hide();
+    view_.Panel1.hide();
+    view_.panEmbalagem.hide();
     form_.control("btFlags").setEnabled(false);
     pricing::LoadedProduct& loaded = state_.loaded;
     loaded.Flag1 = loaded.Flag2 = loaded.Flag3 = loaded.Flag4 = loaded.Flag5 = loaded.Flag6 = 0;
     loaded.FlagAbc.clear();
 
     run(hooks_.ClearFooter);
-    for (const char* name : {"eBikeUsada", "Label61", "Label57", "Label30", "LabelLucroVorta"})
-        form_.control(name).setCaption("");
+    for (Control* c : {&form_.control("eBikeUsada"), &view_.Label61, &view_.Label57, &view_.Label30,
+                       &form_.control("LabelLucroVorta")})
+        c->setCaption("");
     form_.control("eAutomatico").setItemIndex(-1);
 
     sheet_.clear();
-    form_.control("Label1").setCaption("");
+    view_.Label1.setCaption("");
 
     state_.productInfo.StoreCode = sheet_.storeCode();
     state_.SheetChanged = false;
 
-    for (Control* c : {&form_.control("Grupo"), &btGravar, &btRepetir, &form_.control("Button5")})
+    for (Control* c : {&view_.Grupo, &btGravar, &btRepetir, &form_.control("Button5")})
         c->repaint();
 }
 
@@ -202,12 +202,12 @@ void ProductLoader::LoadProduct() {
         return;
     }
 
-    form_.control("Button7").setEnabled(true);
+    view_.Button7.setEnabled(true);
     form_.control("btCalcular").setEnabled(true);
     state_.ProductLoaded = false;
     state_.ProductOnSheet = false;
     run(hooks_.DisablePromotionPanel);
-    form_.control("Panel1").hide();
+    view_.Panel1.hide();
     form_.control("eDolar").hide();
     sheet_.clear();
 
@@ -256,12 +256,12 @@ void ProductLoader::LoadProduct() {
 
     ReadCalculationRecord();
 
-    if (form_.control("eRodape").checked()) {
+    if (view_.eRodape.checked()) {
         if (const auto store = data::findStore(sheet_.storeCode())) {
             if (Control* button = form_.find(store->footerButton))
                 button->setChecked(true);
         }
-        form_.control("Panel1").hide();
+        view_.Panel1.hide();
         run(hooks_.FillStoreFooter);
     }
     if (form_.control("eAutomatico").text() == "SIM")
@@ -275,7 +275,7 @@ void ProductLoader::LoadProduct() {
         run(sheet_.engine().RecalculateSheet);
 
     // The load is over: its last progress text must not stay on the status line.
-    form_.control("Panel1").hide();
+    view_.Panel1.hide();
     state_.ProductLoaded = true;
     state_.ProductOnSheet = true;
 }
@@ -287,8 +287,8 @@ void ProductLoader::ShowLastCalculationUser() {
         "data_hora desc ");
     q.param("Codigo").setInt(sheet_.productCode());
     q.open();
-    form_.control("Label57").setCaption("Último Cálculo: " + q.field("Usuario").asString() +
-                                        " em " + q.field("data_hora").asString());
+    view_.Label57.setCaption("Último Cálculo: " + q.field("Usuario").asString() + " em " +
+                             q.field("data_hora").asString());
     state_.SheetChanged = false;
 }
 
@@ -488,7 +488,7 @@ void ProductLoader::ReadCalculationRecord() {
     if (std::lround(sheet_.value(Field::eCAT)) < 1)
         sheet_.setValue(Field::eCAT, q.field("CAT").asInt());
 
-    Control& label30 = form_.control("Label30");
+    Control& label30 = view_.Label30;
     label30.hide();
     if (q.eof()) {
         sheet_.setValue(Field::eICMS_Entrada, state_.productInfo.DefaultEntryIcms);

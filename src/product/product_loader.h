@@ -53,9 +53,24 @@ class ProductLoader {
         std::function<void()> CheckRestrictedPromotions;
     };
 
+    // The main window's own controls that a load works on: the window makes them and fills this
+    // once (a test may make them on a form of its own, without the window).
+    struct View {
+        toolkit::Control& Panel1;        // the status line
+        toolkit::Control& Grupo;         // the footer's group box
+        toolkit::Control& panCompras;    // the purchases panel "Rodapé Geral", closed by a load
+        toolkit::Control& Button7;       // the button that opens it
+        toolkit::Control& eRodape;       // "Exibir rodapé": whether a load fills the footer
+        toolkit::Control& panEmbalagem;  // the packaging panel
+        toolkit::Control& Label57;       // "Último Cálculo: " the user and when
+        toolkit::Control& Label30;       // "NOVO CÁLCULO", "CÁLCULO EM LOTE" of the record
+        toolkit::Control& Label61;       // cleared with the sheet
+        toolkit::Control& Label1;        // cleared with the sheet
+    };
+
     // Binds the handlers of eCodigo, eData's enter and the clicks of lblCodigo and lblProduto.
-    // The form must hold the window's own controls already (Panel1, Label57, eRodape, ...).
-    ProductLoader(pricing::CalculationSheet& sheet, data::Database& database, Hooks hooks);
+    ProductLoader(pricing::CalculationSheet& sheet, const View& view, data::Database& database,
+                  Hooks hooks);
 
     void eCodigoEnter(toolkit::Control& sender);
     void eCodigoKeyPress(toolkit::Control& sender, char32_t& key);
@@ -88,6 +103,7 @@ class ProductLoader {
     pricing::CalculationSheet& sheet_;
     pricing::WindowState& state_;
     toolkit::Form& form_;
+    View view_;
     data::Database& database_;
     Hooks hooks_;
     std::size_t statements_ = 0;
