@@ -310,19 +310,60 @@ TEST_F(Loading, APromotionalCopyShowsItsOwnPricesAndItsReferenceProduct) {
     EXPECT_EQ(w.text(Field::vlAtual1), "10,00");
 }
 
-TEST_F(Loading, TheCodeBoxTakesDigitsOnlyAndLoadsOnlyAPositiveCode) {
-    Window w(*inst);
-    w.input->typeInto(w.sheet().eCodigo(), "10a00-00.1");
-    EXPECT_EQ(w.sheet().eCodigo().text(), "1000001");
-    w.input->pressEscape();
-    EXPECT_EQ(w.sheet().eCodigo().selLength(), 7);
+// The load without the main window: the sheet on a form of its own, the window's controls of the
+// loader's view made there, and a database that is not connected (a test that reads points it at
+// an installation first). No other module is there: the loader's hooks are empty. An error that
+// reaches the application fails the test.
+class LoaderOnAForm {
+  public:
+    LoaderOnAForm() {
+        app.setDialogs(dialogs);
+        app.setErrorHandler([](const std::exception& e) { ADD_FAILURE() << e.what(); }, this);
+        form.show();
+    }
+
+    std::shared_ptr<toolkit::ScriptedDialogs> dialogs =
+        std::make_shared<toolkit::ScriptedDialogs>();
+    toolkit::Application app;
+    toolkit::Form form{app, "FormPrincipal"};
+    pricing::WindowState state;
+    pricing::CalculationSheet sheet{form, state};
+    data::Database database;
+    ProductLoader loader{sheet, view(), database, {}};
+    toolkit::UserInput input{form};
+
+  private:
+    ProductLoader::View view() {
+        // The panels start hidden, as the window makes them.
+        auto add = [this](const char* name, toolkit::ControlKind kind) -> toolkit::Control& {
+            toolkit::Control& c = form.add(name, kind);
+            if (kind == toolkit::ControlKind::Panel || kind == toolkit::ControlKind::ScrollBox)
+                c.hide();
+            return c;
+        };
+        using K = toolkit::ControlKind;
+        return {add("Panel1", K::Panel),         add("Grupo", K::GroupBox),
+                add("panCompras", K::ScrollBox), add("Button7", K::Button),
+                add("eRodape", K::CheckBox),     add("panEmbalagem", K::Panel),
+                add("Label57", K::Label),        add("Label30", K::Label),
+                add("Label61", K::Label),        add("Label1", K::Label)};
+    }
+};
+
+TEST(LoadingWithoutTheWindow, TheCodeBoxTakesDigitsOnlyAndLoadsOnlyAPositiveCode) {
+    LoaderOnAForm w;
+    w.input.typeInto(w.sheet.eCodigo(), "10a00-00.1");
+    EXPECT_EQ(w.sheet.eCodigo().text(), "1000001");
+    w.input.pressEscape();
+    EXPECT_EQ(w.sheet.eCodigo().selLength(), 7);
 
     // A pasted text that is no positive integer only sends the focus back.
-    w.input->paste(w.sheet().eCodigo(), "12 3");
-    w.input->focus(w.sheet().eData());
-    EXPECT_EQ(w.form().focused(), &w.sheet().eCodigo());
-    EXPECT_FALSE(w.state().ProductLoaded);
+    w.input.paste(w.sheet.eCodigo(), "12 3");
+    w.input.focus(w.sheet.eData());
+    EXPECT_EQ(w.form.focused(), &w.sheet.eCodigo());
+    EXPECT_FALSE(w.state.ProductLoaded);
     EXPECT_TRUE(w.dialogs->messages().empty());
+    EXPECT_EQ(w.loader.statementCount(), 0u);
 }
 
 TEST_F(Loading, AnUnknownCodeBeepsAndSendsTheClerkBackToTheCode) {
