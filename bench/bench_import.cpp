@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "batch/import.h"
+#include "batch/loading.h"
 #include "config/import_layout.h"
 #include "demo_window.h"
 #include "workbook/workbook.h"

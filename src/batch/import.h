@@ -51,12 +51,6 @@ void PrepararImportacao(TFrmLote& frm);
 // rows came in. Raises Error("Erro: ...") as described above.
 void ImportarPlanilha(TFrmLote& frm, const std::filesystem::path& path);
 
-// The query ExpandirReferencia runs for a line under `layout`: the family of :Codigo, its normal
-// products and the copies of the promotion tables that the layout takes prices, an in/out column
-// or previous prices for, with their previous and minimum prices. The text is the same for every
-// line of an import.
-std::string FamilyQuery(const config::ImportLayout& layout);
-
 // The code cell of a line as a product code: an empty cell or a text of blanks is 0, a whole
 // number or a text of one is its number; anything else raises a ConvertError naming the text.
 int CodigoDaCelula(const workbook::CellValue& v);

@@ -1,9 +1,4 @@
-// Loading products into the batch list: the code-entry panel and ExpandirReferencia.
-
-#include <optional>
-
-#include "batch/import.h"
-#include "batch/tfrm_lote.h"
+#include "batch/loading.h"
 
 namespace pravec::batch {
 
@@ -30,25 +25,6 @@ constexpr PromotionTable kPromotionTables[] = {
     {&config::ImportLayout::Tab70000, "or p.tabela = '70' "},
     {&config::ImportLayout::Tab80000, "or p.tabela = '80' "},
     {&config::ImportLayout::Tab90000, "or p.tabela = '90' "},
-};
-
-// Ends the window's transaction when a lookup is done with it, however it ends: an open batch
-// window holds no transaction open in the store's database.
-class LookupTransaction {
-  public:
-    explicit LookupTransaction(data::Transaction& t) : t_(t) {}
-    ~LookupTransaction() {
-        try {
-            t_.rollback();
-        } catch (const std::exception&) {
-            // The attachment is gone; the next lookup reports it.
-        }
-    }
-    LookupTransaction(const LookupTransaction&) = delete;
-    LookupTransaction& operator=(const LookupTransaction&) = delete;
-
-  private:
-    data::Transaction& t_;
 };
 
 }  // namespace
@@ -99,73 +75,39 @@ std::string FamilyQuery(const config::ImportLayout& layout) {
     return sql + ") order by 1";
 }
 
-void TFrmLote::restartTransaction(data::TransactionAccess access) {
-    qry_.close();
-    if (tra_.active())
-        tra_.rollback();
-    tra_.start(access);
-}
-
-void TFrmLote::eCodigoKeyPress(char32_t& key) {
-    const bool digit = key >= U'0' && key <= U'9';
-    if (!digit && key != toolkit::chars::Backspace && key != toolkit::chars::Enter &&
-        key != toolkit::chars::Escape)
-        key = 0;
-}
-
-void TFrmLote::eCodigoKeyDown(int& key) {
-    if (key == toolkit::keys::Escape) {
-        Panel2_->hide();
-        DBGrid1_->setFocus();
-    } else if (key == toolkit::keys::Enter) {
-        restartTransaction(data::TransactionAccess::ReadOnly);
-        const LookupTransaction lookup(tra_);
-        // An empty box is no number: the conversion error goes to the error handler.
-        qry_.setSql(kTypedCodeQuery);
-        qry_.param("Codigo").setInt(parseInteger(eCodigo_->text()));
-        qry_.open();
-        if (qry_.eof()) {
-            app_.dialogs().error("Código não encontrado");
-            eCodigo_->setFocus();
-            eCodigo_->selectAll();
-            return;
-        }
-        DBGrid1().post();
-        ListRecord r;
-        r.set(F::Codigo, qry_.field("Codigo").asInt());
-        r.set(F::Produto, productName(qry_));
-        r.set(F::Valor, qry_.field("Vorta2").asDouble());
-        r.set(F::Perc, Percentual());
-        r.set(F::Empresa, EmpresaLote);
-        qry_.close();
-        csDados_.append(std::move(r));
-        DBGrid1().setCurrent(csDados_.count() - 1, DBGrid1().col());
-        eCodigo_->setFocus();
-        eCodigo_->selectAll();
+std::optional<ListRecord> TypedCodeRow(data::Query& query, int code) {
+    query.close();
+    query.setSql(kTypedCodeQuery);
+    query.param("Codigo").setInt(code);
+    query.open();
+    std::optional<ListRecord> row;
+    if (!query.eof()) {
+        row.emplace();
+        row->set(F::Codigo, query.field("Codigo").asInt());
+        row->set(F::Produto, productName(query));
+        row->set(F::Valor, query.field("Vorta2").asDouble());
     }
-    enableRun();
-    flags_.LoteAplicarPrecos = true;
+    query.close();
+    return row;
 }
 
-void TFrmLote::ExpandirReferencia(int code, const std::string& store, const CellReader& cell,
-                                  bool previousPriceMode) {
-    restartTransaction(data::TransactionAccess::ReadOnly);
-    const LookupTransaction lookup(tra_);
-    qry_.setSql(FamilyQuery(layout_));
-    qry_.param("Codigo").setInt(code);
-    qry_.open();
-    if (qry_.eof()) {
-        app_.dialogs().error("Código " + std::to_string(code) + " não encontrado");
-        return;
-    }
-    DBGrid1().post();
+bool OpenFamily(data::Query& query, const config::ImportLayout& layout, int code) {
+    query.close();
+    query.setSql(FamilyQuery(layout));
+    query.param("Codigo").setInt(code);
+    query.open();
+    return !query.eof();
+}
 
+void AppendFamilyRows(data::Query& query, const config::ImportLayout& layout, int code,
+                      const std::string& store, const CellReader& cell, bool previousPriceMode,
+                      int percent, ListTable& list) {
     auto text = [&](const std::string& column) { return workbook::CellText(cell.value(column)); };
     // The reference code of a family one of whose products fell below its minimum prices.
     std::optional<int> failedMinimum;
-    for (; !qry_.eof(); qry_.next()) {
-        const int co = qry_.field("Codigo").asInt();
-        const config::TTabela& tab = TabelaDoCodigo(layout_, co);
+    for (; !query.eof(); query.next()) {
+        const int co = query.field("Codigo").asInt();
+        const config::TTabela& tab = TabelaDoCodigo(layout, co);
         const bool reference = co == code;
 
         double np[7] = {};
@@ -182,7 +124,7 @@ void TFrmLote::ExpandirReferencia(int code, const std::string& store, const Cell
         }
         if (!tab.TemPrecos && previousPriceMode) {
             for (int i = 1; i <= 6; ++i) {
-                const double previous = qry_.field("p_ant" + std::to_string(i)).asDouble();
+                const double previous = query.field("p_ant" + std::to_string(i)).asDouble();
                 if (previous > 0)
                     np[i] = previous;
             }
@@ -199,18 +141,18 @@ void TFrmLote::ExpandirReferencia(int code, const std::string& store, const Cell
             std::string value;
         };
         ReferenceValue values[] = {
-            {F::Origem, layout_.ColOrigem, false, {}},
-            {F::Flag1, layout_.ColFlag[0], false, {}},
-            {F::Flag2, layout_.ColFlag[1], false, {}},
-            {F::Flag3, layout_.ColFlag[2], false, {}},
-            {F::Flag4, layout_.ColFlag[3], false, {}},
-            {F::Flag5, layout_.ColFlag[4], false, {}},
-            {F::Flag6, layout_.ColFlag[5], false, {}},
-            {F::ABC, layout_.ColABC, true, {}},
-            {F::Compras1, layout_.ColCompras[0], true, {}},
-            {F::Compras2, layout_.ColCompras[1], true, {}},
-            {F::Compras3, layout_.ColCompras[2], true, {}},
-            {F::Obs, layout_.ColObs, true, {}},
+            {F::Origem, layout.ColOrigem, false, {}},
+            {F::Flag1, layout.ColFlag[0], false, {}},
+            {F::Flag2, layout.ColFlag[1], false, {}},
+            {F::Flag3, layout.ColFlag[2], false, {}},
+            {F::Flag4, layout.ColFlag[3], false, {}},
+            {F::Flag5, layout.ColFlag[4], false, {}},
+            {F::Flag6, layout.ColFlag[5], false, {}},
+            {F::ABC, layout.ColABC, true, {}},
+            {F::Compras1, layout.ColCompras[0], true, {}},
+            {F::Compras2, layout.ColCompras[1], true, {}},
+            {F::Compras3, layout.ColCompras[2], true, {}},
+            {F::Obs, layout.ColObs, true, {}},
         };
         bool anything = !tableValue.empty();
         for (int i = 1; i <= 6; ++i)
@@ -229,16 +171,16 @@ void TFrmLote::ExpandirReferencia(int code, const std::string& store, const Cell
         ListRecord r;
         r.set(F::CodRef, code);
         r.set(F::Codigo, co);
-        r.set(F::Produto, productName(qry_));
+        r.set(F::Produto, productName(query));
         for (int i = 1; i <= 6; ++i) {
-            r.set(Preco(i), qry_.field("vorta" + std::to_string(i)).asDouble());
+            r.set(Preco(i), query.field("vorta" + std::to_string(i)).asDouble());
             r.set(NovoPreco(i), np[i]);
         }
-        const double minimum = qry_.field("preco_minimo").asDouble();
-        const double minimum2 = qry_.field("preco_minimo2").asDouble();
+        const double minimum = query.field("preco_minimo").asDouble();
+        const double minimum2 = query.field("preco_minimo2").asDouble();
         r.set(F::PrecoMinimo, minimum);
         r.set(F::PrecoMinimo2, minimum2);
-        r.set(F::Perc, Percentual());
+        r.set(F::Perc, percent);
         r.set(F::Empresa, store);
         r.set(F::ABC, "-");
         r.set(F::Obs, "-");
@@ -262,9 +204,9 @@ void TFrmLote::ExpandirReferencia(int code, const std::string& store, const Cell
                 r.set(F::Calculado, "NÃO");
             }
         }
-        csDados_.append(std::move(r));
+        list.append(std::move(r));
     }
-    qry_.close();
+    query.close();
 }
 
 }  // namespace pravec::batch

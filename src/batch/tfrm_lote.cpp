@@ -70,6 +70,25 @@ const char* fieldName(F f) {
     return fieldSpec(f).name;
 }
 
+// Ends the window's transaction when a lookup is done with it, however it ends: an open batch
+// window holds no transaction open in the store's database.
+class LookupTransaction {
+  public:
+    explicit LookupTransaction(data::Transaction& t) : t_(t) {}
+    ~LookupTransaction() {
+        try {
+            t_.rollback();
+        } catch (const std::exception&) {
+            // The attachment is gone; the next lookup reports it.
+        }
+    }
+    LookupTransaction(const LookupTransaction&) = delete;
+    LookupTransaction& operator=(const LookupTransaction&) = delete;
+
+  private:
+    data::Transaction& t_;
+};
+
 }  // namespace
 
 std::filesystem::path ListFolder() {
@@ -402,6 +421,61 @@ void TFrmLote::OcultarColunas(bool show) {
     set(F::Tabela, !l.Tab50000.ColEntraSaiTabela.empty() || !l.Tab70000.ColEntraSaiTabela.empty() ||
                        l.Tab50000.EntraTabela || l.Tab70000.EntraTabela);
     set(F::Quantidade, !l.Tab50000.ColQuantidade.empty() || !l.Tab70000.ColQuantidade.empty());
+}
+
+void TFrmLote::restartTransaction(data::TransactionAccess access) {
+    qry_.close();
+    if (tra_.active())
+        tra_.rollback();
+    tra_.start(access);
+}
+
+void TFrmLote::eCodigoKeyPress(char32_t& key) {
+    const bool digit = key >= U'0' && key <= U'9';
+    if (!digit && key != toolkit::chars::Backspace && key != toolkit::chars::Enter &&
+        key != toolkit::chars::Escape)
+        key = 0;
+}
+
+void TFrmLote::eCodigoKeyDown(int& key) {
+    if (key == toolkit::keys::Escape) {
+        Panel2_->hide();
+        DBGrid1_->setFocus();
+    } else if (key == toolkit::keys::Enter) {
+        // An empty box is no number: the conversion error goes to the error handler.
+        const int code = parseInteger(eCodigo_->text());
+        restartTransaction(data::TransactionAccess::ReadOnly);
+        const LookupTransaction lookup(tra_);
+        std::optional<ListRecord> row = TypedCodeRow(qry_, code);
+        if (!row) {
+            app_.dialogs().error("Código não encontrado");
+            eCodigo_->setFocus();
+            eCodigo_->selectAll();
+            return;
+        }
+        DBGrid1().post();
+        ListRecord& r = *row;
+        r.set(F::Perc, Percentual());
+        r.set(F::Empresa, EmpresaLote);
+        csDados_.append(std::move(r));
+        DBGrid1().setCurrent(csDados_.count() - 1, DBGrid1().col());
+        eCodigo_->setFocus();
+        eCodigo_->selectAll();
+    }
+    enableRun();
+    flags_.LoteAplicarPrecos = true;
+}
+
+void TFrmLote::ExpandirReferencia(int code, const std::string& store, const CellReader& cell,
+                                  bool previousPriceMode) {
+    restartTransaction(data::TransactionAccess::ReadOnly);
+    const LookupTransaction lookup(tra_);
+    if (!OpenFamily(qry_, layout_, code)) {
+        app_.dialogs().error("Código " + std::to_string(code) + " não encontrado");
+        return;
+    }
+    DBGrid1().post();
+    AppendFamilyRows(qry_, layout_, code, store, cell, previousPriceMode, Percentual(), csDados_);
 }
 
 }  // namespace pravec::batch

@@ -21,6 +21,7 @@
 
 #include "batch/cell_reader.h"
 #include "batch/list_table.h"
+#include "batch/loading.h"
 #include "batch/undo.h"
 #include "config/import_layout.h"
 #include "data/database.h"
@@ -44,12 +45,6 @@ BatchFlags& LibraryBatchFlags();
 std::filesystem::path ListFolder();
 // The working list in the list folder, which every closing batch window writes.
 inline constexpr const char* kWorkingListFile = "CalcTemp.xml";
-
-// The layout of a product's table, by its code: 5 000 000 to 5 999 999 Tab50000, and so on to
-// Tab90000; TabNormal for the normal codes (and any other).
-const config::TTabela& TabelaDoCodigo(const config::ImportLayout& layout, int code);
-// Some table takes its products' previous prices (rule 2 "Preço Anterior").
-bool PreviousPriceMode(const config::ImportLayout& layout);
 
 class TFrmLote {
   public:
@@ -137,9 +132,9 @@ class TFrmLote {
 
     // Appends the rows of a spreadsheet line: the reference product `code` and those of its
     // promotion copies whose tables the layout imports, with the new prices, flags and table
-    // values that the line's cells give them. One query, after the window's transaction is
-    // started again; raises what the database or a cell's conversion raises (the rows appended
-    // before stay).
+    // values that the line's cells give them (batch/loading.h). One query, after the window's
+    // transaction is started again; raises what the database or a cell's conversion raises (the
+    // rows appended before stay).
     void ExpandirReferencia(int code, const std::string& store, const CellReader& cell,
                             bool previousPriceMode);
 
