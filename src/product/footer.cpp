@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "pricing/utils.h"
+#include "product/footer_reads.h"
 #include "toolkit/application.h"
 
 namespace pravec::product {
@@ -14,23 +15,6 @@ using toolkit::Control;
 using toolkit::ControlKind;
 
 namespace {
-
-const char* const kSalesQuery =
-    " select m.data, p.codigo, current_date - m.data as dias, m.tipo_pedido as tipo, "
-    "p.tipo_pagamento as pag, sum(p.quantidade) as quant, sum(p.quantidade * p.valor_unitario) "
-    "as vendas, sum(p.quantidade * (p.valor_unitario - p.custo)) as lucro from pedidos_mestre m "
-    "inner join pedidos_produtos p on (p.cod_pedido = m.pedido) where (m.data >= current_date - "
-    "366) and (p.codigo_referencia = :Codigo) group by 1,2,3,4,5 ";
-
-const char* const kLastArrivalQuery =
-    "select er.data, er.quantidade as quant, e.obs, e.fornecedor, er.estoque_anterior from "
-    "entradaresumo er inner join entradas e on (e.codpro = er.id) where (er.id = :codigo) and "
-    "(e.data = er.data) and (e.quant = er.quantidade) ";
-
-const char* const kEarlierArrivalsQuery =
-    "select first 3 e.data, e.quant, e.fornecedor from entradas e where e.codpro = :codigo and "
-    "((e.obs like 'LAN%' and e.quant > 0 and e.obs not like 'BALAN%O' and e.cod_fornecedor is "
-    "not null) or (e.obs = 'MONTAGEM - ENTRADA')) order by id desc ";
 
 // The columns of the sales grid: the five family columns, "À VISTA", "Total", the sales and
 // margin values and the percentage.
@@ -378,9 +362,10 @@ void Footer::status(const std::string& text) const {
         hooks_.ShowStatus(text);
 }
 
-data::Query& Footer::read(std::string sql) {
+data::Query& Footer::reads() {
     ++statements_;
-    return database_.read(std::move(sql));
+    database_.beginReads();
+    return database_.readQuery;
 }
 
 void Footer::moveTo(const std::string& name) {
@@ -424,41 +409,34 @@ void Footer::ClearFooter() {
 void Footer::readSales(int reference) {
     status("Rodapé.... Colhendo informações de Vendas");
     status("Rodapé.... Colhendo informações de Vendas nos últimos 366 dias");
-    data::Query& q = read(kSalesQuery);
-    q.param("Codigo").setInt(reference);
-    q.open();
+    const std::vector<SalesRow> rows = ReadSales(reads(), reference);
     status("Rodapé.... Mostrando valores");
     const platform::Date today = platform::today();
-    for (; !q.eof(); q.next()) {
-        const int family = familyOf(q.field("Codigo").asInt());
-        const double quant = q.field("Quant").asDouble();
-        if (q.field("Tipo").asString() == "TRANSFERENCIA") {
+    for (const SalesRow& sale : rows) {
+        const int family = familyOf(sale.code);
+        if (sale.type == "TRANSFERENCIA") {
             if (family >= 0)
-                add(label(kTransferRow[family]), quant, 0);
+                add(label(kTransferRow[family]), sale.quantity, 0);
         } else {
-            const int days = q.field("Dias").asInt();
-            const bool cash = q.field("Pag").asInt() == 1;
+            const bool cash = sale.payment == 1;
             for (const DayRow& row : kDayRows) {
-                if (days > row.days)
+                if (sale.days > row.days)
                     continue;
                 if (family >= 0)
-                    add(label(row.cells[family]), quant, 0);
+                    add(label(row.cells[family]), sale.quantity, 0);
                 if (cash)
-                    add(label(row.cells[kCash]), quant, 0);
+                    add(label(row.cells[kCash]), sale.quantity, 0);
             }
         }
         // The values count by the sale's age on the program's own date, transfers included.
-        const int age = platform::daysBetween(q.field("Data").asDate(), today);
-        const double sales = q.field("Vendas").asDouble();
-        const double margin = q.field("Lucro").asDouble();
+        const int age = platform::daysBetween(sale.date, today);
         for (const DayRow& row : kDayRows) {
             if (age > row.days)
                 continue;
-            add(label(row.cells[kSales]), sales, 2);
-            add(label(row.cells[kMargin]), margin, 2);
+            add(label(row.cells[kSales]), sale.sales, 2);
+            add(label(row.cells[kMargin]), sale.margin, 2);
         }
     }
-    q.close();
 
     // The totals are the sums of the cells as they show; summed once, after the last row, they
     // are what summing after every row leaves.
@@ -476,39 +454,28 @@ void Footer::readSales(int reference) {
 
 void Footer::readArrivals(int reference) {
     status("Rodapé... Última Chegada e estoque");
-    data::Query& last = read(kLastArrivalQuery);
-    last.param("codigo").setInt(reference);
-    last.open();
-    if (last.eof()) {
+    if (const std::optional<LastArrival> last = ReadLastArrival(reads(), reference)) {
+        const std::string date = platform::formatDate(last->date);
+        label("Label12").setCaption(date);
+        sheet_.eDataEntrada().setText(date);
+        label("Label13").setCaption(quantity(last->stockBefore));
+        label("LblUltimaChegada").setCaption(last->supplier.empty() ? last->note : last->supplier);
+        label("Label17").setCaption(quantity(last->quantity));
+    } else {
         label("Label12").setCaption("");
         label("Label13").setCaption("");
         label("LblUltimaChegada").setCaption("Não houve lançamentos desse código");
-    } else {
-        const std::string date = platform::formatDate(last.field("Data").asDate());
-        label("Label12").setCaption(date);
-        sheet_.eDataEntrada().setText(date);
-        label("Label13").setCaption(quantity(last.field("Estoque_Anterior").asDouble()));
-        const std::string supplier = last.field("Fornecedor").asString();
-        label("LblUltimaChegada")
-            .setCaption(supplier.empty() ? last.field("Obs").asString() : supplier);
-        label("Label17").setCaption(quantity(last.field("Quant").asDouble()));
     }
-    last.close();
 
     // The latest purchase is the one above; the two before it are shown.
-    data::Query& earlier = read(kEarlierArrivalsQuery);
-    earlier.param("codigo").setInt(state_.loaded.Codigo_Referencia);
-    earlier.open();
+    const std::vector<Purchase> purchases =
+        ReadLatestPurchases(reads(), state_.loaded.Codigo_Referencia);
     constexpr std::array<std::pair<const char*, const char*>, 2> kEarlier{
         {{"Label44", "Label48"}, {"Label56", "Label58"}}};
-    for (std::size_t row = 0; !earlier.eof() && row < 3; ++row, earlier.next()) {
-        if (row == 0)
-            continue;
-        label(kEarlier[row - 1].first)
-            .setCaption(platform::formatDate(earlier.field("Data").asDate()));
-        label(kEarlier[row - 1].second).setCaption(quantity(earlier.field("Quant").asDouble()));
+    for (std::size_t row = 1; row < purchases.size() && row < 3; ++row) {
+        label(kEarlier[row - 1].first).setCaption(platform::formatDate(purchases[row].date));
+        label(kEarlier[row - 1].second).setCaption(quantity(purchases[row].quantity));
     }
-    earlier.close();
 }
 
 void Footer::setPercentages(const char* zero, bool bothNonZero) {

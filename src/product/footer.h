@@ -17,8 +17,9 @@
 // own reports do.
 //
 // Cost: a footer is three statements on the store's database (sales of the last 366 days grouped
-// by day, code, order type and payment; the last arrival; the three latest purchases), each in
-// the general read transaction, plus the promotion panel's own. Choosing the store the connection
+// by day, code, order type and payment; the last arrival; the three latest purchases: the reads
+// of product/footer_reads.h), each in the reads' read-only transaction, plus the promotion
+// panel's own. Choosing the store the connection
 // is on costs no move of the connection; another store costs a move there and back (an attachment
 // the first time, a parked one after). "TOTAL GERAL" moves through the thirteen stores (thirteen
 // sales statements) and reads the arrivals and the strip where the connection started. "Rodapé
@@ -116,7 +117,8 @@ class Footer {
             hook();
     }
     void status(const std::string& text) const;
-    data::Query& read(std::string sql);
+    // The reads' query in its active read-only transaction, for one statement.
+    data::Query& reads();
     // Points the connection at `name` unless it is there already.
     void moveTo(const std::string& name);
     int referenceCode() const;
