@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "pricing/utils.h"
 #include "saving/immediate_write.h"
+#include "saving/promotion_rows.h"
 #include "toolkit/application.h"
 
 namespace pravec::saving {
@@ -15,37 +16,6 @@ using toolkit::Control;
 using toolkit::ControlKind;
 
 namespace {
-
-const char* const kCopySql =
-    "Select codigo, vorta1, vorta2, vorta3, vorta4, quant1, quant2, quant3, quant4, "
-    "Codigo_Referencia from produtos where codigo = :Codigo";
-const char* const kPutInSql =
-    "Insert Into Tabela (Quant1, Quant2, Quant3, Quant4, Valor1, Valor2, Valor3, Valor4, Codigo, "
-    "Promocao, CodRef, loja) Values (:Quant1, :Quant2, :Quant3, :Quant4, :Valor1, :Valor2, "
-    ":Valor3, :Valor4, :Codigo, :Promocao, :CodRef, 'TELURA')";
-const char* const kTakeOutSql = "Delete From Tabela Where Codigo = :Codigo";
-const char* const kTakeOutWith80Sql = "Delete From Tabela Where Codigo in (:Codigo, :Cod80)";
-const char* const kQuantitiesSql =
-    "update produtos set quant1 = :pQuant1, quant2 = :pQuant2, quant3 = :pQuant3, quant4 = "
-    ":pQuant4 where codigo = :pCodigo";
-const char* const kHeadStoreQuantitiesSql =
-    "execute procedure produtos_atualiza_quant(:Codigo, :Quant1, :Quant2, :Quant3, :Quant4)";
-const char* const kPromotionRowSql =
-    "Update or insert into tabela (promocao, loja, valor1, valor2, valor3, valor4, quant1, "
-    "quant2, quant3, quant4, codigo, classe, nome, filo, codref) values (:promocao, :loja, "
-    ":valor1, :valor2, :valor3, :valor4, :quant1, :quant2, :quant3, :quant4, :codigo, :classe, "
-    ":nome, :filo, :codref) matching (codigo)";
-const char* const kTitleRowSql =
-    "Update or insert into tabela (promocao, loja, codigo, codref, titulo) values (:promocao, "
-    ":loja, :codigo, :codref, :titulo) matching (codigo)";
-const char* const kInPromotionSql =
-    "Select Codigo From Tabela Where (Promocao in ('50000','60000','70000','80000','90000')) and "
-    "(Codigo = :Codigo)";
-const char* const kFamilySql =
-    " Select Codigo, Vorta1, Vorta2, Vorta3, Vorta4, Quant1, Quant2, Quant3, Quant4, "
-    "Estoque_Atual From Produtos Where Codigo_Referencia = :Codigo";
-
-const char* const kStore = "TELURA";
 
 // One table of the panel: its names and texts.
 struct TableSpec {
@@ -122,10 +92,6 @@ std::optional<int> labelCode(const Control& label) {
 
 int quantity(const Control& box) {
     return ToInteger(box.text());
-}
-
-void bindNumber(data::Value& v, double amount) {
-    v.setScaled(std::llround(amount * 100), -2);
 }
 
 // Runs `hide` when it goes, also when the operation failed.
@@ -312,34 +278,7 @@ void PromotionPanel::CheckBoxClick(PromotionTable t) {
 }
 
 bool PromotionPanel::PutIn(PromotionTable t, int code) {
-    data::Query& q = database_.read(kCopySql);
-    q.param("Codigo").setInt(code);
-    q.open();
-    if (q.eof()) {
-        q.close();
-        return false;
-    }
-    std::array<data::Value, 4> quantities;
-    std::array<data::Value, 4> prices;
-    for (std::size_t i = 0; i < 4; ++i) {
-        quantities[i] = q.field("quant" + std::to_string(i + 1));
-        prices[i] = q.field("vorta" + std::to_string(i + 1));
-    }
-    const data::Value reference = q.field("Codigo_Referencia");
-    q.close();
-
-    WriteAtOnce(database_, [&](data::Query& w) {
-        w.setSql(kPutInSql);
-        for (std::size_t i = 0; i < 4; ++i) {
-            w.param("Quant" + std::to_string(i + 1)) = quantities[i];
-            w.param("Valor" + std::to_string(i + 1)) = prices[i];
-        }
-        w.param("Codigo").setInt(code);
-        w.param("Promocao").setString(spec(t).name);
-        w.param("CodRef") = reference;
-        w.execSql();
-    });
-    return true;
+    return PutCopyIntoPromotion(database_, spec(t).name, code);
 }
 
 bool PromotionPanel::TakeOut(PromotionTable t) {
@@ -354,13 +293,7 @@ bool PromotionPanel::TakeOut(PromotionTable t) {
             cod80 = labelCode(label118);
     }
     try {
-        WriteAtOnce(database_, [&](data::Query& w) {
-            w.setSql(cod80 ? kTakeOutWith80Sql : kTakeOutSql);
-            w.param("Codigo").setInt(*code);
-            if (cod80)
-                w.param("Cod80").setInt(*cod80);
-            w.execSql();
-        });
+        TakeCopyOutOfPromotion(database_, *code, cod80);
     } catch (...) {
         // The copy is still in its promotion: the box says so, and the error is shown.
         setCheckedQuietly(*c.checkBox, true);
@@ -443,28 +376,11 @@ void PromotionPanel::SavePromotionQuantities(int code, int q1, int q2, int q3, i
         label8.repaint();
     }};
     database_.HomeDatabase = database_.AIBZEPH.databaseName();
-    const bool headStore = database_.IsHeadStoreDatabase();
-    WriteAtOnce(database_, [&](data::Query& w) {
-        const std::array<int, 4> q{q1, q2, q3, q4};
-        w.setSql(headStore ? kHeadStoreQuantitiesSql : kQuantitiesSql);
-        const char* prefix = headStore ? "Quant" : "pQuant";
-        for (std::size_t i = 0; i < q.size(); ++i)
-            w.param(prefix + std::to_string(i + 1)).setInt(q[i]);
-        w.param(headStore ? "Codigo" : "pCodigo").setInt(code);
-        w.execSql();
-    });
+    WriteCopyQuantities(database_, code, {q1, q2, q3, q4});
 }
 
 bool PromotionPanel::IsInPromotionTable(int code) {
-    database_.beginReads();
-    data::Query& q = database_.innerReadQuery;
-    q.close();
-    q.setSql(kInPromotionSql);
-    q.param("Codigo").setInt(code);
-    q.open();
-    const bool in = !q.eof();
-    q.close();
-    return in;
+    return saving::IsInPromotionTable(database_, code);
 }
 
 void PromotionPanel::DisablePromotionPanel() {
@@ -509,30 +425,12 @@ void PromotionPanel::EnablePromotionPanel() {
 }
 
 void PromotionPanel::FillPromotionPanel() {
-    struct Row {
-        int code = 0;
-        std::array<double, 2> prices{};
-        std::array<int, 4> quantities{};
-        double stock = 0;
-    };
-    std::vector<Row> rows;
-    data::Query& q = database_.read(kFamilySql);
-    q.param("Codigo").setInt(FamilyCode(form_));
-    for (q.open(); !q.eof(); q.next()) {
-        Row r;
-        r.code = q.field("Codigo").asInt();
-        r.prices = {q.field("Vorta1").asDouble(), q.field("Vorta2").asDouble()};
-        for (std::size_t i = 0; i < r.quantities.size(); ++i)
-            r.quantities[i] = q.field("Quant" + std::to_string(i + 1)).asInt();
-        r.stock = q.field("Estoque_Atual").asDouble();
-        rows.push_back(r);
-    }
-    q.close();
+    const std::vector<FamilyCopy> rows = ReadPromotionFamily(database_, FamilyCode(form_));
 
     state_.ProductLoaded = false;
     const StatusGuard guard{[this] { hideStatus(); }};
     hasCopy_ = {};
-    for (const Row& r : rows) {
+    for (const FamilyCopy& r : rows) {
         status("Rodapé... Informações do código " + std::to_string(r.code));
         if (r.code < 5000000) {
             if (Control* stock = form_.find("Label15"))
@@ -573,35 +471,9 @@ void PromotionPanel::FillPromotionPanel() {
 }
 
 void PromotionPanel::UpsertPromotionRow(data::Transaction& transaction, const TableWrite& write) {
-    data::Query q(database_.AIBZEPH, transaction);
-    q.setSql(kPromotionRowSql);
-    q.param("promocao").setString(write.tableName);
-    q.param("loja").setString(kStore);
-    for (std::size_t i = 0; i < 4; ++i) {
-        bindNumber(q.param("valor" + std::to_string(i + 1)), write.prices[i]);
-        q.param("quant" + std::to_string(i + 1)).setInt(write.quantities[i]);
-    }
-    q.param("codigo").setInt(write.code);
-    q.param("classe").setString(state_.loaded.Classe);
-    q.param("nome").setString(state_.loaded.Nome);
-    q.param("filo").setString(state_.productInfo.Filo);
-    q.param("codref").setInt(FamilyCode(form_));
-    q.execSql();
-}
-
-void WriteBatchTitleRow(data::Database& database, int code, int reference) {
-    std::string promotion = code == reference ? "INDICAR" : "";
-    if (code >= 5000000 && code <= 9999999)
-        promotion = std::to_string(code / 1000000) + "0000";
-    WriteAtOnce(database, [&](data::Query& w) {
-        w.setSql(kTitleRowSql);
-        w.param("promocao").setString(promotion);
-        w.param("loja").setString(kStore);
-        w.param("codigo").setInt(code);
-        w.param("codref").setInt(reference);
-        w.param("titulo").setString("CALCULO EM LOTE");
-        w.execSql();
-    });
+    saving::UpsertPromotionRow(database_, transaction,
+                               {write, state_.loaded.Classe, state_.loaded.Nome,
+                                state_.productInfo.Filo, FamilyCode(form_)});
 }
 
 }  // namespace pravec::saving

@@ -36,6 +36,7 @@
 #include "data/database.h"
 #include "pricing/sheet.h"
 #include "pricing/window_state.h"
+#include "saving/promotion_rows.h"
 #include "saving/table_write.h"
 #include "toolkit/control.h"
 
@@ -153,11 +154,5 @@ class PromotionPanel {
     std::array<bool, 5> hasCopy_{};
     std::array<TableControls, kPromotionTables.size()> tables_;
 };
-
-// The batch's title row of a code: promotion "INDICAR" for the normal product itself, empty for
-// another normal code, and the table name for a code in a promotion range; store "TELURA", title
-// "CALCULO EM LOTE". An existing row keeps its prices, quantities, class, name and Filo. One
-// statement in a transaction of its own.
-void WriteBatchTitleRow(data::Database& database, int code, int reference);
 
 }  // namespace pravec::saving
