@@ -167,7 +167,8 @@ void TFormPrincipal::composeModules() {
     auto showStatus = [this](const std::string& text) { ShowStatus(text); };
     auto hideStatus = [this] { Panel1_->hide(); };
     promotionPanel_ = std::make_unique<saving::PromotionPanel>(
-        *sheet_, database_, *Grupo_, product::Footer::kPromotionStripArea,
+        *sheet_, saving::PromotionPanel::View{*Grupo_, form_->control("Label8")}, database_,
+        product::Footer::kPromotionStripArea,
         saving::PromotionPanel::Hooks{showStatus, hideStatus});
     flags_ = std::make_unique<saving::Flags>(*sheet_, database_, *promotionPanel_,
                                              saving::Flags::Hooks{showStatus, hideStatus});

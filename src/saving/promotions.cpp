@@ -105,14 +105,15 @@ struct StatusGuard {
 
 }  // namespace
 
-PromotionPanel::PromotionPanel(pricing::CalculationSheet& sheet, data::Database& database,
-                               Control& parent, const toolkit::Rect& area, Hooks hooks)
+PromotionPanel::PromotionPanel(pricing::CalculationSheet& sheet, const View& view,
+                               data::Database& database, const toolkit::Rect& area, Hooks hooks)
     : sheet_(sheet),
       state_(sheet.state()),
       form_(sheet.form()),
+      view_(view),
       database_(database),
       hooks_(std::move(hooks)) {
-    createControls(parent, area);
+    createControls(view_.Grupo, area);
 }
 
 void PromotionPanel::createControls(Control& parent, const toolkit::Rect& area) {
@@ -368,7 +369,7 @@ void PromotionPanel::eQde80Exit(Control&) {
 }
 
 void PromotionPanel::SavePromotionQuantities(int code, int q1, int q2, int q3, int q4) {
-    Control& label8 = form_.control("Label8");
+    Control& label8 = view_.Label8;
     label8.setCaption("Atualizando o Código:  " + std::to_string(code));
     label8.repaint();
     const StatusGuard guard{[&label8] {

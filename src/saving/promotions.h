@@ -63,10 +63,17 @@ class PromotionPanel {
         std::vector<toolkit::Control*> quantities;  // sale quantities
     };
 
-    // Creates the panel's controls in `area` of `parent` (the footer's promotion strip) and binds
+    // The main window's own controls that the panel works on: the window makes them and fills
+    // this once.
+    struct View {
+        toolkit::Control& Grupo;   // the footer's group box, which holds the promotion strip
+        toolkit::Control& Label8;  // "Atualizando o Código: " while a copy's quantities go in
+    };
+
+    // Creates the panel's controls in `area` of Grupo (the footer's promotion strip) and binds
     // their handlers.
-    PromotionPanel(pricing::CalculationSheet& sheet, data::Database& database,
-                   toolkit::Control& parent, const toolkit::Rect& area, Hooks hooks);
+    PromotionPanel(pricing::CalculationSheet& sheet, const View& view, data::Database& database,
+                   const toolkit::Rect& area, Hooks hooks);
 
     const TableControls& table(PromotionTable t) const {
         return tables_[static_cast<std::size_t>(t)];
@@ -146,6 +153,7 @@ class PromotionPanel {
     pricing::CalculationSheet& sheet_;
     pricing::WindowState& state_;
     toolkit::Form& form_;
+    View view_;
     data::Database& database_;
     Hooks hooks_;
     // The panel is enabled (the family enters the promotions).
