@@ -2,7 +2,8 @@
 // product with the most sales lines of the last year at the head store, on the large demo
 // installation (a million sales lines): for the store the connection is on (VORTA) and for
 // another one (KARVEL: the connection moves there and back). Beside each, its floor: the same
-// three statements run back to back on that store's database without the window, and the ratio.
+// three reads of product/footer_reads.h run back to back on that store's database without the
+// window, and the ratio.
 //
 //     bench_footer [--folder DIR] [--small] [benchmark options]
 //
@@ -26,6 +27,7 @@
 
 #include "data/stores.h"
 #include "demo_window.h"
+#include "product/footer_reads.h"
 
 namespace pravec {
 namespace {
@@ -66,20 +68,6 @@ std::map<std::string, double>& floors() {
     return values;
 }
 
-const char* const kFooterStatements[] = {
-    " select m.data, p.codigo, current_date - m.data as dias, m.tipo_pedido as tipo, "
-    "p.tipo_pagamento as pag, sum(p.quantidade) as quant, sum(p.quantidade * p.valor_unitario) "
-    "as vendas, sum(p.quantidade * (p.valor_unitario - p.custo)) as lucro from pedidos_mestre m "
-    "inner join pedidos_produtos p on (p.cod_pedido = m.pedido) where (m.data >= current_date - "
-    "366) and (p.codigo_referencia = :Codigo) group by 1,2,3,4,5 ",
-    "select er.data, er.quantidade as quant, e.obs, e.fornecedor, er.estoque_anterior from "
-    "entradaresumo er inner join entradas e on (e.codpro = er.id) where (er.id = :codigo) and "
-    "(e.data = er.data) and (e.quant = er.quantidade) ",
-    "select first 3 e.data, e.quant, e.fornecedor from entradas e where e.codpro = :codigo and "
-    "((e.obs like 'LAN%' and e.quant > 0 and e.obs not like 'BALAN%O' and e.cod_fornecedor is "
-    "not null) or (e.obs = 'MONTAGEM - ENTRADA')) order by id desc ",
-};
-
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
@@ -105,16 +93,18 @@ void Floor(benchmark::State& state, const char* store) {
     std::size_t rows = 0;
     std::size_t footers = 0;
     const auto start = std::chrono::steady_clock::now();
+    // Each read in a transaction started anew.
+    auto restarted = [&t]() -> void {
+        t.rollback();
+        t.start();
+    };
     for (auto _ : state) {
-        for (const char* sql : kFooterStatements) {
-            t.rollback();
-            t.start();
-            q.setSql(sql);
-            q.param("Codigo").setInt(demo.code);
-            for (q.open(); !q.eof(); q.next())
-                ++rows;
-            q.close();
-        }
+        restarted();
+        rows += product::ReadSales(q, demo.code).size();
+        restarted();
+        rows += product::ReadLastArrival(q, demo.code) ? 1 : 0;
+        restarted();
+        rows += product::ReadLatestPurchases(q, demo.code).size();
         ++footers;
     }
     const double ms = millisecondsSince(start) / static_cast<double>(footers);
