@@ -14,7 +14,7 @@
 //
 // Cost: one statement each for the last calculating user, the head store's prices, the product
 // row, the calculation record and the promotion panel's family, and one per promotional copy of
-// the family (the panel's check of Tabela), all in the general read-only transaction of the
+// the family (the panel's check of Tabela), all in the reads' read-only transaction of the
 // database they run on (Database::read); with the footer shown, the footer's statements as well.
 // Nothing starts a read-write transaction. At another store than the head store the visit parks
 // the store's attachment and takes it up again (no new attachment), and the read-only transaction
