@@ -1,5 +1,7 @@
 #include "data/attachment.h"
 
+#include <cstdint>
+
 #include "data/firebird_client.h"
 #include "data/sql_text.h"
 #include "data/watchdog.h"
@@ -178,15 +180,31 @@ void dropQuietly(Firebird::IAttachment*& attachment) {
     attachment = nullptr;
 }
 
-Firebird::ITransaction* startTransaction(Firebird::IAttachment* attachment, bool readOnly) {
-    static const unsigned char readWrite[] = {isc_tpb_version3, isc_tpb_write,
-                                              isc_tpb_read_committed, isc_tpb_rec_version,
-                                              isc_tpb_nowait};
+Firebird::ITransaction* startTransaction(Firebird::IAttachment* attachment, bool readOnly,
+                                         int lockTimeout) {
     static const unsigned char readOnlyTpb[] = {isc_tpb_version3, isc_tpb_read,
                                                 isc_tpb_read_committed, isc_tpb_rec_version,
                                                 isc_tpb_nowait};
-    const unsigned char* tpb = readOnly ? readOnlyTpb : readWrite;
-    const unsigned length = readOnly ? sizeof readOnlyTpb : sizeof readWrite;
+    static const unsigned char noWaitTpb[] = {isc_tpb_version3, isc_tpb_write,
+                                              isc_tpb_read_committed, isc_tpb_rec_version,
+                                              isc_tpb_nowait};
+    // The lock timeout's value: its length, then the number, least significant byte first.
+    const auto seconds = static_cast<std::uint32_t>(lockTimeout);
+    const unsigned char waitTpb[] = {isc_tpb_version3,
+                                     isc_tpb_write,
+                                     isc_tpb_read_committed,
+                                     isc_tpb_rec_version,
+                                     isc_tpb_wait,
+                                     isc_tpb_lock_timeout,
+                                     4,
+                                     static_cast<unsigned char>(seconds),
+                                     static_cast<unsigned char>(seconds >> 8),
+                                     static_cast<unsigned char>(seconds >> 16),
+                                     static_cast<unsigned char>(seconds >> 24)};
+    const unsigned char* tpb = readOnly ? readOnlyTpb : lockTimeout > 0 ? waitTpb : noWaitTpb;
+    const unsigned length = readOnly          ? sizeof readOnlyTpb
+                            : lockTimeout > 0 ? sizeof waitTpb
+                                              : sizeof noWaitTpb;
     fb::Status status;
     return fb::translated("", [&] { return attachment->startTransaction(&status, length, tpb); });
 }
@@ -197,7 +215,7 @@ void runScript(Firebird::IAttachment* attachment, std::string_view script) {
             continue;
         }
         const std::string firstLine = statement.substr(0, statement.find('\n'));
-        Firebird::ITransaction* transaction = startTransaction(attachment);
+        Firebird::ITransaction* transaction = startTransaction(attachment, false, 0);
         fb::Status status;
         try {
             fb::translated(firstLine, [&] {

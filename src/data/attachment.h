@@ -26,8 +26,10 @@ void dropQuietly(Firebird::IAttachment*& attachment);
 // Whether the attachment still answers (a server may have gone away meanwhile).
 bool alive(Firebird::IAttachment* attachment);
 
-// Starts a read-committed, no-wait transaction, read-write or read-only.
-Firebird::ITransaction* startTransaction(Firebird::IAttachment* attachment, bool readOnly = false);
+// Starts a read-committed transaction. A read-only one never waits; a read-write one waits for a
+// row that another transaction holds at most `lockTimeout` seconds (0: not at all).
+Firebird::ITransaction* startTransaction(Firebird::IAttachment* attachment, bool readOnly,
+                                         int lockTimeout);
 
 // Runs every statement of the script (see splitScript) in a transaction of its own, committed at
 // once; COMMIT statements are skipped.

@@ -57,6 +57,8 @@ struct Connection::Impl {
     std::size_t commitCount = 0;
     std::size_t runCount = 0;
     std::chrono::seconds timeout{15};
+    std::chrono::seconds lockTimeout{10};
+    int lockSeconds() const { return static_cast<int>(lockTimeout.count()); }
     // The attachment was given up after it was lost or did not answer; the next use of the
     // connection attaches anew to databaseName.
     bool lost = false;
@@ -98,10 +100,11 @@ struct Connection::Impl {
     std::chrono::milliseconds limit() const { return limitFor(databaseName); }
     DatabaseError noAnswer() const;
 
-    // Runs a call on the current attachment within the timeout; a call that the deadline cut off
-    // fails with NoAnswer.
+    // Runs a call on the current attachment within the timeout, plus the lock timeout for a call
+    // that may wait for another transaction's row (`waitsForLocks`); a call that the deadline cut
+    // off fails with NoAnswer.
     template <class F>
-    auto bounded(F&& f) -> decltype(f());
+    auto bounded(F&& f, bool waitsForLocks = false) -> decltype(f());
     // After a failure of a call on the current attachment: a lost or silent attachment is given
     // up (and on a silent server, every parked attachment of that server too). Returns the error
     // to report, in the program's words for what became of the work.
@@ -179,6 +182,12 @@ const Value& nullValue() {
     return value;
 }
 
+// The attachment is lost or given up (rather than the call refused).
+bool attachmentGone(const DatabaseError& e) {
+    return e.kind() == DatabaseError::Kind::ConnectionLost ||
+           e.kind() == DatabaseError::Kind::NoAnswer;
+}
+
 template <class T, class U>
 void unregister(std::vector<T*>& list, U* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
@@ -203,6 +212,14 @@ Connection::~Connection() {
 
 void Connection::setTimeout(std::chrono::seconds timeout) {
     impl_->timeout = timeout;
+}
+
+void Connection::setLockTimeout(std::chrono::seconds timeout) {
+    impl_->lockTimeout = timeout;
+}
+
+std::chrono::seconds Connection::lockTimeout() const {
+    return impl_->lockTimeout;
 }
 
 std::chrono::seconds Connection::timeout() const {
@@ -289,8 +306,9 @@ DatabaseError Connection::Impl::noAnswer() const {
 }
 
 template <class F>
-auto Connection::Impl::bounded(F&& f) -> decltype(f()) {
-    Deadline deadline(attachment, limitFor(databaseName));
+auto Connection::Impl::bounded(F&& f, bool waitsForLocks) -> decltype(f()) {
+    const std::chrono::milliseconds base = limit();
+    Deadline deadline(attachment, base.count() > 0 && waitsForLocks ? base + lockTimeout : base);
     try {
         return f();
     } catch (const DatabaseError&) {
@@ -308,7 +326,7 @@ DatabaseError Connection::Impl::failed(const DatabaseError& error, bool writing)
             return DatabaseError(
                 std::string(error.what()) +
                     (writing ? " A gravação em andamento não foi confirmada." : ""),
-                error.kind());
+                error.kind(), error.detail());
         case DatabaseError::Kind::ConnectionLost:
             abandon();
             return DatabaseError(
@@ -316,8 +334,9 @@ DatabaseError Connection::Impl::failed(const DatabaseError& error, bool writing)
                                       "andamento foi desfeita e não foi repetida."
                                     : "A conexão com o banco de dados foi perdida.") +
                     "\n" + error.what(),
-                error.kind());
+                error.kind(), error.detail());
         case DatabaseError::Kind::Other:
+        case DatabaseError::Kind::LockConflict:
             break;
     }
     return error;
@@ -363,7 +382,7 @@ void Connection::Impl::attachFresh() {
         if (remote(databaseName) && timeout.count() > 0 &&
             std::chrono::steady_clock::now() - start >= timeout) {
             throw DatabaseError(std::string(noAnswer().what()) + "\n" + e.what(),
-                                DatabaseError::Kind::NoAnswer);
+                                DatabaseError::Kind::NoAnswer, e.detail());
         }
         throw;
     }
@@ -482,7 +501,8 @@ void Connection::beginPreview() {
             throw DatabaseError("Uma simulação começa sem transação aberta");
     }
     try {
-        preview.handle = impl_->bounded([&] { return startTransaction(impl_->attachment, false); });
+        preview.handle = impl_->bounded(
+            [&] { return startTransaction(impl_->attachment, false, impl_->lockSeconds()); });
     } catch (const DatabaseError& e) {
         throw impl_->failed(e, false);
     }
@@ -510,7 +530,7 @@ void Connection::endPreview() {
     } catch (const DatabaseError& e) {
         handle->release();
         // The server takes back the transaction of an attachment it lost by itself.
-        if (e.kind() == DatabaseError::Kind::Other)
+        if (!attachmentGone(e))
             throw;
         impl_->failed(e, false);
     }
@@ -621,7 +641,8 @@ void Transaction::start(TransactionAccess access) {
             throw DatabaseError("Uma simulação não grava em outro banco de dados.");
     }
     auto begin = [&] {
-        impl_->handle = c->bounded([&] { return startTransaction(c->attachment, readOnly); });
+        impl_->handle =
+            c->bounded([&] { return startTransaction(c->attachment, readOnly, c->lockSeconds()); });
         impl_->access = access;
     };
     try {
@@ -663,14 +684,14 @@ void Transaction::commit() {
             faults::at(faults::Point::CommitAnswer);
         });
     } catch (const DatabaseError& e) {
-        if (e.kind() == DatabaseError::Kind::Other)
+        if (!attachmentGone(e))
             throw;
         c->failed(e, true);
         throw DatabaseError(
             std::string("A conexão com o banco de dados caiu durante a confirmação da gravação; "
                         "confira se ela foi gravada antes de repeti-la.\n") +
                 e.what(),
-            e.kind());
+            e.kind(), e.detail());
     }
 }
 
@@ -697,7 +718,7 @@ void Transaction::rollback() {
             impl_->handle->release();
             impl_->handle = nullptr;
         }
-        if (e.kind() != DatabaseError::Kind::Other) {
+        if (attachmentGone(e)) {
             // The server ends the transaction of a lost attachment by itself.
             c->failed(e, false);
             return;
@@ -902,7 +923,7 @@ void Query::open() {
     Connection::Impl& c = *impl_->connection;
     const bool reading = impl_->reading();
     try {
-        c.bounded([&] { impl_->openNow(); });
+        c.bounded([&] { impl_->openNow(); }, !reading);
     } catch (const DatabaseError& e) {
         const DatabaseError reported = c.failed(e, !reading);
         if (e.kind() != DatabaseError::Kind::ConnectionLost || !reading)
@@ -911,7 +932,7 @@ void Query::open() {
         try {
             c.attachFresh();
             impl_->transaction->handle =
-                c.bounded([&] { return startTransaction(c.attachment, true); });
+                c.bounded([&] { return startTransaction(c.attachment, true, 0); });
             c.bounded([&] { impl_->openNow(); });
         } catch (const DatabaseError& again) {
             throw c.failed(again, false);
@@ -972,22 +993,24 @@ void Query::execSql() {
     close();
     Connection::Impl& c = *impl_->connection;
     try {
-        c.bounded([&] {
-            impl_->prepare();
-            faults::at(faults::Point::Statement);
-            ++c.runCount;
-            PreparedStatement& p = *impl_->prepared;
-            if (p.isSelect()) {
-                throw DatabaseError("execSql: a instrução é um SELECT; open() a executa");
-            }
-            impl_->affected = p.execute(c.attachment, impl_->transaction->handle,
-                                        impl_->boundValues(), impl_->outBuffer);
-            if (!p.columns().empty()) {
-                impl_->row =
-                    p.decodeRow(impl_->outBuffer, c.attachment, impl_->transaction->handle);
-                impl_->eof = false;
-            }
-        });
+        c.bounded(
+            [&] {
+                impl_->prepare();
+                faults::at(faults::Point::Statement);
+                ++c.runCount;
+                PreparedStatement& p = *impl_->prepared;
+                if (p.isSelect()) {
+                    throw DatabaseError("execSql: a instrução é um SELECT; open() a executa");
+                }
+                impl_->affected = p.execute(c.attachment, impl_->transaction->handle,
+                                            impl_->boundValues(), impl_->outBuffer);
+                if (!p.columns().empty()) {
+                    impl_->row =
+                        p.decodeRow(impl_->outBuffer, c.attachment, impl_->transaction->handle);
+                    impl_->eof = false;
+                }
+            },
+            !impl_->reading());
     } catch (const DatabaseError& e) {
         throw c.failed(e, true);
     }

@@ -14,14 +14,15 @@
 // 0700): the engine's default /tmp/firebird is open only to the firebird group, and the embedded
 // engine cannot work without a lock folder it may write.
 //
-// Transactions are read committed (record versions, no wait): a read sees what others committed
-// before it, and a write that meets another's uncommitted change of the same row fails at once
-// with Firebird's "deadlock / update conflicts" error instead of waiting for it. A transaction is
-// read-write unless started read-only. Starting a read-write transaction writes the database's
-// header page synchronously, which costs more than the statements of a product load; a read-only
-// read-committed one writes nothing, and Firebird treats it as committed from its start (it holds
-// back no garbage collection), so it may stay open across many reads, each of which still sees
-// every commit made before it.
+// Transactions are read committed with record versions: a read sees what others committed before
+// it and never waits. A write that meets another's uncommitted change of the same row waits for
+// it at most the connection's lock timeout (Firebird's own lock timeout of the transaction), then
+// fails with DatabaseError of kind LockConflict; so does a write of a row that another changed
+// and committed while it waited. A transaction is read-write unless started read-only. Starting a
+// read-write transaction writes the database's header page synchronously, which costs more than the
+// statements of a product load; a read-only read-committed one writes nothing, and Firebird treats
+// it as committed from its start (it holds back no garbage collection), so it may stay open across
+// many reads, each of which still sees every commit made before it.
 //
 // Statements are prepared once per connection and SQL text: a query that runs a text that already
 // ran on the connection reuses the prepared statement, and a query given a text the connection
@@ -84,6 +85,11 @@ class Connection {
     // Takes effect at the next call.
     void setTimeout(std::chrono::seconds timeout);
     std::chrono::seconds timeout() const;
+    // How long a write waits for a row that another transaction holds; 10 s unless set, 0 for no
+    // wait at all. Takes effect at the next start of a transaction. A call that may wait for a
+    // row is given the timeout plus this.
+    void setLockTimeout(std::chrono::seconds timeout);
+    std::chrono::seconds lockTimeout() const;
 
     // Opens the database; does nothing when connected. A failure leaves the connection closed and
     // raises DatabaseError with the client's message (which never holds the password); its kind

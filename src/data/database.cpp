@@ -68,21 +68,21 @@ std::string sourceText(const Database::Source& source) {
 
 Database::Database() {
     AIBZEPH.setTimeout(kDefaultConnectTimeout);
+    AIBZEPH.setLockTimeout(kDefaultLockTimeout);
 }
 
 void Database::connect() {
     try {
         AIBZEPH.connect();
     } catch (const DatabaseError& e) {
-        const std::string message = e.what();
         std::string text = "Não foi possível conectar " + describe(AIBZEPH.databaseName()) + ".";
-        if (contains(message, "Database already opened with engine instance")) {
+        if (contains(e.detail(), "Database already opened with engine instance")) {
             text +=
                 "\nO banco de dados está em uso por outro programa: o motor embutido do Firebird "
                 "abre cada banco para um programa só. Para vários usuários ao mesmo tempo é "
                 "preciso um servidor Firebird.";
         }
-        throw DatabaseError(text + "\n" + message, e.kind());
+        throw DatabaseError(text + "\n" + e.what(), e.kind(), e.detail());
     }
     ++connects_;
 }
@@ -185,9 +185,13 @@ void Database::visit(const std::string& target, const std::function<void()>& sta
         try {
             returnHome();
         } catch (const std::exception& home) {
+            const auto* first = dynamic_cast<const DatabaseError*>(&failure);
             const auto* database = dynamic_cast<const DatabaseError*>(&home);
+            std::string detail = first ? first->detail() : std::string();
+            if (database && !database->detail().empty())
+                detail += (detail.empty() ? "" : "\n") + database->detail();
             throw DatabaseError(std::string(failure.what()) + "\n" + home.what(),
-                                database ? database->kind() : DatabaseError::Kind::Other);
+                                database ? database->kind() : DatabaseError::Kind::Other, detail);
         }
         throw;
     } catch (...) {
@@ -219,8 +223,11 @@ void Database::ReadDatabaseConfig(const std::filesystem::path& iniPath) {
     SupportDatabase = read(kSupportKey, kSupportDefaultPath, supportSource_);
     for (std::size_t i = 0; i < kStores.size(); ++i)
         storePaths_[i] = read(kStores[i].configKey, kStores[i].defaultPath, storeSources_[i]);
-    // Last, so that a refused value leaves the databases read and the timeout as it was.
-    AIBZEPH.setTimeout(seconds(ini, "TempoConexao", kDefaultConnectTimeout, iniPath));
+    // Last, so that a refused value leaves the databases read and the timeouts as they were.
+    const auto connectTimeout = seconds(ini, "TempoConexao", kDefaultConnectTimeout, iniPath);
+    const auto lockTimeout = seconds(ini, "TempoBloqueio", kDefaultLockTimeout, iniPath);
+    AIBZEPH.setTimeout(connectTimeout);
+    AIBZEPH.setLockTimeout(lockTimeout);
 }
 
 const std::string& Database::StorePath(std::string_view storeCode) const {

@@ -8,7 +8,9 @@
 // missing or empty key yields the default path on the main server. The main server's address is
 // the installation's setting "Endereco" of section "SERVIDOR" in the same file (default
 // localhost); "TempoConexao" in the same section is how many seconds the connection waits for a
-// server, the login's included: whole seconds from 1 to 3600, 15 when missing or empty. Blanks and
+// server, the login's included: whole seconds from 1 to 3600, 15 when missing or empty.
+// "TempoBloqueio", read the same way (10 when missing or empty), is how long a write waits for a
+// row that another clerk's transaction holds (Connection::setLockTimeout). Blanks and
 // carriage returns around names and values do not count.
 //
 // A failed connection says which database it was for (a store, the support database, the login's
@@ -92,11 +94,12 @@ class Database {
         Database& database_;
     };
 
-    // Reads dbconfig.ini; a missing file changes nothing. A value of TempoConexao that is not
-    // whole seconds from 1 to 3600 raises DatabaseError naming the key and the file, after the
-    // databases were read; the timeout then stays as it was.
+    // Reads dbconfig.ini; a missing file changes nothing. A value of TempoConexao or TempoBloqueio
+    // that is not whole seconds from 1 to 3600 raises DatabaseError naming the key and the file,
+    // after the databases were read; both timeouts then stay as they were.
     void ReadDatabaseConfig(const std::filesystem::path& iniPath);
     static constexpr std::chrono::seconds kDefaultConnectTimeout{15};
+    static constexpr std::chrono::seconds kDefaultLockTimeout{10};
     // The connection string of a store (empty before the first read, or for an unknown code).
     const std::string& StorePath(std::string_view storeCode) const;
     // True when the connection is on the head store's database: its name, with the letters A to Z

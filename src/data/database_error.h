@@ -1,9 +1,11 @@
 #pragma once
-// The error of the database layer. Its message is the Firebird client's own text for the failure
-// (the status vector as the client formats it), sometimes preceded by a line of this layer that
-// names what was being done. It never carries a password.
+// The error of the database layer. Its message is in the program's words (Portuguese), for the
+// clerk: what failed, sometimes preceded by a line of this layer that names what was being done.
+// The Firebird client's own text for a failure of the client (the status vector as the client
+// formats it, in English) is its detail, for the error log. Neither ever carries a password.
 
 #include <string>
+#include <utility>
 
 #include "platform/error.h"
 
@@ -19,15 +21,22 @@ class DatabaseError : public pravec::Error {
         ConnectionLost,
         // The server did not answer within the connection's timeout: the attachment was given up.
         NoAnswer,
+        // Another transaction holds a row that this one was to write (held past the lock timeout,
+        // or changed and committed while this one waited): nothing of this write took place.
+        LockConflict,
     };
 
-    explicit DatabaseError(const std::string& message, Kind kind = Kind::Other)
-        : pravec::Error(message), kind_(kind) {}
+    explicit DatabaseError(const std::string& message, Kind kind = Kind::Other,
+                           std::string detail = {})
+        : pravec::Error(message), kind_(kind), detail_(std::move(detail)) {}
 
     Kind kind() const { return kind_; }
+    // The client's text of the failure; empty for an error of this layer's own.
+    const std::string& detail() const { return detail_; }
 
   private:
     Kind kind_;
+    std::string detail_;
 };
 
 }  // namespace pravec::data

@@ -16,16 +16,19 @@ struct Armed {
 std::array<Armed, 4> armed;
 std::atomic<bool> any{false};
 
+// The message of the armed failure, as this layer words the real one.
 const char* text(DatabaseError::Kind kind) {
     switch (kind) {
         case DatabaseError::Kind::ConnectionLost:
-            return "Error writing data to the connection.\nfalha provocada";
+            return "A conexão com o servidor do banco de dados foi interrompida.";
         case DatabaseError::Kind::NoAnswer:
-            return "O servidor do banco de dados não respondeu (falha provocada).";
+            return "O servidor do banco de dados não respondeu.";
+        case DatabaseError::Kind::LockConflict:
+            return "Outro usuário está gravando os mesmos registros; tente de novo.";
         case DatabaseError::Kind::Other:
             break;
     }
-    return "falha provocada";
+    return "O banco de dados recusou a operação.";
 }
 
 }  // namespace
@@ -46,7 +49,7 @@ void at(Point point) {
     Armed& a = armed[static_cast<std::size_t>(point)];
     if (a.remaining == 0 || --a.remaining > 0)
         return;
-    throw DatabaseError(text(a.kind), a.kind);
+    throw DatabaseError(text(a.kind), a.kind, "falha provocada");
 }
 
 }  // namespace pravec::data::faults

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace pravec::data::fb {
 
@@ -66,27 +68,73 @@ std::string message(const Firebird::FbException& e) {
     return text;
 }
 
-bool connectionLost(const Firebird::FbException& e) {
+namespace {
+
+// The first error code of the status.
+ISC_STATUS firstCode(const Firebird::FbException& e) {
+    const intptr_t* item = e.getStatus()->getErrors();
+    return item[0] == isc_arg_gds ? item[1] : 0;
+}
+
+bool holds(const Firebird::FbException& e, std::initializer_list<ISC_STATUS> codes) {
     for (const intptr_t* item = e.getStatus()->getErrors(); *item != isc_arg_end;) {
         const intptr_t argument = item[0];
-        if (argument == isc_arg_gds) {
-            switch (item[1]) {
-                case isc_network_error:
-                case isc_net_read_err:
-                case isc_net_write_err:
-                case isc_conn_lost:
-                case isc_lost_db_connection:
-                case isc_att_shutdown:
-                case isc_net_server_shutdown:
-                    return true;
-                default:
-                    break;
-            }
-        }
+        if (argument == isc_arg_gds &&
+            std::find(codes.begin(), codes.end(), item[1]) != codes.end())
+            return true;
         // A counted string takes two words after its tag, every other argument one.
         item += argument == isc_arg_cstring ? 3 : 2;
     }
     return false;
+}
+
+constexpr std::initializer_list<ISC_STATUS> kLost = {
+    isc_network_error,      isc_net_read_err, isc_net_write_err,       isc_conn_lost,
+    isc_lost_db_connection, isc_att_shutdown, isc_net_server_shutdown,
+};
+constexpr std::initializer_list<ISC_STATUS> kLocks = {isc_lock_conflict, isc_lock_timeout,
+                                                      isc_update_conflict, isc_deadlock};
+
+}  // namespace
+
+bool connectionLost(const Firebird::FbException& e) {
+    return holds(e, kLost);
+}
+
+bool lockConflict(const Firebird::FbException& e) {
+    return holds(e, kLocks);
+}
+
+std::string portuguese(const Firebird::FbException& e) {
+    if (lockConflict(e))
+        return "Outro usuário está gravando os mesmos registros; tente de novo.";
+    if (holds(e, {isc_network_error}))
+        return "O servidor do banco de dados não pôde ser alcançado.";
+    if (connectionLost(e))
+        return "A conexão com o servidor do banco de dados foi interrompida.";
+    if (holds(e, {isc_login, isc_login_same_as_role_name}))
+        return "O servidor do banco de dados não aceitou o usuário e a senha.";
+    if (holds(e, {isc_no_priv}))
+        return "O usuário não tem permissão no banco de dados para esta operação.";
+    if (holds(e, {isc_unique_key_violation, isc_no_dup}))
+        return "O registro já existe no banco de dados.";
+    if (holds(e, {isc_foreign_key}))
+        return "O registro está ligado a outro registro do banco de dados.";
+    if (holds(e, {isc_not_valid, isc_check_constraint}))
+        return "O banco de dados não aceita um dos valores gravados.";
+    if (holds(e, {isc_convert_error, isc_arith_except, isc_string_truncation}))
+        return "Um valor não cabe no campo do banco de dados ou não pôde ser convertido.";
+    if (holds(e, {isc_shutdown, isc_shutinprog}))
+        return "O banco de dados está fechado pelo administrador.";
+    if (holds(e, {isc_io_error, isc_bad_db_format}))
+        return "O arquivo do banco de dados não pôde ser aberto.";
+    if (holds(e, {isc_unavailable}))
+        return "O servidor do banco de dados não está disponível.";
+    if (holds(e, {isc_cancelled}))
+        return "A operação no banco de dados foi interrompida.";
+    if (holds(e, {isc_dsql_error, isc_sqlerr}))
+        return "O banco de dados recusou uma instrução do programa.";
+    return "O banco de dados recusou a operação (erro " + std::to_string(firstCode(e)) + ").";
 }
 
 }  // namespace pravec::data::fb

@@ -35,21 +35,29 @@ std::string message(const Firebird::FbException& e);
 // Whether the status says that the attachment no longer reaches its database (a broken or reset
 // network connection, a server that shut down).
 bool connectionLost(const Firebird::FbException& e);
+// Whether the status says that a row to write is held by another transaction (a lock conflict,
+// the lock timeout, an update conflict, a deadlock).
+bool lockConflict(const Firebird::FbException& e);
+// The failure in the program's words: one sentence per kind of failure a clerk may meet (the
+// server, the login, rights, locks, values the database refuses), the error's number otherwise.
+std::string portuguese(const Firebird::FbException& e);
 
-// Runs `f`; a failure of the client leaves as DatabaseError with the client's message, preceded
-// by `context` and a line break when `context` is not empty, of the kind ConnectionLost when the
-// status says so.
+// Runs `f`; a failure of the client leaves as DatabaseError with the Portuguese message, preceded
+// by `context` and a line break when `context` is not empty, the client's own text as its detail,
+// of the kind ConnectionLost or LockConflict when the status says so.
 template <class F>
 auto translated(std::string_view context, F&& f) -> decltype(f()) {
     try {
         return f();
     } catch (const Firebird::FbException& e) {
-        std::string text = message(e);
+        std::string text = portuguese(e);
         if (!context.empty()) {
             text = std::string(context) + "\n" + text;
         }
-        throw DatabaseError(text, connectionLost(e) ? DatabaseError::Kind::ConnectionLost
-                                                    : DatabaseError::Kind::Other);
+        const auto kind = connectionLost(e) ? DatabaseError::Kind::ConnectionLost
+                          : lockConflict(e) ? DatabaseError::Kind::LockConflict
+                                            : DatabaseError::Kind::Other;
+        throw DatabaseError(text, kind, message(e));
     }
 }
 

@@ -17,6 +17,14 @@ using toolkit::ControlKind;
 
 namespace {
 
+// An error as the log keeps it: the clerk's message, and the database client's own text after it.
+std::string logText(const std::exception& error) {
+    const auto* database = dynamic_cast<const data::DatabaseError*>(&error);
+    if (database == nullptr || database->detail().empty())
+        return error.what();
+    return std::string(error.what()) + "\n" + database->detail();
+}
+
 // The numeric fields that share the window's key handler.
 constexpr std::string_view kKeyPressFields[] = {
     "eCartaoCredito",
@@ -291,8 +299,7 @@ void TFormPrincipal::FormCreate() {
     app_.setErrorHandler([this](const std::exception& e) { HandleError(e); }, this);
     // A clean-up's own failure, which must not take the place of the error being reported.
     platform::setCleanUpLog([](const std::exception& e) {
-        LogError(std::string("Falha ao desfazer após um erro: ") + e.what(), errorTypeName(e), {},
-                 {});
+        LogError("Falha ao desfazer após um erro: " + logText(e), errorTypeName(e), {}, {});
     });
     for (const char* name : {"lblProduto", "lblItens", "lblCodigo"}) {
         form_->control(name).setCaption("");
@@ -447,9 +454,11 @@ void TFormPrincipal::HandleError(const std::exception& error) {
     const Control* focused = form_->focused();
     const std::string focusedName = focused ? focused->name() : std::string();
     const std::string message = error.what();
+    const auto* database = dynamic_cast<const data::DatabaseError*>(&error);
+    const std::string detail = database ? database->detail() : std::string();
     // The operation that failed is over: its progress text goes, as when it ends normally.
     Panel1_->hide();
-    if (message.find("deadlock") != std::string::npos) {
+    if ((detail.empty() ? message : detail).find("deadlock") != std::string::npos) {
         try {
             database_.reconnect();
         } catch (const std::exception& reconnectError) {
@@ -457,7 +466,7 @@ void TFormPrincipal::HandleError(const std::exception& error) {
                      state_.Caption);
         }
     }
-    LogError(message, errorTypeName(error), focusedName, state_.Caption);
+    LogError(logText(error), errorTypeName(error), focusedName, state_.Caption);
     app_.dialogs().message(message + "\r\r" + kAdministratorNotice,
                            toolkit::MessageType::Information, toolkit::Buttons::Ok, {});
 }

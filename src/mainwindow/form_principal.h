@@ -90,7 +90,8 @@ class TFormPrincipal {
     // The status line: shows the text and lets pending window messages run so that it is
     // painted before a long database operation goes on.
     void ShowStatus(const std::string& text);
-    // The application-wide error handler.
+    // The application-wide error handler: shows the error's message, logs it to ZEPHError.log
+    // with the database client's own text of a database error.
     void HandleError(const std::exception& error);
 
   private:

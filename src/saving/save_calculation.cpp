@@ -81,6 +81,20 @@ void Saving::upsertPromotionRow(data::Transaction& transaction, const TableWrite
 }
 
 void Saving::SaveCalculation() {
+    const int code = sheet_.productCode();
+    const std::string store = state_.productInfo.StoreCode;
+    try {
+        save();
+    } catch (const data::DatabaseError& e) {
+        if (e.kind() != data::DatabaseError::Kind::LockConflict)
+            throw;
+        throw data::DatabaseError("O produto " + std::to_string(code) + " da loja " + store +
+                                      " está sendo gravado por outro usuário; tente de novo.",
+                                  e.kind(), e.detail());
+    }
+}
+
+void Saving::save() {
     using enum Field;
     toolkit::Application& app = form_.application();
     toolkit::Dialogs& dialogs = app.dialogs();

@@ -11,7 +11,9 @@
 // A save is one read-write transaction on the main connection: every statement of it (the CAT,
 // the product rows, the calculation records, the promotion rows, the clean-up) runs there, and
 // it commits once at the end. An error anywhere rolls it all back, so the family stays exactly as
-// it was, and goes on to the window's error handler; the sheet is left as it was, for the next
+// it was, and goes on to the window's error handler (a row that another clerk's transaction holds
+// past the lock timeout: "O produto N da loja L está sendo gravado por outro usuário; tente de
+// novo."); the sheet is left as it was, for the next
 // save. The copies' sale quantities come from the promotion panel's boxes (eQde501 ... eQde80),
 // found by name; a window without them writes quantities of 0.
 //
@@ -70,6 +72,8 @@ class Saving {
     std::size_t statementCount() const { return statements_ + writers_.statementCount(); }
 
   private:
+    // The save itself (SaveCalculation names the product of a row held by another clerk).
+    void save();
     // Writes the product row and its calculation record.
     void writeRow(data::Transaction& transaction, const TableWrite& row);
     void upsertPromotionRow(data::Transaction& transaction, const TableWrite& row);

@@ -243,7 +243,9 @@ TEST_F(BatchRun, ARowThatFailsStopsTheRunWithItsRecord) {
     EXPECT_EQ(calculated(result),
               (std::vector<std::string>{"SIM", "SIM", "SIM", "SIM", "NÃO", ""}));
     EXPECT_FALSE(resultShown);
-    EXPECT_NE(w.dialogs->messages().back().find("update conflicts"), std::string::npos)
+    EXPECT_NE(w.dialogs->messages().back().find(
+                  "O produto 1300008 da loja VORTA está sendo gravado por outro usuário"),
+              std::string::npos)
         << w.dialogs->messages().back();
     EXPECT_EQ(vorta("select count(*) from produtos where codigo_referencia in (1300001, 1300002, "
                     "1300003, 1300005) and codigo < 5000000 and vorta1 = 222"),

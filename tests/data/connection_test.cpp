@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -178,9 +179,8 @@ TEST_F(ConnectionTest, TextForANumberConvertsAsFirebirdConverts) {
         write("UPDATE probe SET small = :s", {{"s", text("abc")}});
         FAIL() << "no error";
     } catch (const DatabaseError& e) {
-        EXPECT_NE(std::string(e.what()).find("conversion error from string \"abc\""),
-                  std::string::npos)
-            << e.what();
+        EXPECT_NE(e.detail().find("conversion error from string \"abc\""), std::string::npos)
+            << e.detail();
     }
 }
 
@@ -267,8 +267,11 @@ TEST_F(ConnectionTest, AReadOnlyTransactionStaysOpenSeesEveryCommitAndWritesNoth
     EXPECT_EQ(transaction_.access(), TransactionAccess::ReadOnly);
 }
 
-TEST_F(ConnectionTest, AWriteAgainstAnUncommittedChangeFailsAtOnce) {
+// The write waits the lock timeout (Firebird counts it in whole seconds of its clock: between one
+// second less and the timeout), then fails in Portuguese; the client's words are its detail.
+TEST_F(ConnectionTest, AWriteAgainstAnUncommittedChangeWaitsTheLockTimeout) {
     write("INSERT INTO probe (id, small) VALUES (1, 0)", {});
+    connection_.setLockTimeout(std::chrono::seconds(2));
     Connection other;
     TempDatabases::connect(other, databases_->storePath());
     Transaction first(other);
@@ -276,12 +279,19 @@ TEST_F(ConnectionTest, AWriteAgainstAnUncommittedChangeFailsAtOnce) {
     first.start();
     update.setSql("UPDATE probe SET small = 1 WHERE id = 1");
     update.execSql();
+    const auto start = std::chrono::steady_clock::now();
     try {
         write("UPDATE probe SET small = 2 WHERE id = 1", {});
         FAIL() << "no error";
     } catch (const DatabaseError& e) {
-        EXPECT_NE(std::string(e.what()).find("deadlock"), std::string::npos) << e.what();
+        EXPECT_EQ(e.kind(), DatabaseError::Kind::LockConflict);
+        EXPECT_STREQ(e.what(), "Outro usuário está gravando os mesmos registros; tente de novo.");
+        EXPECT_NE(e.detail().find("update conflicts"), std::string::npos) << e.detail();
     }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_LT(waited, std::chrono::seconds(3));
+    connection_.setLockTimeout(std::chrono::seconds(10));
 }
 
 TEST_F(ConnectionTest, TheSameTextIsPreparedOncePerConnection) {
@@ -365,7 +375,8 @@ TEST_F(ConnectionTest, TheStoredProcedureWritesTheFourQuantities) {
     EXPECT_EQ(query_.field("quant4").asInt(), 8);
 }
 
-TEST_F(ConnectionTest, ErrorsCarryTheClientsMessage) {
+// The clerk reads the program's words; the client's own text is kept beside them.
+TEST_F(ConnectionTest, ErrorsCarryTheClientsMessageAsTheirDetail) {
     struct Case {
         const char* sql;
         const char* message;
@@ -382,8 +393,10 @@ TEST_F(ConnectionTest, ErrorsCarryTheClientsMessage) {
             query_.open();
             FAIL() << "no error";
         } catch (const pravec::Error& e) {
-            EXPECT_NE(dynamic_cast<const DatabaseError*>(&e), nullptr);
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            const auto* database = dynamic_cast<const DatabaseError*>(&e);
+            ASSERT_NE(database, nullptr);
+            EXPECT_STREQ(e.what(), "O banco de dados recusou uma instrução do programa.");
+            EXPECT_NE(database->detail().find(c.message), std::string::npos) << database->detail();
         }
     }
 }
@@ -397,9 +410,10 @@ TEST_F(ConnectionTest, AMissingDatabaseFileIsReportedWithoutThePassword) {
         c.connect();
         FAIL() << "no error";
     } catch (const DatabaseError& e) {
-        const std::string message = e.what();
-        EXPECT_NE(message.find(missing), std::string::npos) << message;
-        EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
+        const std::string message = std::string(e.what()) + "\n" + e.detail();
+        EXPECT_STREQ(e.what(), "O arquivo do banco de dados não pôde ser aberto.");
+        EXPECT_NE(e.detail().find(missing), std::string::npos) << message;
+        EXPECT_NE(e.detail().find("No such file or directory"), std::string::npos) << message;
         EXPECT_EQ(message.find("not-in-any-message"), std::string::npos) << message;
     }
     EXPECT_FALSE(c.connected());
@@ -409,7 +423,8 @@ TEST_F(ConnectionTest, AMissingDatabaseFileIsReportedWithoutThePassword) {
         c.connect();
         FAIL() << "no error";
     } catch (const DatabaseError& e) {
-        EXPECT_EQ(std::string(e.what()).find("not-in-any-message"), std::string::npos);
+        EXPECT_EQ((std::string(e.what()) + e.detail()).find("not-in-any-message"),
+                  std::string::npos);
     }
 }
 

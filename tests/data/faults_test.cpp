@@ -68,7 +68,7 @@ TEST_F(Faults, WhatAFailedWriteOrCommitLeaves) {
         {"the statement's connection is lost", faults::Point::Statement, Kind::ConnectionLost,
          false, false, "foi desfeita e não foi repetida", true},
         {"the commit is refused", faults::Point::Commit, Kind::Other, false, true,
-         "falha provocada", false},
+         "recusou a operação", false},
         {"the commit's connection is lost first", faults::Point::Commit, Kind::ConnectionLost,
          false, false, "confira se ela foi gravada", true},
         {"the commit's answer is lost", faults::Point::CommitAnswer, Kind::ConnectionLost, true,

@@ -53,11 +53,12 @@ TEST(HeldDatabase, IsReportedAsInUseByAnotherProgram) {
     ASSERT_NE(answer.find("ABERTO"), std::string::npos) << answer;
 
     Database db;
-    std::string message;
+    std::string message, detail;
     try {
         db.open(dbs.storePath(), TempDatabases::kUser, TempDatabases::kPassword);
     } catch (const DatabaseError& e) {
         message = e.what();
+        detail = e.detail();
     }
     close(input[1]);
     close(output[0]);
@@ -68,9 +69,9 @@ TEST(HeldDatabase, IsReportedAsInUseByAnotherProgram) {
     EXPECT_NE(message.find("ao banco de dados do login, \"" + dbs.storePath() + "\""),
               std::string::npos)
         << message;
-    // The client's own words stay.
-    EXPECT_NE(message.find("Database already opened with engine instance"), std::string::npos)
-        << message;
+    // The client's own words stay, for the log.
+    EXPECT_NE(detail.find("Database already opened with engine instance"), std::string::npos)
+        << detail;
 }
 
 }  // namespace

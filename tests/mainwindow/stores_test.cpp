@@ -101,7 +101,7 @@ TEST(DatabaseConfig, DamagedFilesAndWhatAFailedConnectionSays) {
 
 // Whole seconds from 1 to 3600; anything else is refused with the key's name, the databases still
 // read and the timeout as it was.
-TEST(DatabaseConfig, TheServersTimeoutIsWholeSecondsFrom1To3600) {
+TEST(DatabaseConfig, TheServersTimeoutsAreWholeSecondsFrom1To3600) {
     platform::test::TempFolder folder;
     const auto ini = folder.path() / "dbconfig.ini";
     data::Database db;
@@ -131,6 +131,21 @@ TEST(DatabaseConfig, TheServersTimeoutIsWholeSecondsFrom1To3600) {
     writeFile(ini, "[DB]\r\n");
     db.ReadDatabaseConfig(ini);
     EXPECT_EQ(db.AIBZEPH.timeout(), std::chrono::seconds(15));
+    EXPECT_EQ(db.AIBZEPH.lockTimeout(), std::chrono::seconds(10));
+
+    // The lock timeout is read the same way.
+    writeFile(ini, "[SERVIDOR]\r\nTempoBloqueio=3\r\n");
+    db.ReadDatabaseConfig(ini);
+    EXPECT_EQ(db.AIBZEPH.lockTimeout(), std::chrono::seconds(3));
+    writeFile(ini, "[SERVIDOR]\r\nTempoConexao=4\r\nTempoBloqueio=0\r\n");
+    try {
+        db.ReadDatabaseConfig(ini);
+        ADD_FAILURE() << "accepted";
+    } catch (const data::DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("TempoBloqueio"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(db.AIBZEPH.timeout(), std::chrono::seconds(15));
+    EXPECT_EQ(db.AIBZEPH.lockTimeout(), std::chrono::seconds(3));
 }
 
 class WindowOnDatabases : public ::testing::Test {

@@ -132,7 +132,7 @@ TEST_F(PluginHost, ConnectionFailureIsShownAndTheWindowStaysClosed) {
     delete owner;
 }
 
-TEST_F(PluginHost, AWrongPasswordOnAServerShowsTheClientsMessage) {
+TEST_F(PluginHost, AWrongPasswordOnAServerIsShownInPortuguese) {
     const char* port = std::getenv("PRAVEC_FB_TEST_PORT");
     const char* data = std::getenv("PRAVEC_FB_TEST_DATA");
     const char* credentials = std::getenv("PRAVEC_FB_TEST_CREDENTIALS");
@@ -149,7 +149,8 @@ TEST_F(PluginHost, AWrongPasswordOnAServerShowsTheClientsMessage) {
     const auto shown = callProc(std::string("127.0.0.1/") + port + ":" + data + "/pravec.fdb",
                                 owner, 9, user, "not-the-password");
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find("user name and password are not defined"), std::string::npos)
+    EXPECT_NE(shown[0].find("O servidor do banco de dados não aceitou o usuário e a senha."),
+              std::string::npos)
         << shown[0];
     EXPECT_EQ(shownWindow(), nullptr);
     delete owner;

@@ -74,7 +74,9 @@ class Installation {
 
     // dbconfig.ini naming the three stores, those added, and the support database.
     std::string config() const {
-        std::string ini = "[DB]\r\nSUPORTE=" + support + "\r\nVORTA=" + vorta +
+        // A write waits a second for a row another clerk holds.
+        std::string ini = "[SERVIDOR]\r\nTempoBloqueio=1\r\n[DB]\r\nSUPORTE=" + support +
+                          "\r\nVORTA=" + vorta +
                           "\r\nFERNO=" + fernog + "\r\nSOLMI=" + solmi + "\r\n";
         for (const auto& [key, file] : others_)
             ini += key + "=" + file + "\r\n";

@@ -169,7 +169,8 @@ TEST(SheetCommand, AnErrorShownMeansANonZeroExitAndTheWindowIsStillPrinted) {
     EXPECT_NE(run.out.find("\"messages\": [\"Não foi possível conectar ao banco de suporte"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("I/O error"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("O arquivo do banco de dados não pôde ser aberto"), std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("\"PermCalculo\": false"), std::string::npos);
     EXPECT_NE(run.out.find("\"eLojas\": {\"text\": \"VORTA\", \"checked\": false, \"enabled\": "
                            "true, \"visible\": true}"),

@@ -420,7 +420,12 @@ TEST_F(Saving, AnErrorHalfWayLeavesTheFamilyAsItWasAndTheWindowUsable) {
     w.dialogs->clear();
     clickSave(w);
     ASSERT_EQ(w.dialogs->messages().size(), 1u);
-    EXPECT_NE(w.dialogs->messages()[0].find("update conflicts"), std::string::npos);
+    EXPECT_EQ(
+        w.dialogs->messages()[0].rfind("O produto 1100006 da loja VORTA está sendo gravado por "
+                                       "outro usuário; tente de novo.",
+                                       0),
+        0u)
+        << w.dialogs->messages()[0];
     EXPECT_EQ(familyRows(inst->vorta, 1100006), before);
     EXPECT_FALSE(w.control("Panel1").visible());
     EXPECT_EQ(w.app.cursor(), toolkit::Cursor::Default);

@@ -101,8 +101,9 @@ TEST_F(ServerTest, AWrongPasswordGivesTheServersOwnMessage) {
             connect(c, on("127.0.0.1", path), user, password);
             ADD_FAILURE() << "connected";
         } catch (const DatabaseError& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find("Your user name and password are not defined"),
+            const std::string message = std::string(e.what()) + "\n" + e.detail();
+            EXPECT_STREQ(e.what(), "O servidor do banco de dados não aceitou o usuário e a senha.");
+            EXPECT_NE(e.detail().find("Your user name and password are not defined"),
                       std::string::npos)
                 << message;
             EXPECT_EQ(message.find(password), std::string::npos) << "the message shows a password";
