@@ -42,6 +42,8 @@ std::string_view ReasonText(PreviewReason reason) {
             return "gravação recusada";
         case PreviewReason::NothingWritten:
             return "nada a gravar";
+        case PreviewReason::ChangedByOther:
+            return "alterado por outro usuário";
     }
     return "";
 }

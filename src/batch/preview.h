@@ -28,6 +28,7 @@ enum class PreviewReason {
     NoNewPrice,      // no new price to write (or, with prices kept, one that stays 0)
     NegativeMargin,  // the margin would not be positive (and negative margins are not allowed)
     SaveRefused,     // the save refused the code or the user
+    ChangedByOther,  // another clerk or batch changed the family after the row loaded it
     NothingWritten,  // without prices: no flag or purchase flag to write
 };
 // The reason as the result view says it ("lucro negativo", ...); empty for None.

@@ -242,7 +242,7 @@ std::vector<PreviewRow> BatchRunner::Simular(const BatchRun& input, double maxDr
             const bool sheetFigures =
                 options.AplicarPrecos && !options.NaoCalcular &&
                 (reason == PreviewReason::None || reason == PreviewReason::NegativeMargin ||
-                 reason == PreviewReason::SaveRefused);
+                 reason == PreviewReason::SaveRefused || reason == PreviewReason::ChangedByOther);
             if (sheetFigures) {
                 row.custoSaida = r.number(F::CustoSaida);
                 row.lucro = r.number(F::Lucro);
@@ -451,7 +451,9 @@ PreviewReason BatchRunner::calculate(const RunOptions& options, ListRecord& r, b
     // such a row was not saved.
     const std::size_t saves = saving_.saveCount();
     saving_.SaveCalculation();
-    return saving_.saveCount() > saves ? PreviewReason::None : PreviewReason::SaveRefused;
+    if (saving_.saveCount() > saves)
+        return PreviewReason::None;
+    return saving_.familyChanged() ? PreviewReason::ChangedByOther : PreviewReason::SaveRefused;
 }
 
 bool BatchRunner::writePrices(const RunOptions& options, const ListRecord& r, bool ruleZero,

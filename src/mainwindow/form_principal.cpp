@@ -225,6 +225,8 @@ void TFormPrincipal::composeModules() {
             step(&Modules::FillPromotionPanel),
             step(&Modules::FillStoreFooter),
             step(&Modules::CheckRestrictedPromotions),
+            // What the save checks against: the family as loaded.
+            [this] { saving_->RememberFamily(); },
         });
     footer_ = std::make_unique<product::Footer>(
         *sheet_, product::Footer::View{*Panel1_, *Grupo_, *panCompras_, f.control("Button7")},

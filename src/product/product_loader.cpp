@@ -278,6 +278,7 @@ void ProductLoader::LoadProduct() {
     view_.Panel1.hide();
     state_.ProductLoaded = true;
     state_.ProductOnSheet = true;
+    run(hooks_.ProductLoaded);
 }
 
 void ProductLoader::ShowLastCalculationUser() {

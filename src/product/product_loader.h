@@ -51,6 +51,8 @@ class ProductLoader {
         std::function<void()> FillStoreFooter;
         // The restricted-promotion check of the rights, after the save buttons are set.
         std::function<void()> CheckRestrictedPromotions;
+        // The load is over: the sheet shows the product.
+        std::function<void()> ProductLoaded;
     };
 
     // The main window's own controls that a load works on: the window makes them and fills this

@@ -227,6 +227,29 @@ void Saving::save() {
     status("Aguarde.... Gravando Produtos na loja " + product.StoreCode);
     data::Transaction transaction(database_.AIBZEPH);
     transaction.start();
+    // Nothing is written over a change made since the load; the rows stay locked to the commit.
+    familyChanged_ = false;
+    const bool checked = family_ && familyCode_ == code;
+    if (checked) {
+        const FamilyState now =
+            ReadFamilyState(database_.AIBZEPH, transaction, code, familyReference_, true);
+        if (now != *family_) {
+            const FamilyChange change =
+                now.newestEntry != family_->newestEntry
+                    ? ReadFamilyChange(database_.AIBZEPH, transaction, now.newestEntry)
+                    : FamilyChange{};
+            transaction.rollback();
+            familyChanged_ = true;
+            app.setCursor(toolkit::Cursor::Default);
+            form_.control("Panel1").hide();
+            if (!state_.CalculoEmLote &&
+                dialogs.message(ChangedQuestion(code, change), toolkit::MessageType::Confirmation,
+                                toolkit::Buttons::YesNo, "Confirmação") == toolkit::Button::Yes) {
+                reload(code);
+            }
+            return;
+        }
+    }
 
     // 10. lblCodigo shows the normal product's code: the CAT of the whole family.
     if (V(eCAT) != loaded.Cat) {
@@ -320,6 +343,8 @@ void Saving::save() {
         cleanUp.execSql();
     }
     transaction.commit();
+    // The sheet is loaded again before its next save.
+    family_.reset();
     ++saves_;
     if (hooks_.Saved)
         hooks_.Saved();
@@ -335,6 +360,27 @@ void Saving::save() {
     status("Final de Gravação");
     form_.control("Panel1").hide();
     codigo.setFocus();
+}
+
+void Saving::RememberFamily() {
+    family_.reset();
+    familyCode_ = sheet_.productCode();
+    const int reference = state_.loaded.Codigo_Referencia;
+    familyReference_ = reference > 0 ? reference : familyCode_;
+    database_.beginReads();
+    family_ = ReadFamilyState(database_.AIBZEPH, database_.readTransaction, familyCode_,
+                              familyReference_, false);
+}
+
+void Saving::reload(int code) {
+    // As the clerk does it: entering the code clears the sheet, entering the date loads.
+    Control& codigo = sheet_.eCodigo();
+    codigo.setText(std::to_string(code));
+    if (!codigo.focused())
+        codigo.setFocus();
+    else if (codigo.onEnter)
+        codigo.onEnter(codigo);
+    sheet_.eData().setFocus();
 }
 
 bool Saving::OutOfStateStep() {

@@ -21,15 +21,22 @@
 // keeps the writes in the preview's transaction, which the preview's end rolls back: the save
 // needs no mode of its own for it.
 //
+// Before it writes, the save checks in its own transaction that the family still holds what the
+// sheet loaded (family_state.h): when another clerk or a batch changed it since, it writes
+// nothing and asks "O produto N foi alterado por USUÁRIO às HH:MM depois de carregado. Carregar
+// de novo?" (Yes loads the product again); in a batch it asks nothing and the row is not saved.
+//
 // Cost: one statement per written row and record (a product with all five copies: the CAT when it
-// changed, twelve writes and the clean-up), one commit, no reads.
+// changed, twelve writes and the clean-up), the two reads of the family's check, one commit.
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "data/database.h"
 #include "pricing/sheet.h"
+#include "saving/family_state.h"
 #include "saving/table_write.h"
 #include "saving/writers.h"
 
@@ -59,6 +66,12 @@ class Saving {
     // sheet's state are its output).
     void SaveCalculation();
 
+    // The product family on the sheet as loaded (see family_state.h): a save writes only over
+    // what it still holds. Called at the end of every load.
+    void RememberFamily();
+    // The last save wrote nothing because the family had changed since it was loaded.
+    bool familyChanged() const { return familyChanged_; }
+
     // Before a batch overwrites a family's prices: keeps the current prices and costs of the
     // normal product and its copies (or of the one row of another code) in preco_anterior, in one
     // transaction of its own. Leaves "Salvando preço anterior" on the status line.
@@ -74,6 +87,8 @@ class Saving {
   private:
     // The save itself (SaveCalculation names the product of a row held by another clerk).
     void save();
+    // Loads the product `code` again, as the clerk would.
+    void reload(int code);
     // Writes the product row and its calculation record.
     void writeRow(data::Transaction& transaction, const TableWrite& row);
     void upsertPromotionRow(data::Transaction& transaction, const TableWrite& row);
@@ -90,6 +105,11 @@ class Saving {
     Writers writers_;
     std::size_t statements_ = 0;
     std::size_t saves_ = 0;
+    // The family as the last load found it (none after a save), and its product's code.
+    std::optional<FamilyState> family_;
+    int familyCode_ = 0;
+    int familyReference_ = 0;
+    bool familyChanged_ = false;
 };
 
 }  // namespace pravec::saving

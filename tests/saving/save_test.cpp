@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -528,6 +529,65 @@ TEST_F(Saving, AfterASaveTheLoadShowsWhoCalculatedAndTheTrailKeepsEveryCalculati
                     "log_calculo where codigo = 1100013 order by id"),
               "CLERK 15/03/2024 10:30:00 100.00 70.1200 29.88|"
               "CLERK 15/03/2024 10:30:00 120.00 70.1200 41.57");
+}
+
+// Another clerk's save, or prices a batch applied, after this window loaded the family: the save
+// writes nothing and asks; "Sim" loads the product again.
+TEST_F(Saving, AFamilyChangedSinceItWasLoadedIsNotOverwritten) {
+    Installation::execute(inst->vorta, family(1100020, "CORREIA", "50 70"));
+    Window w(*inst);
+    Window other(*inst);
+    const auto load = [&] {
+        w.load("VORTA", 1100020);
+        ASSERT_TRUE(w.state().ProductLoaded);
+        prepare(w);
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        toolkit::Button answer;
+        const char* question;
+        const char* cashAfter;  // the sheet's cash price after the answer
+    } cases[] = {
+        {"another clerk saved it",
+         [&] {
+             other.load("VORTA", 1100020);
+             prepare(other);
+             other.sheet().setValue(Field::VlCalculado1, 120);
+             clickSave(other);
+         },
+         toolkit::Button::Yes,
+         "O produto 1100020 foi alterado por CLERK às 10:30 depois de carregado. Carregar de novo?",
+         "120,00"},
+        {"a batch applied the 70.000 copy's prices",
+         [&] {
+             Installation::execute(inst->vorta,
+                                   "update produtos set vorta1 = 77 where codigo = 7100020;");
+         },
+         toolkit::Button::No,
+         "O produto 1100020 foi alterado por outro usuário depois de carregado. Carregar de novo?",
+         "130,00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load();
+        w.sheet().setValue(Field::VlCalculado1, 130);
+        const std::string before = familyRows(inst->vorta, 1100020);
+        c.change();
+        const std::string changed = familyRows(inst->vorta, 1100020);
+        ASSERT_NE(changed, before);
+        w.dialogs->clear();
+        w.dialogs->answer(c.answer);
+        clickSave(w);
+        // (A load again shows the product's origin notice after the question.)
+        ASSERT_FALSE(w.dialogs->messages().empty());
+        EXPECT_EQ(w.dialogs->messages().front(), c.question);
+        EXPECT_EQ(familyRows(inst->vorta, 1100020), changed);
+        EXPECT_EQ(w.text(Field::VlCalculado1), c.cashAfter);
+        EXPECT_FALSE(w.control("Panel1").visible());
+        EXPECT_EQ(w.app.cursor(), toolkit::Cursor::Default);
+    }
 }
 
 TEST_F(Saving, TheCleanUpOfThePromotionTable) {

@@ -1,0 +1,66 @@
+#include "saving/family_state.h"
+
+namespace pravec::saving {
+
+namespace {
+
+const char* const kRows =
+    "select codigo, vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from produtos "
+    "where codigo = :Codigo or codigo_referencia = :Referencia order by codigo";
+const char* const kRowsLocked =
+    "select codigo, vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from produtos "
+    "where codigo = :Codigo or codigo_referencia = :Referencia order by codigo with lock";
+const char* const kNewestEntry =
+    "select max(l.id) as ultimo from produtos p join log_calculo l on l.codigo = p.codigo "
+    "where p.codigo = :Codigo or p.codigo_referencia = :Referencia";
+const char* const kEntry = "select usuario, data_hora from log_calculo where id = :Id";
+
+}  // namespace
+
+FamilyState ReadFamilyState(data::Connection& connection, data::Transaction& transaction, int code,
+                            int reference, bool lock) {
+    FamilyState state;
+    data::Query q(connection, transaction);
+    q.setSql(lock ? kRowsLocked : kRows);
+    q.param("Codigo").setInt(code);
+    q.param("Referencia").setInt(reference);
+    for (q.open(); !q.eof(); q.next()) {
+        std::array<double, 6> prices{};
+        for (std::size_t i = 0; i < prices.size(); ++i)
+            prices[i] = q.field(i + 1).asDouble();
+        state.rows.emplace_back(static_cast<int>(q.field(std::size_t{0}).asInt()), prices);
+    }
+    q.setSql(kNewestEntry);
+    q.param("Codigo").setInt(code);
+    q.param("Referencia").setInt(reference);
+    q.open();
+    state.newestEntry = q.field("ultimo").isNull() ? 0 : q.field("ultimo").asInt();
+    return state;
+}
+
+FamilyChange ReadFamilyChange(data::Connection& connection, data::Transaction& transaction,
+                              std::int64_t id) {
+    if (id == 0)
+        return {};
+    data::Query q(connection, transaction);
+    q.setSql(kEntry);
+    q.param("Id").setInt(id);
+    q.open();
+    if (q.eof())
+        return {};
+    // "2024-03-02 14:05:09": the hour and the minute.
+    const std::string moment = q.field("data_hora").asString();
+    const auto blank = moment.find(' ');
+    const std::string time = blank == std::string::npos ? "" : moment.substr(blank + 1, 5);
+    return {q.field("usuario").asString(), time};
+}
+
+std::string ChangedQuestion(int code, const FamilyChange& change) {
+    std::string who = change.user.empty() ? "outro usuário" : change.user;
+    if (!change.time.empty())
+        who += " às " + change.time;
+    return "O produto " + std::to_string(code) + " foi alterado por " + who +
+           " depois de carregado. Carregar de novo?";
+}
+
+}  // namespace pravec::saving

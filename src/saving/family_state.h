@@ -1,0 +1,52 @@
+#pragma once
+// A product family as the sheet loaded it, and the check that a save writes over nothing that
+// changed since: another clerk's save or a batch may have written the same rows after this
+// window loaded them, and a save on top would silently undo their prices.
+//
+// The state of a family is the six prices of each of its product rows (the product's own and its
+// promotional copies: the rows with its reference code) and the newest entry of its calculation
+// trail (log_calculo, one entry per calculation record written, so also a save that left the
+// prices as they were). The load reads it in the general read-only transaction; the save reads
+// it again first thing in its own transaction, locking the rows (a row another clerk is writing
+// waits the lock timeout), so nothing can change them between the check and the commit.
+//
+// Cost: two statements at a load and two in a save, no transaction of their own; a refused save
+// reads the newest entry's clerk once more.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/connection.h"
+
+namespace pravec::saving {
+
+struct FamilyState {
+    // The product rows by code, ascending, with their six prices.
+    std::vector<std::pair<int, std::array<double, 6>>> rows;
+    // The id of the family's newest calculation trail entry; 0 when it has none.
+    std::int64_t newestEntry = 0;
+
+    bool operator==(const FamilyState&) const = default;
+};
+
+// The state of the family of `code` (the rows whose code is `code` or whose reference code is
+// `reference`), read in `transaction`; `lock` locks the product rows (a read-write transaction).
+FamilyState ReadFamilyState(data::Connection& connection, data::Transaction& transaction, int code,
+                            int reference, bool lock);
+
+// Who wrote the trail entry `id` and when ("HH:MM"); empty for a family changed without one (a
+// batch that applied prices without calculating them).
+struct FamilyChange {
+    std::string user;
+    std::string time;
+};
+FamilyChange ReadFamilyChange(data::Connection& connection, data::Transaction& transaction,
+                              std::int64_t id);
+
+// The question of a save that met a changed family.
+std::string ChangedQuestion(int code, const FamilyChange& change);
+
+}  // namespace pravec::saving
