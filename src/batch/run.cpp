@@ -27,6 +27,19 @@ const char* const kQuantityUpdate =
 
 constexpr const char* kSim = "SIM";
 constexpr const char* kNao = "NÃO";
+// A row whose commit's answer was lost: it may be saved, the database tells.
+constexpr const char* kUnconfirmed = "?";
+
+// The mark of a row that ended on this error.
+const char* failedMark(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const data::DatabaseError& e) {
+        return e.kind() == data::DatabaseError::Kind::CommitUnconfirmed ? kUnconfirmed : kNao;
+    } catch (...) {
+        return kNao;
+    }
+}
 
 // ABC and Obs hold a value when they are neither empty nor "-".
 bool holdsValue(const std::string& text) {
@@ -115,18 +128,29 @@ void BatchRunner::Executar(BatchRun& run) {
     try {
         loop(run, {}, {});
     } catch (...) {
+        lastRun_ = rows;
         finish();
         platform::cleanUpAfterFailure([&] { SaveListFile(rows, ListFolder() / kWorkingListFile); });
         throw;
     }
+    lastRun_ = rows;
     // 9.
     eProgressBar_->hide();
     platform::beep();
     status("");
     state_.CalculoEmLote = false;
     // 10.
+    // The prices are saved whatever becomes of the file: one that cannot be written is told and
+    // taken away, so that no older list stands for this run's.
     const std::filesystem::path working = ListFolder() / kWorkingListFile;
-    SaveListFile(rows, working);
+    try {
+        SaveListFile(rows, working);
+    } catch (const std::exception& e) {
+        std::error_code ignored;
+        std::filesystem::remove(working, ignored);
+        dialogs.information("A lista " + working.string() + " não foi gravada: " + e.what() +
+                            "\rOs preços foram gravados.");
+    }
 
     // 11.
     {
@@ -139,7 +163,7 @@ void BatchRunner::Executar(BatchRun& run) {
         result.CurrentUserName = state_.CurrentUserName;
         result.OcultarColunas(options.AplicarPrecos);
         flags.LoteAplicarPrecos = true;
-        result.csDados().replace(LoadListFile(working));
+        result.csDados().replace(rows);
         result.control("btCalcular").setEnabled(false);
         result.control("btSimular").setEnabled(false);
         dialogs.showModal(result.form());
@@ -166,8 +190,9 @@ void BatchRunner::loop(BatchRun& run, const std::function<void(int)>& before,
                 after(i, reason);
         }
     } catch (...) {
-        // What was done stays on record: the rows before as they ended, this one "NÃO".
-        rows[static_cast<std::size_t>(i)].set(F::Calculado, kNao);
+        // What was done stays on record: the rows before as they ended, this one "NÃO" ("?" when
+        // its commit's answer was lost).
+        rows[static_cast<std::size_t>(i)].set(F::Calculado, failedMark(std::current_exception()));
         if (RowDone)
             RowDone(i + 1, count, rows[static_cast<std::size_t>(i)]);
         throw;

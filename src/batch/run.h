@@ -64,6 +64,9 @@ class BatchRunner {
     // locks until its end.
     std::vector<PreviewRow> Simular(const BatchRun& run, double maxDropPercent);
 
+    // The rows of the last Executar as they ended (also when it stopped on an error); none before.
+    const std::optional<std::vector<ListRecord>>& lastRun() const { return lastRun_; }
+
     // After each row, with its number (from 1), the row count and the row as it ended.
     std::function<void(int, int, const ListRecord&)> RowDone;
     // Each preview's result view before it is shown.
@@ -100,6 +103,7 @@ class BatchRunner {
     saving::Saving& saving_;
     BatchCommand& command_;
     toolkit::Control* eProgressBar_ = nullptr;
+    std::optional<std::vector<ListRecord>> lastRun_;
 };
 
 }  // namespace pravec::batch

@@ -337,6 +337,7 @@ DatabaseError Connection::Impl::failed(const DatabaseError& error, bool writing)
                 error.kind(), error.detail());
         case DatabaseError::Kind::Other:
         case DatabaseError::Kind::LockConflict:
+        case DatabaseError::Kind::CommitUnconfirmed:
             break;
     }
     return error;
@@ -691,7 +692,7 @@ void Transaction::commit() {
             std::string("A conexão com o banco de dados caiu durante a confirmação da gravação; "
                         "confira se ela foi gravada antes de repeti-la.\n") +
                 e.what(),
-            e.kind(), e.detail());
+            DatabaseError::Kind::CommitUnconfirmed, e.detail());
     }
 }
 

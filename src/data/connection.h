@@ -167,6 +167,8 @@ class Transaction {
     // ReadWrite; a statement that writes in a ReadOnly transaction fails with Firebird's error.
     void start(TransactionAccess access = TransactionAccess::ReadWrite);
     // Closes the cursors of the queries on this transaction, then commits; raises when inactive.
+    // A commit whose answer does not come back (the connection lost or silent) raises
+    // DatabaseError of kind CommitUnconfirmed: the writes may have been committed.
     void commit();
     // Closes the cursors of the queries on this transaction, then rolls back; does nothing when
     // inactive.

@@ -21,6 +21,9 @@ class DatabaseError : public pravec::Error {
         ConnectionLost,
         // The server did not answer within the connection's timeout: the attachment was given up.
         NoAnswer,
+        // The attachment went (lost, or the server fell silent) while a commit was under way: its
+        // writes may be in the database or not, only a read tells.
+        CommitUnconfirmed,
         // Another transaction holds a row that this one was to write (held past the lock timeout,
         // or changed and committed while this one waited): nothing of this write took place.
         LockConflict,

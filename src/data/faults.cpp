@@ -25,6 +25,8 @@ const char* text(DatabaseError::Kind kind) {
             return "O servidor do banco de dados não respondeu.";
         case DatabaseError::Kind::LockConflict:
             return "Outro usuário está gravando os mesmos registros; tente de novo.";
+        case DatabaseError::Kind::CommitUnconfirmed:
+            break;
         case DatabaseError::Kind::Other:
             break;
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "batch/preview.h"
 #include "batch/run.h"
 #include "batch/tfrm_lote.h"
+#include "data/faults.h"
 #include "mainwindow/form_principal.h"
 #include "pricing/sheet.h"
 #include "product/installation.h"
@@ -56,11 +58,11 @@ class BatchRun : public product::test::InstallationTest {
   protected:
     static void SetUpTestSuite() {
         InstallationTest::SetUpTestSuite();
-        // Families 1300001 ... 1300013 at the head store and at SOLMI, each with a 50.000 copy;
+        // Families 1300001 ... 1300018 at the head store and at SOLMI, each with a 50.000 copy;
         // a cost of 60 on the sheet from its last calculation's order price.
         for (const std::string* db : {&inst->vorta, &inst->solmi}) {
             std::string s;
-            for (int i = 1; i <= 13; ++i) {
+            for (int i = 1; i <= 18; ++i) {
                 const int code = 1'300'000 + i;
                 Product p{.codigo = code, .nome = "PRODUTO", .fabricante = "FAB"};
                 for (int k = 0; k < 6; ++k)
@@ -79,6 +81,11 @@ class BatchRun : public product::test::InstallationTest {
     // Runs the rows as a list file with these options; the result list as CalcTemp.xml has it.
     std::vector<ListRecord> run(const std::vector<ListRecord>& rows, const Options& o,
                                 Button answer = Button::Yes) {
+        start(rows, o, answer);
+        return LoadListFile(ListFolder() / kWorkingListFile);
+    }
+    // Runs the rows as a list file with these options.
+    void start(const std::vector<ListRecord>& rows, const Options& o, Button answer = Button::Yes) {
         const auto file = w.folder.path() / "lista.xml";
         SaveListFile(rows, file);
         w.dialogs->answerModal([this, file, o](toolkit::Form& f) {
@@ -101,7 +108,6 @@ class BatchRun : public product::test::InstallationTest {
             return ModalResult::Cancel;
         });
         w.input->click(w.control("Button5"));
-        return LoadListFile(ListFolder() / kWorkingListFile);
     }
 
     std::string vorta(const std::string& sql, const std::set<std::string>& skip = {}) {
@@ -264,6 +270,47 @@ TEST_F(BatchRun, ARowThatFailsStopsTheRunWithItsRecord) {
     EXPECT_TRUE(w.control("eRodape").checked());
     w.load("VORTA", 1300008);
     EXPECT_EQ(w.caption("lblCodigo").rfind("1300008", 0), 0u);
+}
+
+// How a row ends is what the database holds: a row whose commit's answer was lost ends "?" (its
+// prices may be saved, as here), and a run whose CalcTemp.xml cannot be written afterwards still
+// ends its saved rows "SIM" and says which file was not written.
+TEST_F(BatchRun, ARowEndsAsTheDatabaseHoldsIt) {
+    // After the last row a folder stands where the file goes: it cannot be written.
+    const auto working = ListFolder() / kWorkingListFile;
+    BatchRunner& runner = w.window->batchRunner();
+    runner.RowDone = [&](int done, int count, const ListRecord&) {
+        if (done == count) {
+            std::filesystem::remove(working);
+            std::filesystem::create_directory(working);
+        }
+    };
+    w.dialogs->clear();
+    start({row(1300014, 444), row(1300015, 444)}, {});
+    runner.RowDone = {};
+    EXPECT_TRUE(resultShown);
+    const auto& last = runner.lastRun();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(calculated(*last), (std::vector<std::string>{"SIM", "SIM"}));
+    EXPECT_EQ(vorta("select vorta1 from produtos where codigo in (1300014, 1300015)"),
+              "444.00|444.00");
+    const std::vector<std::string> shown = w.dialogs->messages();
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
+                        "A lista " + working.string() +
+                            " não foi gravada: Não foi possível gravar o arquivo " +
+                            working.string() + ": Is a directory\rOs preços foram gravados."),
+              shown.end());
+
+    // Nothing else of these rows commits: the third commit is the third row's save. (Last: the
+    // run stops there, and the result view's queued answer stays unused.)
+    data::faults::arm(data::faults::Point::CommitAnswer, data::DatabaseError::Kind::ConnectionLost,
+                      3);
+    const auto lost = run({row(1300016, 333), row(1300017, 333), row(1300018, 333)}, {});
+    data::faults::clear();
+    EXPECT_EQ(calculated(lost), (std::vector<std::string>{"SIM", "SIM", "?"}));
+    EXPECT_EQ(vorta("select vorta1 from produtos where codigo = 1300018"), "333.00");
+    EXPECT_NE(w.dialogs->messages().back().find("confira se ela foi gravada"), std::string::npos)
+        << w.dialogs->messages().back();
 }
 
 TEST_F(BatchRun, FlagsOriginAndTablesAreWrittenWithOrWithoutPrices) {

@@ -479,26 +479,32 @@ int run(const Options& options) {
         return finish(json, preview.has_value());
     }
 
-    // The rows as they ended: CalcTemp.xml, which the run writes also when it stops on an error
-    // (none when the list never came into the window: an import that failed).
+    // The rows as the run ended them (also when it stopped on an error); without a run, the list
+    // as the batch window left it in CalcTemp.xml (none when the list never came into the window:
+    // an import that failed).
     std::vector<batch::ListRecord> rows;
     try {
-        if (listed)
+        if (const auto& last = window.batchRunner().lastRun())
+            rows = *last;
+        else if (listed)
             rows = batch::LoadListFile(batch::ListFolder() / batch::kWorkingListFile);
     } catch (const std::exception& e) {
         std::cerr << kProgram << ": " << e.what() << '\n';
         ++errorsHandled;
     }
     std::string json = head + ", \"ran\": " + (ran ? "true" : "false") + ", \"rows\": [";
+    // A database that fails the first read (a server gone) is not asked again for every row.
+    bool readable = true;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const batch::ListRecord& r = rows[i];
         std::optional<std::array<double, 6>> prices;
-        if (withPrices && r.text(ListField::Calculado) == "SIM") {
+        if (withPrices && readable && r.text(ListField::Calculado) == "SIM") {
             try {
                 prices = productPrices(window.database(), r.integer(ListField::Codigo));
             } catch (const std::exception& e) {
                 std::cerr << kProgram << ": " << e.what() << '\n';
                 ++errorsHandled;
+                readable = false;
             }
         }
         json += (i ? ",\n  " : "\n  ") + rowJson(r, prices);
