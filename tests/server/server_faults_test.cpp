@@ -1,10 +1,13 @@
-// The window against a Firebird server that fails under it: restarted, frozen. The suite starts a
+// The window against a Firebird server that fails under it: restarted, frozen; and another
+// program that holds a row the window is to write. The suite starts a
 // private server of its own with scripts/firebird-test-server.sh (the one the test command starts
 // for the other tests must not be restarted or frozen under them), makes a store and a support
 // database there, and opens the window on them as a clerk would.
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -86,7 +89,7 @@ class ServerFaults : public ::testing::Test {
             GTEST_FAIL() << "the private server did not start";
         platform::redirectFolders(window_folder.path());
         std::ofstream(window_folder.path() / "dbconfig.ini", std::ios::binary)
-            << "[SERVIDOR]\r\nTempoConexao=2\r\n[DB]\r\nSUPORTE=" << support
+            << "[SERVIDOR]\r\nTempoConexao=2\r\nTempoBloqueio=2\r\n[DB]\r\nSUPORTE=" << support
             << "\r\nVORTA=" << store << "\r\n";
         app.setDialogs(dialogs);
         window.open("Pravec", store, user, password);
@@ -241,6 +244,75 @@ TEST_F(ServerFaults, AFrozenServerEndsTheLoginAndTheCleanUpsWithinTheTimeout) {
     signalServer(SIGCONT);
     EXPECT_LT(login, std::chrono::seconds(5));
     EXPECT_LT(cleanUps, std::chrono::seconds(5));
+}
+
+// Another clerk's program (isql here, a process of its own) holds the product's row: the save
+// waits TempoBloqueio, no longer, and says who holds what; once the row is free it saves.
+TEST_F(ServerFaults, ARowHeldPastTheLockTimeoutEndsTheSaveWithTheMessageInTime) {
+    ASSERT_TRUE(load()) << shown();
+    int toHolder[2];
+    int fromHolder[2];
+    ASSERT_EQ(pipe(toHolder), 0);
+    ASSERT_EQ(pipe(fromHolder), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toHolder[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromHolder[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, toHolder[1]);
+    posix_spawn_file_actions_addclose(&actions, fromHolder[0]);
+    std::string program = "isql-fb", quiet = "-q";
+    char* argv[] = {program.data(), quiet.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawnp(&pid, "isql-fb", &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toHolder[0]);
+    close(fromHolder[1]);
+    // The password goes on isql's standard input, never on its command line.
+    const std::string hold =
+        "CONNECT '" + store + "' USER '" + user + "' PASSWORD '" + password +
+        "';\nUPDATE Produtos SET Nome = Nome WHERE Codigo = " + std::to_string(kProduct) +
+        ";\nSELECT 'PRESO' FROM RDB$DATABASE;\n";
+    ASSERT_EQ(write(toHolder[1], hold.data(), hold.size()), static_cast<ssize_t>(hold.size()));
+    std::string answer;
+    char buffer[256];
+    for (ssize_t n; answer.find("PRESO") == std::string::npos &&
+                    (n = read(fromHolder[0], buffer, sizeof buffer)) > 0;) {
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_NE(answer.find("PRESO"), std::string::npos) << answer;
+
+    // A clerk who may save, also the product's margin of 0.
+    window.state().rights.PermNegativo = true;
+    const auto save = [&] {
+        window.form().control("btGravar").setEnabled(true);
+        dialogs->clear();
+        app.dispatch([&] { window.saving().SaveCalculation(); });
+    };
+    const auto start = std::chrono::steady_clock::now();
+    save();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0].rfind("O produto " + std::to_string(kProduct) +
+                                    " da loja VORTA está sendo gravado por outro usuário; tente "
+                                    "de novo.",
+                                0),
+              0u)
+        << shown();
+    // TempoBloqueio=2: Firebird counts it in whole seconds of its clock.
+    EXPECT_GE(waited, std::chrono::seconds(1));
+    EXPECT_LT(waited, std::chrono::seconds(3));
+
+    const std::string release = "ROLLBACK;\nQUIT;\n";
+    EXPECT_EQ(write(toHolder[1], release.data(), release.size()),
+              static_cast<ssize_t>(release.size()));
+    close(toHolder[1]);
+    close(fromHolder[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(load()) << shown();
+    save();
+    EXPECT_TRUE(errors().empty()) << shown();
+    EXPECT_EQ(window.saving().saveCount(), 1u);
 }
 
 }  // namespace
