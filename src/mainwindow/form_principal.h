@@ -95,7 +95,7 @@ class TFormPrincipal {
     void HandleError(const std::exception& error);
 
   private:
-    // Reads dbconfig.ini from the folder of the host's executable.
+    // Reads dbconfig.ini from the configuration folder.
     void readDatabaseConfig();
     void createControls();
     void bindSharedHandlers();
