@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +18,7 @@
 #include "mainwindow/form_principal.h"
 #include "platform/paths.h"
 #include "platform/temp_folder.h"
+#include "support/isql_session.h"
 #include "support/temp_databases.h"
 #include "toolkit/scripted_dialogs.h"
 #include "toolkit/user_input.h"
@@ -250,36 +249,13 @@ TEST_F(ServerFaults, AFrozenServerEndsTheLoginAndTheCleanUpsWithinTheTimeout) {
 // waits TempoBloqueio, no longer, and says who holds what; once the row is free it saves.
 TEST_F(ServerFaults, ARowHeldPastTheLockTimeoutEndsTheSaveWithTheMessageInTime) {
     ASSERT_TRUE(load()) << shown();
-    int toHolder[2];
-    int fromHolder[2];
-    ASSERT_EQ(pipe(toHolder), 0);
-    ASSERT_EQ(pipe(fromHolder), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toHolder[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fromHolder[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, toHolder[1]);
-    posix_spawn_file_actions_addclose(&actions, fromHolder[0]);
-    std::string program = "isql-fb", quiet = "-q";
-    char* argv[] = {program.data(), quiet.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawnp(&pid, "isql-fb", &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(toHolder[0]);
-    close(fromHolder[1]);
+    testsupport::IsqlSession holder;
+    ASSERT_TRUE(holder.started());
     // The password goes on isql's standard input, never on its command line.
-    const std::string hold =
+    ASSERT_TRUE(holder.run(
         "CONNECT '" + store + "' USER '" + user + "' PASSWORD '" + password +
-        "';\nUPDATE Produtos SET Nome = Nome WHERE Codigo = " + std::to_string(kProduct) +
-        ";\nSELECT 'PRESO' FROM RDB$DATABASE;\n";
-    ASSERT_EQ(write(toHolder[1], hold.data(), hold.size()), static_cast<ssize_t>(hold.size()));
-    std::string answer;
-    char buffer[256];
-    for (ssize_t n; answer.find("PRESO") == std::string::npos &&
-                    (n = read(fromHolder[0], buffer, sizeof buffer)) > 0;) {
-        answer.append(buffer, static_cast<std::size_t>(n));
-    }
-    EXPECT_NE(answer.find("PRESO"), std::string::npos) << answer;
+            "';\nUPDATE Produtos SET Nome = Nome WHERE Codigo = " + std::to_string(kProduct) + ";",
+        "PRESO"));
 
     // A clerk who may save, also the product's margin of 0.
     window.state().rights.PermNegativo = true;
@@ -302,13 +278,7 @@ TEST_F(ServerFaults, ARowHeldPastTheLockTimeoutEndsTheSaveWithTheMessageInTime) 
     EXPECT_GE(waited, std::chrono::seconds(1));
     EXPECT_LT(waited, std::chrono::seconds(3));
 
-    const std::string release = "ROLLBACK;\nQUIT;\n";
-    EXPECT_EQ(write(toHolder[1], release.data(), release.size()),
-              static_cast<ssize_t>(release.size()));
-    close(toHolder[1]);
-    close(fromHolder[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    holder.end();
     ASSERT_TRUE(load()) << shown();
     save();
     EXPECT_TRUE(errors().empty()) << shown();
