@@ -26,6 +26,8 @@ using Prices = std::array<double, 6>;
 
 const char* const kCleanUp = "Delete From Tabela Where promocao in ('90000', 'NULO') ";
 const char* const kCleanUpZma1 = "Delete From Tabela Where promocao in ('NULO') ";
+const char* const kCleanUpSavepoint = "SAVEPOINT limpeza_tabela";
+const char* const kCleanUpTakenBack = "ROLLBACK TO SAVEPOINT limpeza_tabela";
 
 // A copy counts as present when its code text has exactly 7 characters.
 bool present(const std::string& copyCode) {
@@ -339,8 +341,20 @@ void Saving::save() {
     {
         data::Query cleanUp(database_.AIBZEPH, transaction);
         ++statements_;
+        // A preview takes its clean-up back at once: the rows it touches are every promotion row
+        // of the store, which the preview's transaction would hold to its end, stopping every
+        // other clerk's save there.
+        const bool previewing = database_.AIBZEPH.previewing();
+        if (previewing) {
+            cleanUp.setSql(kCleanUpSavepoint);
+            cleanUp.execSql();
+        }
         cleanUp.setSql(sheet_.storeCode() == "ZMA-1" ? kCleanUpZma1 : kCleanUp);
         cleanUp.execSql();
+        if (previewing) {
+            cleanUp.setSql(kCleanUpTakenBack);
+            cleanUp.execSql();
+        }
     }
     transaction.commit();
     // The sheet is loaded again before its next save.

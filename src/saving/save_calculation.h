@@ -18,8 +18,9 @@
 // found by name; a window without them writes quantities of 0.
 //
 // Within a preview of the batch (data::Database::Preview) the same save runs and its commit
-// keeps the writes in the preview's transaction, which the preview's end rolls back: the save
-// needs no mode of its own for it.
+// keeps the writes in the preview's transaction, which the preview's end rolls back; only the
+// clean-up of the promotion table is taken back at once (a savepoint), for it touches every
+// promotion row of the store and would keep them from every other clerk while the preview lasts.
 //
 // Before it writes, the save checks in its own transaction that the family still holds what the
 // sheet loaded (family_state.h): when another clerk or a batch changed it since, it writes

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "batch/preview.h"
 #include "batch/run.h"
 #include "batch/tfrm_lote.h"
+#include "data/connection.h"
 #include "data/faults.h"
 #include "mainwindow/form_principal.h"
 #include "pricing/sheet.h"
@@ -489,6 +491,55 @@ std::string tablesOf(const std::string& database) {
             out += line + "\n";
     }
     return out;
+}
+
+// Another clerk's save at the same store while a preview runs: the save's clean-up of the
+// promotion table touches every 90.000 and 'NULO' row of the store, and the preview takes its own
+// back at once, so it holds none of those rows past its row.
+TEST_F(BatchRun, APreviewHoldsNoPromotionRowOfTheStore) {
+    Installation::execute(inst->vorta,
+                          "INSERT INTO Tabela (Codigo, Promocao, CodRef) VALUES (9300016, '90000', "
+                          "1300016);");
+    const auto file = w.folder.path() / "previa.xml";
+    SaveListFile({row(1300014, 150), row(1300015, 150)}, file);
+    // After the preview's first row, a connection of its own deletes the same rows.
+    std::string other;
+    BatchRunner& runner = w.window->batchRunner();
+    runner.RowDone = [&](int done, int, const ListRecord&) {
+        if (done != 1)
+            return;
+        data::Connection c;
+        testsupport::TempDatabases::connect(c, inst->vorta);
+        c.setLockTimeout(std::chrono::seconds(1));
+        data::Transaction t(c);
+        data::Query q(c, t);
+        t.start();
+        q.setSql("delete from tabela where promocao in ('90000', 'NULO')");
+        try {
+            q.execSql();
+            other = std::to_string(q.rowsAffected());
+        } catch (const data::DatabaseError& e) {
+            other = e.what();
+        }
+        t.rollback();
+    };
+    w.dialogs->answerModal([&](toolkit::Form& f) {
+        toolkit::UserInput in(f);
+        w.dialogs->answerFile(file);
+        in.click(f.control("Button4"));
+        LibraryBatchFlags().LoteAplicarPrecos = true;
+        in.click(f.control("btSimular"));
+        in.click(f.control("btFechar"));
+        return ModalResult::Cancel;
+    });
+    w.dialogs->answerModal([&](toolkit::Form& f) {
+        toolkit::UserInput(f).click(f.control("btFechar"));
+        return ModalResult::Cancel;
+    });
+    w.input->click(w.control("Button5"));
+    runner.RowDone = {};
+    EXPECT_EQ(other, "1");
+    EXPECT_EQ(vorta("select count(*) from tabela where codigo = 9300016"), "1");
 }
 
 TEST_F(BatchRun, APreviewWritesNothingAndFiguresAsTheRunThatFollows) {
