@@ -319,20 +319,25 @@ auto Connection::Impl::bounded(F&& f, bool waitsForLocks) -> decltype(f()) {
 }
 
 DatabaseError Connection::Impl::failed(const DatabaseError& error, bool writing) {
+    // A preview writes nothing that stays: a write of it that fails only ends it.
+    const bool previewed = writing && preview.on && preview.databaseName == databaseName;
     switch (error.kind()) {
         case DatabaseError::Kind::NoAnswer:
             abandon();
             cutOffServer(serverOf(databaseName));
-            return DatabaseError(
-                std::string(error.what()) +
-                    (writing ? " A gravação em andamento não foi confirmada." : ""),
-                error.kind(), error.detail());
+            return DatabaseError(std::string(error.what()) +
+                                     (previewed ? " A simulação foi interrompida; nada foi gravado."
+                                      : writing ? " A gravação em andamento não foi confirmada."
+                                                : ""),
+                                 error.kind(), error.detail());
         case DatabaseError::Kind::ConnectionLost:
             abandon();
             return DatabaseError(
-                std::string(writing ? "A conexão com o banco de dados foi perdida; a gravação em "
-                                      "andamento foi desfeita e não foi repetida."
-                                    : "A conexão com o banco de dados foi perdida.") +
+                std::string(previewed ? "A conexão com o banco de dados foi perdida; a simulação "
+                                        "foi interrompida e nada foi gravado."
+                            : writing ? "A conexão com o banco de dados foi perdida; a gravação em "
+                                        "andamento foi desfeita e não foi repetida."
+                                      : "A conexão com o banco de dados foi perdida.") +
                     "\n" + error.what(),
                 error.kind(), error.detail());
         case DatabaseError::Kind::Other:

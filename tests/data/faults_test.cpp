@@ -108,6 +108,22 @@ TEST_F(Faults, ARollbackWhoseAnswerIsLostTakesTheWriteBackAndSaysSo) {
     EXPECT_FALSE(stored(1'200'001));
 }
 
+// A write of a preview that fails ends the preview; nothing of it was ever to stay, and the
+// message says so rather than speak of a save under way.
+TEST_F(Faults, AWriteOfAPreviewThatFailsSaysNothingWasWritten) {
+    for (const Kind kind : {Kind::NoAnswer, Kind::ConnectionLost}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        connection.beginPreview();
+        faults::arm(faults::Point::Statement, kind);
+        Transaction t(connection);
+        const std::string error = write(1'300'001, t);
+        EXPECT_NE(error.find("nada foi gravado"), std::string::npos) << error;
+        EXPECT_EQ(error.find("gravação em andamento"), std::string::npos) << error;
+        connection.endPreview();
+        EXPECT_FALSE(stored(1'300'001));
+    }
+}
+
 TEST_F(Faults, TheNthCallFails) {
     faults::arm(faults::Point::Statement, Kind::Other, 2);
     Transaction t(connection);
