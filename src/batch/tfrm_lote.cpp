@@ -374,8 +374,15 @@ void TFrmLote::btFecharClick() {
 void TFrmLote::btDesfazerClick() {
     const std::string file = OpenDialog1FileName.empty() ? std::string(kWorkingListFile)
                                                          : OpenDialog1FileName.filename().string();
-    const std::optional<UndoResult> result =
-        Desfazer(app_.dialogs(), database_, rows(), EmpresaLote, {CurrentUserName, file});
+    std::optional<UndoResult> result;
+    try {
+        result = Desfazer(app_.dialogs(), database_, rows(), EmpresaLote, {CurrentUserName, file});
+    } catch (const UndoStopped& stopped) {
+        // What was put back before the error is reported too.
+        if (UndoDone)
+            UndoDone(stopped.done());
+        throw;
+    }
     if (result && UndoDone)
         UndoDone(*result);
 }

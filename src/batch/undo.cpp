@@ -162,11 +162,14 @@ UndoResult ApplyUndo(data::Database& database, const UndoPlan& plan, const Resto
             }
             t.commit();
         } catch (const std::exception& e) {
-            throw Error("O desfazer parou na família " + std::to_string(family.code) + ": " +
-                        e.what() + "\rEssa família e as seguintes ficaram como estavam; " +
-                        plural(static_cast<int>(result.restored.size()), "produto já voltou",
-                               "produtos já voltaram") +
-                        " aos preços anteriores.");
+            result.complete = false;
+            throw UndoStopped("O desfazer parou na família " + std::to_string(family.code) + ": " +
+                                  e.what() +
+                                  "\rEssa família e as seguintes ficaram como estavam; " +
+                                  plural(static_cast<int>(result.restored.size()),
+                                         "produto já voltou", "produtos já voltaram") +
+                                  " aos preços anteriores.",
+                              result);
         }
         result.restored.insert(result.restored.end(), restored.begin(), restored.end());
         result.families.push_back(family.code);

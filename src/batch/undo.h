@@ -28,11 +28,13 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/list_record.h"
 #include "data/database.h"
 #include "platform/clock.h"
+#include "platform/error.h"
 #include "toolkit/dialogs.h"
 
 namespace pravec::batch {
@@ -65,6 +67,19 @@ struct UndoResult {
     std::vector<int> families;         // families put back
     std::vector<int> withoutSnapshot;  // listed families without kept prices: unchanged
     std::vector<int> missing;          // kept rows whose product row no longer exists
+    // False when the undo stopped on an error: the lists hold what was put back before it.
+    bool complete = true;
+};
+
+// The error of an undo that stopped at a family, with what was put back before it.
+class UndoStopped : public Error {
+  public:
+    UndoStopped(const std::string& message, UndoResult done)
+        : Error(message), done_(std::move(done)) {}
+    const UndoResult& done() const { return done_; }
+
+  private:
+    UndoResult done_;
 };
 
 // Who restores, and the file named in the records.
@@ -81,8 +96,8 @@ std::vector<int> ListedFamilies(const std::vector<ListRecord>& rows);
 UndoPlan PlanUndo(data::Database& database, const std::vector<int>& families);
 
 // Puts every family of the plan back, one transaction per family. An error stops at its family:
-// the families before stay put back, that one and the ones after stay as they were, and the error
-// goes on naming the family and what was put back before it.
+// the families before stay put back, that one and the ones after stay as they were, and an
+// UndoStopped goes on naming the family and carrying what was put back before it.
 UndoResult ApplyUndo(data::Database& database, const UndoPlan& plan, const RestoreMark& mark);
 
 // The whole command: refuses an empty list and a list of another store than `store` (the store

@@ -236,8 +236,15 @@ TEST_F(Undo, AFamilyThatCannotBeWrittenStaysAsItWasAndTheOnesBeforeAreBack) {
     hold.execSql();
 
     batchWindow({listRow(inst->vorta, kNormal), listRow(inst->vorta, kOther)});
+    std::optional<UndoResult> reported;
+    frm->UndoDone = [&](const UndoResult& r) { reported = r; };
     w.dialogs->answer(Button::Yes);
     click("btDesfazer");
+    // What was put back is reported, the undo as not complete.
+    ASSERT_TRUE(reported);
+    EXPECT_FALSE(reported->complete);
+    EXPECT_EQ(reported->families, std::vector<int>{kNormal});
+    EXPECT_EQ(reported->restored.size(), 6u);
     const std::vector<std::string> messages = w.dialogs->messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[1].find("O desfazer parou na família 1000003: "), std::string::npos)

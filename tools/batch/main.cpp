@@ -445,7 +445,8 @@ int run(const Options& options) {
                              ", \"file\": " + tools::jsonString(list.string());
 
     if (options.desfazer) {
-        const bool done = undone && !undone->families.empty();
+        // An undo that stopped still lists what it put back before the error.
+        const bool done = undone && undone->complete && !undone->families.empty();
         std::string json = head + ", \"undo\": true, \"undone\": " + (done ? "true" : "false");
         if (undone) {
             json += ", \"families\": " + codesJson(undone->families) + ",\n \"restored\": [";
