@@ -441,6 +441,21 @@ int run(const Options& options) {
             return std::string();
         }
     };
+    // A product row's six prices now. A database that fails a read (a server gone) is told once
+    // and not asked again for every row.
+    bool readable = true;
+    auto pricesNow = [&](int code) -> std::optional<std::array<double, 6>> {
+        if (!readable)
+            return std::nullopt;
+        try {
+            return productPrices(window.database(), code);
+        } catch (const std::exception& e) {
+            std::cerr << kProgram << ": " << e.what() << '\n';
+            ++errorsHandled;
+            readable = false;
+            return std::nullopt;
+        }
+    };
     const std::string head = "{\"store\": " + tools::jsonString(store) +
                              ", \"file\": " + tools::jsonString(list.string());
 
@@ -453,13 +468,8 @@ int run(const Options& options) {
             for (std::size_t i = 0; i < undone->restored.size(); ++i) {
                 const int code = undone->restored[i];
                 json += (i ? ",\n  " : "\n  ") + ("{\"Codigo\": " + std::to_string(code));
-                try {
-                    if (const auto prices = productPrices(window.database(), code))
-                        json += ", \"Precos\": " + pricesJson(*prices);
-                } catch (const std::exception& e) {
-                    std::cerr << kProgram << ": " << e.what() << '\n';
-                    ++errorsHandled;
-                }
+                if (const auto prices = pricesNow(code))
+                    json += ", \"Precos\": " + pricesJson(*prices);
                 json += "}";
             }
             json += "],\n \"withoutSnapshot\": " + codesJson(undone->withoutSnapshot) +
@@ -494,20 +504,11 @@ int run(const Options& options) {
         ++errorsHandled;
     }
     std::string json = head + ", \"ran\": " + (ran ? "true" : "false") + ", \"rows\": [";
-    // A database that fails the first read (a server gone) is not asked again for every row.
-    bool readable = true;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const batch::ListRecord& r = rows[i];
         std::optional<std::array<double, 6>> prices;
-        if (withPrices && readable && r.text(ListField::Calculado) == "SIM") {
-            try {
-                prices = productPrices(window.database(), r.integer(ListField::Codigo));
-            } catch (const std::exception& e) {
-                std::cerr << kProgram << ": " << e.what() << '\n';
-                ++errorsHandled;
-                readable = false;
-            }
-        }
+        if (withPrices && r.text(ListField::Calculado) == "SIM")
+            prices = pricesNow(r.integer(ListField::Codigo));
         json += (i ? ",\n  " : "\n  ") + rowJson(r, prices);
     }
     json += "]";
