@@ -5,20 +5,20 @@
 #include <string>
 
 #include "data/database.h"
-#include "support/isql_session.h"
+#include "support/isql_process.h"
 #include "support/temp_databases.h"
 
 namespace pravec::data {
 namespace {
 
-using testsupport::IsqlSession;
+using testsupport::IsqlProcess;
 using testsupport::TempDatabases;
 
 TEST(HeldDatabase, IsReportedAsInUseByAnotherProgram) {
     TempDatabases dbs;
     // isql holds the store database open for as long as it runs; once it answered a query, it has
     // the database.
-    IsqlSession isql(
+    IsqlProcess isql(
         {"-user", TempDatabases::kUser, "-password", TempDatabases::kPassword, dbs.storePath()});
     ASSERT_TRUE(isql.started());
     ASSERT_TRUE(isql.run("", "ABERTO"));

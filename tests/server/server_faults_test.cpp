@@ -18,7 +18,7 @@
 #include "mainwindow/form_principal.h"
 #include "platform/paths.h"
 #include "platform/temp_folder.h"
-#include "support/isql_session.h"
+#include "support/isql_process.h"
 #include "support/temp_databases.h"
 #include "toolkit/scripted_dialogs.h"
 #include "toolkit/user_input.h"
@@ -249,7 +249,7 @@ TEST_F(ServerFaults, AFrozenServerEndsTheLoginAndTheCleanUpsWithinTheTimeout) {
 // waits TempoBloqueio, no longer, and says who holds what; once the row is free it saves.
 TEST_F(ServerFaults, ARowHeldPastTheLockTimeoutEndsTheSaveWithTheMessageInTime) {
     ASSERT_TRUE(load()) << shown();
-    testsupport::IsqlSession holder;
+    testsupport::IsqlProcess holder;
     ASSERT_TRUE(holder.started());
     // The password goes on isql's standard input, never on its command line.
     ASSERT_TRUE(holder.run(

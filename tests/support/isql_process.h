@@ -14,10 +14,10 @@ extern char** environ;
 
 namespace pravec::testsupport {
 
-class IsqlSession {
+class IsqlProcess {
   public:
     // Starts isql-fb quietly with these arguments (a database and its user, or none).
-    explicit IsqlSession(std::vector<std::string> arguments = {}) {
+    explicit IsqlProcess(std::vector<std::string> arguments = {}) {
         int input[2];
         int output[2];
         if (pipe(input) != 0)
@@ -46,9 +46,9 @@ class IsqlSession {
         input_ = input[1];
         output_ = output[0];
     }
-    ~IsqlSession() { end(); }
-    IsqlSession(const IsqlSession&) = delete;
-    IsqlSession& operator=(const IsqlSession&) = delete;
+    ~IsqlProcess() { end(); }
+    IsqlProcess(const IsqlProcess&) = delete;
+    IsqlProcess& operator=(const IsqlProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
 
