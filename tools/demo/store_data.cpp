@@ -182,6 +182,7 @@ class StoreWriter {
           profile_(kProfiles[store]),
           today_(today),
           r_(seed, static_cast<std::uint32_t>(1 + store)),
+          history_(seed, static_cast<std::uint32_t>(101 + store)),
           batch_(connection),
           produtos_(batch_, "Produtos", {"Codigo",        "Codigo_Referencia",
                                          "Nome",          "Tipo",
@@ -267,7 +268,10 @@ class StoreWriter {
                     "novo_calculo",
                     "calculo_lote",
                     "arquivo"}),
-          log_(batch_, "log_calculo", {"codigo", "usuario", "data_hora"}),
+          log_(batch_, "log_calculo",
+               {"codigo", "usuario", "data_hora", "Vlr_AVista", "Vlr_30dd", "Vlr_3060dd",
+                "Vlr_306090dd", "Vlr_BALCAO1", "Vlr_BALCAO2", "Custo_Saida", "Lucro",
+                "calculo_lote", "arquivo"}),
           promocao_(batch_, "N_Promocao",
                     {"produto", "flag1", "flag2", "flag3", "flag4", "flag5", "flag6", "flag_abc"}),
           compras_(batch_, "n_compras", {"produto", "flag1", "flag2", "flag3", "observacao"}),
@@ -506,8 +510,42 @@ class StoreWriter {
             if (row == 0 && r_.chance(40)) {
                 log_ << code << r_.pick(kUsers)
                      << at(daysBefore(day, r_.between(30, 200)), time.hour, time.minute);
+                for (int column = 0; column < 10; ++column) {
+                    log_ << std::nullopt;
+                }
                 log_.end();
             }
+            if (row == 0 && f.showcase) {
+                writeEarlierCalculations(code, cost, day, specialLine(f.kind));
+            }
+        }
+    }
+
+    // Half a year of earlier calculations of a showcase product before its last one, so that its
+    // history has a shape: one about every two weeks, the exit cost climbing to today's as the
+    // suppliers raise theirs, the cash price following at a margin of 20 to 32 %, some saved by a
+    // batch run. They come from a stream of their own, which leaves every other row as it was.
+    void writeEarlierCalculations(int code, std::int64_t cost, const Date& last, bool special) {
+        constexpr int kEarlier = 12;
+        for (int i = kEarlier; i >= 1; --i) {
+            const Date day = daysBefore(last, i * 14 + history_.between(-3, 3));
+            const std::int64_t c = cost * (1000 - i * 12 + history_.between(-10, 10)) / 1000;
+            const int margin = history_.between(2000, 3200);
+            const Prices p = termPrices(c / 100 * 10000 / (10000 - margin), special);
+            const std::int64_t lucro = 10000 - (c * 100 + p[0] / 2) / p[0];
+            log_ << code << history_.pick(kUsers)
+                 << at(day, history_.between(8, 18), history_.between(0, 59));
+            for (const std::int64_t price : p) {
+                log_ << cents(price);
+            }
+            log_ << Fixed{c, 4} << cents(lucro);
+            if (history_.chance(30)) {
+                log_ << "S"
+                     << "lista-" + std::to_string(history_.between(1, 40)) + ".xml";
+            } else {
+                log_ << std::nullopt << std::nullopt;
+            }
+            log_.end();
         }
     }
 
@@ -739,6 +777,7 @@ class StoreWriter {
     StoreProfile profile_;
     Date today_;
     Random r_;
+    Random history_;  // the showcase products' earlier calculations
     Batch batch_;
     RowWriter produtos_, calculo_, log_, promocao_, compras_, minimo_, tabela_, anterior_,
         entradas_, resumo_, pedidos_, linhas_;

@@ -1,0 +1,98 @@
+// The price history of a product with 10 000 calculations in the trail, on a demo installation
+// made once in a temporary folder: the history read through the main window's connection, as the
+// "Histórico" window reads it.
+//
+// Reports per read its time (the benchmark's, to hold under 100 ms) and the calculations; beside
+// them the floor: the same statement run on a connection of its own and its rows fetched without
+// being kept (floor_ms), and the ratio.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "demo_window.h"
+#include "history/price_history.h"
+
+namespace pravec::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kCalculations = 10'000;
+
+const char* const kTrail =
+    "select data_hora, usuario, Custo_Saida, Vlr_AVista, Vlr_30dd, Vlr_3060dd, Vlr_306090dd, "
+    "Vlr_BALCAO1, Vlr_BALCAO2, Lucro, calculo_lote, arquivo from log_calculo where codigo = "
+    ":Codigo order by codigo desc, data_hora desc, id desc";
+
+// The product's trail grown to kCalculations rows, some hours apart, a batch's every tenth.
+void growTrail(const DemoFolder& demo, int code) {
+    data::Connection c;
+    demo.connect(c);
+    data::Transaction t(c);
+    t.start();
+    data::Query q(c, t);
+    q.setSql(
+        "insert into log_calculo (codigo, usuario, data_hora, Vlr_AVista, Vlr_30dd, Vlr_3060dd, "
+        "Vlr_306090dd, Vlr_BALCAO1, Vlr_BALCAO2, Custo_Saida, Lucro, calculo_lote, arquivo) "
+        "values (:codigo, 'BENCH', dateadd(:horas hour to timestamp '2020-01-01 08:00:00'), "
+        ":preco, :preco, :preco, :preco, :preco, :preco, :custo, 25, :lote, :arquivo)");
+    for (int i = 0; i < kCalculations; ++i) {
+        q.param("codigo").setInt(code);
+        q.param("horas").setInt(i * 5);
+        q.param("preco").setScaled(10'000 + i % 500, -2);
+        q.param("custo").setScaled(750'000 + i % 300, -4);
+        q.param("lote").setString(i % 10 == 0 ? "S" : "");
+        q.param("arquivo").setString(i % 10 == 0 ? "CalcTemp.xml" : "");
+        q.execSql();
+    }
+    t.commit();
+}
+
+void HistoryOf10000Calculations(benchmark::State& state) {
+    static DemoFolder demo("bench-history");
+    const int code = std::stoi(demo.codes.front());
+    static const bool grown = (growTrail(demo, code), true);
+    (void)grown;
+    OpenWindow w(demo);
+    data::Database& database = w.window.database();
+    data::Connection floorConnection;
+    demo.connect(floorConnection);
+    data::Transaction floorTransaction(floorConnection);
+    floorTransaction.start(data::TransactionAccess::ReadOnly);
+    data::Query floor(floorConnection, floorTransaction);
+    floor.setSql(kTrail);
+
+    std::size_t calculations = 0;
+    Clock::duration reads{}, floors{};
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        const std::vector<history::Calculation> history = history::ReadPriceHistory(database, code);
+        reads += Clock::now() - start;
+        calculations = history.size();
+        state.PauseTiming();
+        start = Clock::now();
+        floor.param("Codigo").setInt(code);
+        for (floor.open(); !floor.eof(); floor.next())
+            benchmark::DoNotOptimize(floor.field(std::size_t{3}));
+        floor.close();
+        floors += Clock::now() - start;
+        state.ResumeTiming();
+    }
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    state.counters["calculations"] = static_cast<double>(calculations);
+    state.counters["floor_ms"] = benchmark::Counter(ms(floors), benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = ms(floors) > 0 ? ms(reads) / ms(floors) : 0;
+}
+
+BENCHMARK(HistoryOf10000Calculations)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace pravec::bench
+
+int main(int argc, char** argv) {
+    return pravec::bench::run(argc, argv);
+}
