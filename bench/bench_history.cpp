@@ -1,10 +1,11 @@
-// The price history of a product with 10 000 calculations in the trail, on a demo installation
-// made once in a temporary folder: the history read through the main window's connection, as the
-// "Histórico" window reads it.
+// "Histórico (F8)" of a product with 10 000 calculations in the trail, on a demo installation made
+// once in a temporary folder: the history read through the main window's connection and its
+// window made (the grid's source, one chart point per calculation), as the clerk's key does; the
+// window's modal loop is the scripted dialogs' and returns at once.
 //
-// Reports per read its time (the benchmark's, to hold under 100 ms) and the calculations; beside
-// them the floor: the same statement run on a connection of its own and its rows fetched without
-// being kept (floor_ms), and the ratio.
+// Reports per opening its time (the benchmark's, to hold under 100 ms) and the calculations;
+// beside them the floor: the same statement run on a connection of its own and its rows fetched
+// without being kept (floor_ms), and the ratio.
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,7 @@
 #include <string>
 
 #include "demo_window.h"
-#include "history/price_history.h"
+#include "history/history_windows.h"
 
 namespace pravec::bench {
 namespace {
@@ -50,13 +51,18 @@ void growTrail(const DemoFolder& demo, int code) {
     t.commit();
 }
 
-void HistoryOf10000Calculations(benchmark::State& state) {
+void HistoryWindowOf10000Calculations(benchmark::State& state) {
     static DemoFolder demo("bench-history");
     const int code = std::stoi(demo.codes.front());
     static const bool grown = (growTrail(demo, code), true);
     (void)grown;
     OpenWindow w(demo);
-    data::Database& database = w.window.database();
+    w.input.typeInto(w.window.sheet().eCodigo(), std::to_string(code));
+    w.input.pressEnter();
+    std::size_t calculations = 0;
+    w.window.historyCommands().HistoryShown = [&](history::HistoryWindow& h) {
+        calculations = h.calculations().size();
+    };
     data::Connection floorConnection;
     demo.connect(floorConnection);
     data::Transaction floorTransaction(floorConnection);
@@ -64,13 +70,11 @@ void HistoryOf10000Calculations(benchmark::State& state) {
     data::Query floor(floorConnection, floorTransaction);
     floor.setSql(kTrail);
 
-    std::size_t calculations = 0;
     Clock::duration reads{}, floors{};
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        const std::vector<history::Calculation> history = history::ReadPriceHistory(database, code);
+        w.window.historyCommands().btHistoricoClick();
         reads += Clock::now() - start;
-        calculations = history.size();
         state.PauseTiming();
         start = Clock::now();
         floor.param("Codigo").setInt(code);
@@ -88,7 +92,7 @@ void HistoryOf10000Calculations(benchmark::State& state) {
     state.counters["ratio"] = ms(floors) > 0 ? ms(reads) / ms(floors) : 0;
 }
 
-BENCHMARK(HistoryOf10000Calculations)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HistoryWindowOf10000Calculations)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace pravec::bench

@@ -171,6 +171,8 @@ CREATE TABLE log_calculo (
 -- A product's trail newest first (the last calculation on the sheet, its history) walks this
 -- index from the product's newest row: PLAN (LOG_CALCULO ORDER LOG_CALCULO_CODIGO_DESC), no sort.
 CREATE DESCENDING INDEX log_calculo_codigo_desc ON log_calculo (codigo, data_hora, id);
+-- The report of changed prices finds the products calculated in a period by this one.
+CREATE INDEX log_calculo_data_hora ON log_calculo (data_hora);
 
 -- Every record written into Calculo, inserted or replaced, appends its row to the trail, in the
 -- writer's transaction: a save rolled back leaves no trail. The moment is the record's own date

@@ -5,17 +5,8 @@
 // the shelves and for the head office's review. It is saved in the list folder as an .xlsx
 // workbook or as a .csv text.
 //
-// The .csv is written for the chain's spreadsheet programs in Portuguese: fields separated by ';',
-// numbers with a decimal comma and no thousands points, UTF-8 with a byte-order mark (so that the
-// accents open right) and CR LF line ends; a text that holds ';', '"' or a line break is quoted,
-// and one that begins as a formula would ('=', '+', '-', '@', or a tab or carriage return that a
-// spreadsheet program skips before one) is written after an apostrophe, so that no product name
-// runs as a formula. The .xlsx keeps the numbers as numbers with two decimals and every text as a
-// text. Either file is written beside its place ("<name>.parcial", created anew, never through a
-// link nor over a file put there meanwhile), synced, and then renamed there, so a failed write
-// leaves no half file and a link planted at either name writes nothing where it points. The
-// .xlsx is written by libxlsxwriter in a private temporary folder and copied in: one more copy of
-// a file of some hundred kilobytes.
+// Both files are written as workbook::WriteTable writes a table (see workbook/table_file.h): the
+// .csv for spreadsheet programs in Portuguese, no text run as a formula, no half file left.
 //
 // The input is a plain row per product (PriceChange), which a run, a preview or the list after a
 // run fills: PricesAfterRun takes the prices a list row had when it was listed (Preco1 ... Preco6)

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "gui/alignment.h"
+#include "gui/chart_view.h"
 #include "gui/grid_view.h"
 #include "toolkit/application.h"
 #include "toolkit/keys.h"
@@ -316,6 +317,8 @@ QWidget* FormView::makeWidget(Control& c, QWidget* parent) {
             return makeGridWidget(c, parent, [this](const std::function<void()>& event) {
                 userEvent([&] { form_.application().dispatch(event); });
             });
+        case ControlKind::Chart:
+            return makeChartWidget(c, parent);
     }
     return new QWidget(parent);
 }
@@ -415,6 +418,9 @@ void FormView::sync(Control& c, QWidget* w) {
         case ControlKind::Grid:
             syncGridWidget(c, w);
             break;
+        case ControlKind::Chart:
+            syncChartWidget(c, w);
+            break;
         case ControlKind::ProgressBar: {
             auto* bar = static_cast<QProgressBar*>(w);
             if (bar->minimum() != c.minimum() || bar->maximum() != c.maximum())
@@ -503,6 +509,7 @@ void FormView::paint(const Control& c, QWidget* w) {
             break;
         case ControlKind::Button:
         case ControlKind::ProgressBar:
+        case ControlKind::Chart:
             break;
     }
     if (p != w->palette())

@@ -270,6 +270,14 @@ void TFormPrincipal::composeModules() {
     batch_->Simular = [this](const batch::BatchRun& run, double maxDrop) {
         batchRunner_->Simular(run, maxDrop);
     };
+    storeComparison_ = std::make_unique<history::StoreComparison>(
+        app_, database_, state_,
+        history::StoreComparison::View{*sheet_, sheet_->eLojas(), sheet_->eCodigo(),
+                                       sheet_->eData()},
+        history::StoreComparison::Hooks{showStatus, hideStatus});
+    historyCommands_ = std::make_unique<history::HistoryCommands>(
+        app_, database_, state_, history::HistoryCommands::View{*form_, *sheet_},
+        *storeComparison_);
 }
 
 void TFormPrincipal::bindSharedHandlers() {
@@ -406,6 +414,12 @@ void TFormPrincipal::FormKeyDown(Control* target, int& key, toolkit::Shift) {
             // "Repetir (F6)": the button's own click, whatever module has connected it.
             if (state_.rights.PermCalculo && btRepetir_->onClick)
                 btRepetir_->onClick(*btRepetir_);
+            break;
+        case toolkit::keys::F8:
+            historyCommands_->btHistoricoClick();
+            break;
+        case toolkit::keys::F9:
+            historyCommands_->btLojasClick();
             break;
         default:
             break;

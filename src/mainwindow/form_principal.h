@@ -13,6 +13,8 @@
 #include "batch/batch_command.h"
 #include "batch/run.h"
 #include "data/database.h"
+#include "history/history_commands.h"
+#include "history/store_comparison.h"
 #include "pricing/engine.h"
 #include "pricing/out_of_state.h"
 #include "pricing/sheet.h"
@@ -78,6 +80,8 @@ class TFormPrincipal {
     saving::PromotionPanel& promotionPanel() { return *promotionPanel_; }
     saving::Flags& flags() { return *flags_; }
     batch::BatchRunner& batchRunner() { return *batchRunner_; }
+    history::StoreComparison& storeComparison() { return *storeComparison_; }
+    history::HistoryCommands& historyCommands() { return *historyCommands_; }
 
     // The window's handlers.
     void FormCreate();
@@ -124,6 +128,8 @@ class TFormPrincipal {
     std::unique_ptr<saving::PromotionPanel> promotionPanel_;
     std::unique_ptr<saving::Flags> flags_;
     std::unique_ptr<batch::BatchRunner> batchRunner_;
+    std::unique_ptr<history::StoreComparison> storeComparison_;
+    std::unique_ptr<history::HistoryCommands> historyCommands_;
 
     toolkit::Control* FCaption_ = nullptr;
     toolkit::Control* Panel1_ = nullptr;

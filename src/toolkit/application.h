@@ -52,6 +52,7 @@ class Application {
     }
 
     Dialogs& dialogs() const { return *dialogs_; }
+    const std::shared_ptr<Dialogs>& sharedDialogs() const { return dialogs_; }
     void setDialogs(std::shared_ptr<Dialogs> dialogs);
 
     Cursor cursor() const { return cursor_; }

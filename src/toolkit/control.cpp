@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/error.h"
+#include "toolkit/chart.h"
 #include "toolkit/form.h"
 #include "toolkit/grid.h"
 #include "toolkit/utf8.h"
@@ -17,6 +18,10 @@ Control::Control(Form& form, Control* parent, std::string name, ControlKind kind
     }
     if (kind == ControlKind::Grid)
         grid_ = std::make_unique<Grid>(*this);
+    if (kind == ControlKind::Chart) {
+        chart_ = std::make_unique<ChartData>();
+        tabStop_ = false;
+    }
 }
 
 Control::~Control() = default;
@@ -25,6 +30,19 @@ Grid& Control::grid() const {
     if (!grid_)
         throw Error(name_ + " não é uma grade");
     return *grid_;
+}
+
+const ChartData& Control::chart() const {
+    if (!chart_)
+        throw Error(name_ + " não é um gráfico");
+    return *chart_;
+}
+
+void Control::setChart(ChartData data) {
+    if (!chart_)
+        throw Error(name_ + " não é um gráfico");
+    *chart_ = std::move(data);
+    changed();
 }
 
 void Control::changed() {
@@ -204,6 +222,7 @@ bool Control::canFocus() const {
         case ControlKind::GroupBox:
         case ControlKind::ScrollBox:
         case ControlKind::ProgressBar:
+        case ControlKind::Chart:
             return false;
         default:
             break;

@@ -14,6 +14,7 @@ namespace pravec::toolkit {
 
 class Form;
 class Grid;
+struct ChartData;
 
 enum class ControlKind {
     Label,
@@ -28,6 +29,7 @@ enum class ControlKind {
     ScrollBox,
     Grid,
     ProgressBar,
+    Chart,
 };
 
 enum class Alignment { Left, Right, Center };
@@ -154,6 +156,9 @@ class Control {
 
     // A grid's columns, rows and current cell (toolkit/grid.h); raises for any other kind.
     Grid& grid() const;
+    // A chart's lines (toolkit/chart.h); raise for any other kind.
+    const ChartData& chart() const;
+    void setChart(ChartData data);
 
     // Buttons of a modal form set the form's result when clicked.
     ModalResult modalResult() const { return modalResult_; }
@@ -211,6 +216,7 @@ class Control {
     int position_ = 0;
     ModalResult modalResult_ = ModalResult::None;
     std::unique_ptr<Grid> grid_;
+    std::unique_ptr<ChartData> chart_;
 };
 
 }  // namespace pravec::toolkit

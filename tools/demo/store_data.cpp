@@ -506,32 +506,35 @@ class StoreWriter {
             calculo_.end();
 
             // The schema's trigger trails every calculation record; some normal products were
-            // calculated once before, by someone else.
+            // calculated once before, by someone else, to the same figures.
             if (row == 0 && r_.chance(40)) {
                 log_ << code << r_.pick(kUsers)
                      << at(daysBefore(day, r_.between(30, 200)), time.hour, time.minute);
-                for (int column = 0; column < 10; ++column) {
-                    log_ << std::nullopt;
+                for (const std::int64_t price : p) {
+                    log_ << cents(price);
                 }
+                log_ << Fixed{cost, 4} << cents(lucro) << std::nullopt << std::nullopt;
                 log_.end();
             }
             if (row == 0 && f.showcase) {
-                writeEarlierCalculations(code, cost, day, specialLine(f.kind));
+                writeEarlierCalculations(code, p[0], cost, day, specialLine(f.kind));
             }
         }
     }
 
     // Half a year of earlier calculations of a showcase product before its last one, so that its
     // history has a shape: one about every two weeks, the exit cost climbing to today's as the
-    // suppliers raise theirs, the cash price following at a margin of 20 to 32 %, some saved by a
+    // suppliers raise theirs, the cash price following it within a few percent, some saved by a
     // batch run. They come from a stream of their own, which leaves every other row as it was.
-    void writeEarlierCalculations(int code, std::int64_t cost, const Date& last, bool special) {
+    void writeEarlierCalculations(int code, std::int64_t cash, std::int64_t cost, const Date& last,
+                                  bool special) {
         constexpr int kEarlier = 12;
         for (int i = kEarlier; i >= 1; --i) {
             const Date day = daysBefore(last, i * 14 + history_.between(-3, 3));
-            const std::int64_t c = cost * (1000 - i * 12 + history_.between(-10, 10)) / 1000;
-            const int margin = history_.between(2000, 3200);
-            const Prices p = termPrices(c / 100 * 10000 / (10000 - margin), special);
+            const std::int64_t rise = 1000 - i * 12 + history_.between(-10, 10);  // per mille
+            const std::int64_t c = cost * rise / 1000;
+            const Prices p =
+                termPrices(cash * rise / 1000 * history_.between(970, 1030) / 1000, special);
             const std::int64_t lucro = 10000 - (c * 100 + p[0] / 2) / p[0];
             log_ << code << history_.pick(kUsers)
                  << at(day, history_.between(8, 18), history_.between(0, 59));

@@ -7,7 +7,7 @@ const HelpPage& SheetHelp() {
         .program = "pravec-sheet",
         .summary = "a janela de cálculo do Pravec sem tela, para scripts",
         .synopsis = {"(--folder PASTA | --database CONEXÃO) --user NOME [--password-stdin] "
-                     "[PASSOS...]"},
+                     "[PASSOS...] [--historico] [--lojas]"},
         .description =
             {"Abre a janela de cálculo numa instalação, faz os passos na ordem dada, pelas "
              "mesmas teclas, cliques e escolhas de um balconista, e escreve a janela como um "
@@ -35,6 +35,16 @@ const HelpPage& SheetHelp() {
                   {"--key TECLA", "F5, F6, Esc, Enter, Backspace ou Tab no controle com o foco"},
                   {"--answer RESPOSTA",
                    "yes, no, ok ou cancel: a resposta do próximo diálogo mostrado daí em diante"},
+              }},
+             {"Depois dos passos",
+              {
+                  {"--historico",
+                   "o histórico de cálculos do produto na tela, na loja escolhida, no membro "
+                   "history do JSON: os cálculos do mais novo ao mais antigo"},
+                  {"--lojas",
+                   "o produto na tela nas treze lojas, lado a lado, no membro stores do JSON: "
+                   "os preços, o custo de saída e o lucro que a planilha de cada loja mostra, o "
+                   "último cálculo e o estoque, ou o erro de uma loja sem eles"},
               }}},
         .exitStatus =
             {{"0", "os passos foram feitos e nenhum erro foi mostrado"},

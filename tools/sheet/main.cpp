@@ -16,11 +16,13 @@
 // --help and the manual page: tools/sheet/help_page.cpp.
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "history/price_history.h"
 #include "mainwindow/form_principal.h"
 #include "toolkit/scripted_dialogs.h"
 #include "tools/common/console.h"
@@ -38,6 +40,13 @@ const char* const kProgram = "pravec-sheet";
 int usage(const std::string& problem) {
     std::cerr << "pravec-sheet: " << problem << '\n' << tools::usageText(tools::SheetHelp());
     return 2;
+}
+
+// The history of the product on the sheet at the chosen store; none without a product.
+std::vector<history::Calculation> HistoryOnSheet(mainwindow::TFormPrincipal& window) {
+    if (!window.state().ProductOnSheet)
+        return {};
+    return history::ReadPriceHistory(window.database(), window.sheet().productCode());
 }
 
 int run(const tools::SheetOptions& options) {
@@ -63,13 +72,33 @@ int run(const tools::SheetOptions& options) {
         return 1;
 
     const bool done = session.run(options.steps, std::cerr);
-    std::cout << tools::SheetReport(window, dialogs.messages()) << std::flush;
+    // What is asked after the steps; a part that fails is null and named on standard error.
+    std::vector<tools::ReportMember> extra;
+    bool extraFailed = false;
+    const auto add = [&](const char* name, const std::function<std::string()>& json) {
+        try {
+            extra.push_back({name, json()});
+        } catch (const std::exception& e) {
+            std::cerr << kProgram << ": " << e.what() << '\n';
+            extra.push_back({name, "null"});
+            extraFailed = true;
+        }
+    };
+    if (options.history)
+        add("history", [&] { return tools::HistoryJson(HistoryOnSheet(window)); });
+    if (options.stores)
+        add("stores", [&] {
+            std::vector<history::StoreFigures> stores;
+            headless.app.dispatch([&] { stores = window.storeComparison().CompararLojas(); });
+            return tools::StoresJson(stores);
+        });
+    std::cout << tools::SheetReport(window, dialogs.messages(), extra) << std::flush;
     const auto& shown = dialogs.shown();
     const bool errorBox = std::any_of(shown.begin(), shown.end(), [](const auto& d) {
         return d.kind == toolkit::DialogKind::Message && d.type == toolkit::MessageType::Error;
     });
     toolkit::UserInput(window.form()).closeForm();
-    return done && !errorBox && headless.errorsHandled == 0 ? 0 : 1;
+    return done && !errorBox && !extraFailed && headless.errorsHandled == 0 ? 0 : 1;
 }
 
 }  // namespace

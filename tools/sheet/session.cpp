@@ -86,6 +86,14 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
             o.version = true;
             continue;
         }
+        if (arg == "--historico") {
+            o.history = true;
+            continue;
+        }
+        if (arg == "--lojas") {
+            o.stores = true;
+            continue;
+        }
         if (std::find(kValued.begin(), kValued.end(), arg) == kValued.end()) {
             const std::string name = optionName(arg);
             if (name.empty())

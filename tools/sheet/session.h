@@ -33,6 +33,10 @@ struct SheetOptions {
     std::optional<std::string> folder, database, user;
     bool passwordStdin = false;
     bool help = false, version = false;
+    // After the steps: the history of the product on the sheet (--historico), the stores side by
+    // side (--lojas).
+    bool history = false;
+    bool stores = false;
     std::vector<Step> steps;
 };
 

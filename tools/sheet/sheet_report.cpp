@@ -1,11 +1,30 @@
 #include "tools/sheet/sheet_report.h"
 
+#include <cstdio>
+
 namespace pravec::tools {
 
 namespace {
 
 const char* jsonBool(bool b) {
     return b ? "true" : "false";
+}
+
+// "yyyy-mm-ddThh:mm:ss", or null.
+std::string jsonMoment(const std::optional<platform::DateTime>& when) {
+    if (!when)
+        return "null";
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", when->date.year,
+                  when->date.month, when->date.day, when->hour, when->minute, when->second);
+    return jsonString(text);
+}
+
+std::string jsonPrices(const std::array<double, 6>& prices) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < prices.size(); ++i)
+        out += (i ? ", " : "") + jsonNumber(prices[i]);
+    return out + "]";
 }
 
 // Members of one object, written in order.
@@ -26,7 +45,8 @@ class Members {
 }  // namespace
 
 std::string SheetReport(mainwindow::TFormPrincipal& window,
-                        const std::vector<std::string>& messages) {
+                        const std::vector<std::string>& messages,
+                        const std::vector<ReportMember>& extra) {
     pricing::CalculationSheet& sheet = window.sheet();
 
     Members fields;
@@ -88,12 +108,49 @@ std::string SheetReport(mainwindow::TFormPrincipal& window,
     for (std::size_t i = 0; i < messages.size(); ++i)
         shown += (i ? ", " : "") + jsonString(messages[i]);
     shown += "]";
+    std::string extraMembers;
+    for (const ReportMember& m : extra)
+        extraMembers += ",\n  " + jsonString(m.name) + ": " + m.json;
 
     return "{\n  \"fields\": " + fields.close() + ",\n  \"labels\": " + labels.close() +
            ",\n  \"productInfo\": " + info.close() + ",\n  \"rights\": " + rights.close() +
            ",\n  \"controls\": " + controls.close() +
            ",\n  \"focused\": " + (focused ? jsonString(focused->name()) : std::string("null")) +
-           ",\n  \"messages\": " + shown + "\n}\n";
+           ",\n  \"messages\": " + shown + extraMembers + "\n}\n";
+}
+
+std::string HistoryJson(const std::vector<history::Calculation>& calculations) {
+    std::string out = "[";
+    for (const history::Calculation& c : calculations) {
+        out += out.size() == 1 ? "\n    {" : ",\n    {";
+        out += "\"dataHora\": " + jsonMoment(c.when) + ", \"usuario\": " + jsonString(c.user) +
+               ", \"custoSaida\": " + jsonNumber(c.exitCost) +
+               ", \"precos\": " + jsonPrices(c.prices) + ", \"lucro\": " + jsonNumber(c.margin) +
+               ", \"lote\": " + jsonBool(c.byBatch()) + ", \"arquivo\": " + jsonString(c.listFile) +
+               "}";
+    }
+    return out + (out.size() == 1 ? "]" : "\n  ]");
+}
+
+std::string StoresJson(const std::vector<history::StoreFigures>& stores) {
+    std::string out = "[";
+    for (const history::StoreFigures& s : stores) {
+        out += out.size() == 1 ? "\n    {" : ",\n    {";
+        out += "\"loja\": " + jsonString(s.store);
+        if (!s.ok()) {
+            out += ", \"erro\": " + jsonString(s.error) + "}";
+            continue;
+        }
+        out += ", \"precos\": " + jsonPrices(s.prices) +
+               ", \"custoSaida\": " + jsonNumber(s.exitCost) +
+               ", \"lucro\": " + jsonNumber(s.margin) + ", \"ultimoCalculo\": " +
+               (s.lastCalculation || !s.lastUser.empty()
+                    ? "{\"dataHora\": " + jsonMoment(s.lastCalculation) +
+                          ", \"usuario\": " + jsonString(s.lastUser) + "}"
+                    : std::string("null")) +
+               ", \"estoque\": " + std::to_string(s.stock) + "}";
+    }
+    return out + (out.size() == 1 ? "]" : "\n  ]");
 }
 
 }  // namespace pravec::tools
