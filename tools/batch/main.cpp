@@ -142,25 +142,8 @@ std::string parse(const std::vector<std::string>& arguments, Options& o) {
         {"--spreadsheet", &Options::spreadsheet},
         {"--config", &Options::config},
     }};
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& arg = arguments[i];
-        const auto flag = std::find_if(switches.begin(), switches.end(),
-                                       [&](const auto& s) { return arg == s.first; });
-        if (flag != switches.end()) {
-            o.*(flag->second) = true;
-            continue;
-        }
-        const auto option = std::find_if(valued.begin(), valued.end(),
-                                         [&](const auto& v) { return arg == v.first; });
-        if (option == valued.end()) {
-            const std::string name = tools::optionName(arg);
-            return name.empty() ? "argumento inesperado na posição " + std::to_string(i + 1)
-                                : "argumento desconhecido " + name;
-        }
-        if (i + 1 >= arguments.size())
-            return arg + " precisa de um valor";
-        o.*(option->second) = arguments[++i];
-    }
+    if (std::string why = tools::readArguments(arguments, o, switches, valued); !why.empty())
+        return why;
     if (o.help || o.version)
         return {};
     if (o.folder.has_value() == o.database.has_value())

@@ -3,9 +3,13 @@
 // terminal or read from standard input (never an argument), the installation folder's head-store
 // database, and JSON text.
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pravec::tools {
 
@@ -39,5 +43,36 @@ std::string jsonNumber(double v);
 // The name of a command-line argument without a value written into it ("--password=x" is
 // "--password"); empty for an argument that is no option.
 std::string optionName(const std::string& argument);
+
+// Reads the arguments into `o`: a switch sets its flag, a valued option takes the argument after
+// it. Returns why they are refused ("" when they are not): an unknown argument (named without
+// any value written into it), a valued option at the end.
+template <typename Options, std::size_t Switches, std::size_t Valued>
+std::string readArguments(
+    const std::vector<std::string>& arguments, Options& o,
+    const std::array<std::pair<const char*, bool Options::*>, Switches>& switches,
+    const std::array<std::pair<const char*, std::optional<std::string> Options::*>, Valued>&
+        valued) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        const auto flag = std::find_if(switches.begin(), switches.end(),
+                                       [&](const auto& s) { return arg == s.first; });
+        if (flag != switches.end()) {
+            o.*(flag->second) = true;
+            continue;
+        }
+        const auto option = std::find_if(valued.begin(), valued.end(),
+                                         [&](const auto& v) { return arg == v.first; });
+        if (option == valued.end()) {
+            const std::string name = optionName(arg);
+            return name.empty() ? "argumento inesperado na posição " + std::to_string(i + 1)
+                                : "argumento desconhecido " + name;
+        }
+        if (i + 1 >= arguments.size())
+            return arg + " precisa de um valor";
+        o.*(option->second) = arguments[++i];
+    }
+    return {};
+}
 
 }  // namespace pravec::tools

@@ -63,23 +63,12 @@ std::string parse(const std::vector<std::string>& arguments, Options& o) {
         {"--ate", &Options::last},
         {"--arquivo", &Options::file},
     }};
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& arg = arguments[i];
-        if (arg == "--password-stdin" || arg == "--help") {
-            (arg == "--help" ? o.help : o.passwordStdin) = true;
-            continue;
-        }
-        const auto option = std::find_if(valued.begin(), valued.end(),
-                                         [&](const auto& v) { return arg == v.first; });
-        if (option == valued.end()) {
-            const std::string name = tools::optionName(arg);
-            return name.empty() ? "argumento inesperado na posição " + std::to_string(i + 1)
-                                : "argumento desconhecido " + name;
-        }
-        if (i + 1 >= arguments.size())
-            return arg + " precisa de um valor";
-        o.*(option->second) = arguments[++i];
-    }
+    const std::array<std::pair<const char*, bool Options::*>, 2> switches{{
+        {"--password-stdin", &Options::passwordStdin},
+        {"--help", &Options::help},
+    }};
+    if (std::string why = tools::readArguments(arguments, o, switches, valued); !why.empty())
+        return why;
     if (o.help)
         return {};
     if (o.folder.has_value() == o.database.has_value())
