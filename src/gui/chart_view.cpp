@@ -1,7 +1,7 @@
 #include "gui/chart_view.h"
 
-#include <QCursor>
 #include <QDateTime>
+#include <QMouseEvent>
 #include <QToolTip>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -31,6 +31,8 @@ class ChartWidget : public QChartView {
   public:
     explicit ChartWidget(QWidget* parent) : QChartView(parent) {
         setRenderHint(QPainter::Antialiasing);
+        setMouseTracking(true);
+        viewport()->setMouseTracking(true);
         chart()->legend()->setAlignment(Qt::AlignTop);
         chart()->setMargins(QMargins(4, 4, 4, 4));
     }
@@ -84,8 +86,6 @@ class ChartWidget : public QChartView {
             c->addSeries(series);
             series->attachAxis(time);
             series->attachAxis(sides[side]);
-            QObject::connect(series, &QXYSeries::hovered, this,
-                             [this](const QPointF& point, bool state) { hover(point, state); });
         }
         for (int side = 0; side < 2; ++side) {
             if (low[side] > high[side])
@@ -96,23 +96,55 @@ class ChartWidget : public QChartView {
         }
     }
 
-  private:
-    // The item nearest the point in time.
-    void hover(const QPointF& point, bool state) {
-        if (!state || moments_.empty()) {
-            QToolTip::hideText();
+  protected:
+    // The pointer near a point (within a few pixels, on any line) shows its item's label. The
+    // items are in time order: only those within a few pixels of the pointer's moment are
+    // looked at.
+    void mouseMoveEvent(QMouseEvent* event) override {
+        QChartView::mouseMoveEvent(event);
+        const QList<QAbstractSeries*> series = chart()->series();
+        if (series.isEmpty() || moments_.empty())
             return;
-        }
-        const auto x = static_cast<qint64>(point.x());
-        std::size_t best = 0;
-        for (std::size_t i = 1; i < moments_.size(); ++i) {
-            if (std::llabs(moments_[i] - x) < std::llabs(moments_[best] - x))
-                best = i;
-        }
-        if (best < shown_.labels.size())
-            QToolTip::showText(QCursor::pos(), QString::fromStdString(shown_.labels[best]), this);
+        constexpr double kNear = 8;
+        const QPointF at = chart()->mapFromScene(mapToScene(event->position().toPoint()));
+        auto* first = static_cast<QXYSeries*>(series.front());
+        const auto moment = static_cast<qint64>(chart()->mapToValue(at, first).x());
+        const auto from = static_cast<std::ptrdiff_t>(
+            std::lower_bound(moments_.begin(), moments_.end(), moment) - moments_.begin());
+        double nearest = kNear;
+        std::size_t item = shown_.labels.size();
+        const auto look = [&](std::ptrdiff_t i) {
+            bool inReach = false;
+            for (QAbstractSeries* s : series) {
+                auto* line = static_cast<QXYSeries*>(s);
+                if (i >= line->count())
+                    continue;
+                const QPointF p = chart()->mapToPosition(line->at(static_cast<int>(i)), line);
+                inReach = inReach || std::abs(p.x() - at.x()) < kNear;
+                const double d = std::hypot(p.x() - at.x(), p.y() - at.y());
+                if (d < nearest) {
+                    nearest = d;
+                    item = static_cast<std::size_t>(i);
+                }
+            }
+            return inReach;
+        };
+        // Outwards from the pointer's moment, while the items are within reach across.
+        const auto count = static_cast<std::ptrdiff_t>(moments_.size());
+        for (std::ptrdiff_t i = from - 1; i >= 0; --i)
+            if (!look(i))
+                break;
+        for (std::ptrdiff_t i = from; i < count; ++i)
+            if (!look(i))
+                break;
+        if (item < shown_.labels.size())
+            QToolTip::showText(event->globalPosition().toPoint(),
+                               QString::fromStdString(shown_.labels[item]), this);
+        else
+            QToolTip::hideText();
     }
 
+  private:
     toolkit::ChartData shown_;
     std::vector<qint64> moments_;
 };

@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTest>
+#include <QToolTip>
 #include <QWidget>
+#include <QtCharts/QChartView>
+#include <QtCharts/QXYSeries>
 #include <filesystem>
 
 #include "data/database.h"
@@ -51,11 +55,26 @@ TEST(HistoryScreenshot, TheHistoryOfTheDemoTyreAndItsStoresSideBySide) {
         QApplication::processEvents();
         EXPECT_TRUE(saveScreenshot(*widget, PRAVEC_SCREENSHOT_DIR + std::string(png)));
         EXPECT_GT(std::filesystem::file_size(PRAVEC_SCREENSHOT_DIR + std::string(png)), 10000u);
+        return widget;
     };
     std::size_t points = 0;
     window.historyCommands().HistoryShown = [&](history::HistoryWindow& w) {
-        points = w.chart().chart().moments.size();
-        shot(w.form(), "/history_window.png");
+        const toolkit::ChartData& data = w.chart().chart();
+        points = data.moments.size();
+        auto widget = shot(w.form(), "/history_window.png");
+        // The pointer on the oldest calculation's cash price names it; away from the lines,
+        // nothing.
+        auto* view = widget->findChild<QChartView*>();
+        ASSERT_NE(view, nullptr);
+        auto* cash = static_cast<QXYSeries*>(view->chart()->series().at(0));
+        const QPointF at = view->chart()->mapToPosition(cash->at(0), cash);
+        const QPoint pixel = view->mapFromScene(view->chart()->mapToScene(at));
+        QTest::mouseMove(view->viewport(), pixel + QPoint(2, 1));
+        EXPECT_EQ(QToolTip::text().toStdString(), data.labels.front());
+        QTest::mouseMove(view->viewport(), QPoint(3, 3));
+        for (int waited = 0; QToolTip::isVisible() && waited < 2000; waited += 50)
+            QTest::qWait(50);  // the tip goes after a short delay
+        EXPECT_FALSE(QToolTip::isVisible());
     };
     std::size_t stores = 0;
     window.historyCommands().StoresShown = [&](history::StoresWindow& w) {
