@@ -1,17 +1,18 @@
 # What `cmake --install` puts where, and the Debian package that CPack makes of it:
 #
-#   /usr/bin/                               zeph-host, pravec-sheet, pravec-batch, pravec-demo
+#   /usr/bin/                               zeph-host, pravec-sheet, pravec-batch, pravec-report,
+#                                           pravec-demo
 #   /usr/lib/<triplet>/zeph/plugins/        libpravec.so, where zeph-host looks for plug-ins
 #   /usr/lib/<triplet>/zeph/                libolestr.so, the OLE strings of host and plug-in
 #   /usr/share/pravec/db/                   the schemas of a store and of the support database
 #   /usr/share/pravec/demo/                 the demo installation's example list
 #   /usr/share/doc/pravec/                  README.md, copyright, changelog, examples/dbconfig.ini
-#   /usr/share/man/man1/                    the four programs' manual pages
+#   /usr/share/man/man1/                    the five programs' manual pages
 #
 # The package: `cmake --build build --target package` writes build/pravec_<version>_<arch>.deb.
 # Its dependencies come from the shared libraries the programs link (dpkg-shlibdeps).
 
-install(TARGETS zeph-host pravec-sheet pravec-batch pravec-demo
+install(TARGETS zeph-host pravec-sheet pravec-batch pravec-report pravec-demo
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS olestr LIBRARY DESTINATION ${PRAVEC_PRIVATE_LIB_DIR})
 install(TARGETS pravec LIBRARY DESTINATION ${PRAVEC_PLUGIN_DIR})
@@ -62,6 +63,6 @@ o frete e as despesas da loja, deriva os preços a prazo e de balcão e os grava
 nos bancos Firebird da loja.
 
 O pacote traz o módulo (libpravec.so), o zeph-host que o abre, a planilha sem
-tela (pravec-sheet), o cálculo em lote (pravec-batch) e a instalação de
-demonstração (pravec-demo).")
+tela (pravec-sheet), o cálculo em lote (pravec-batch), o relatório de preços
+alterados (pravec-report) e a instalação de demonstração (pravec-demo).")
 include(CPack)

@@ -38,7 +38,7 @@ for file in "$bin"/* "$root/usr/$plugin_dir/libpravec.so"; do
   [ -z "$olestr" ] || grep -q "=> $root/" <<<"$olestr" || fail "$file: $olestr"
 done
 # Every program answers --version and --help, and has its manual page.
-for program in zeph-host pravec-sheet pravec-batch pravec-demo; do
+for program in zeph-host pravec-sheet pravec-batch pravec-report pravec-demo; do
   version=$("$bin/$program" --version) help=$("$bin/$program" --help)
   grep -q "^$program (Pravec) " <<<"$version" || fail "$program --version"
   grep -q "^Estado de saída:" <<<"$help" || fail "$program --help"

@@ -41,7 +41,7 @@ const std::vector<HelpItem> kConfigurationFiles{
 };
 
 std::vector<const HelpPage*> AllHelpPages() {
-    return {&SheetHelp(), &BatchHelp(), &DemoHelp(), &HostHelp()};
+    return {&SheetHelp(), &BatchHelp(), &ReportHelp(), &DemoHelp(), &HostHelp()};
 }
 
 }  // namespace pravec::tools

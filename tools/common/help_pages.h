@@ -1,6 +1,6 @@
 #pragma once
-// The help pages of the four programs (tools/common/help.h), in one library so that each program
-// prints its own and the build writes all four manual pages from them (tools/manpages).
+// The help pages of the five programs (tools/common/help.h), in one library so that each program
+// prints its own and the build writes all five manual pages from them (tools/manpages).
 
 #include <vector>
 
@@ -10,6 +10,7 @@ namespace pravec::tools {
 
 const HelpPage& SheetHelp();
 const HelpPage& BatchHelp();
+const HelpPage& ReportHelp();
 const HelpPage& DemoHelp();
 const HelpPage& HostHelp();
 

@@ -8,6 +8,8 @@
 //
 // Exit status: 0 when the report was written; 1 when the installation could not be opened or the
 // report could not be read or written (the reason on standard error); 2 for refused arguments.
+//
+// --help and the manual page: tools/report/help_page.cpp.
 
 #include <array>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "toolkit/user_input.h"
 #include "tools/common/console.h"
 #include "tools/common/headless_window.h"
+#include "tools/common/help_pages.h"
 #include "workbook/table_file.h"
 
 namespace {
@@ -31,25 +34,14 @@ using namespace pravec;
 
 const char* const kProgram = "pravec-report";
 
-const char* const kUsage =
-    "uso: pravec-report (--folder PASTA | --database CONEXAO) --user NOME [--password-stdin]\n"
-    "                   [--store LOJA] --de DD/MM/AAAA --ate DD/MM/AAAA --arquivo ARQUIVO\n"
-    "  --folder PASTA       uma instalação: PASTA tem o dbconfig.ini, cuja entrada VORTA é aberta\n"
-    "  --database CONEXAO   um texto de conexão (o caminho de um arquivo, ou host:caminho)\n"
-    "  --user NOME          o usuário da conexão\n"
-    "  --password-stdin     lê a senha da primeira linha da entrada padrão\n"
-    "  --store LOJA         a loja do relatório (sem ela, VORTA)\n"
-    "  --de, --ate          o primeiro e o último dia do período\n"
-    "  --arquivo ARQUIVO    o relatório: .xlsx, ou .csv para texto\n";
-
 struct Options {
     std::optional<std::string> folder, database, user, store, first, last, file;
     bool passwordStdin = false;
-    bool help = false;
+    bool help = false, version = false;
 };
 
 int usage(const std::string& problem) {
-    std::cerr << kProgram << ": " << problem << '\n' << kUsage;
+    std::cerr << kProgram << ": " << problem << '\n' << tools::usageText(tools::ReportHelp());
     return 2;
 }
 
@@ -63,13 +55,14 @@ std::string parse(const std::vector<std::string>& arguments, Options& o) {
         {"--ate", &Options::last},
         {"--arquivo", &Options::file},
     }};
-    const std::array<std::pair<const char*, bool Options::*>, 2> switches{{
+    const std::array<std::pair<const char*, bool Options::*>, 3> switches{{
         {"--password-stdin", &Options::passwordStdin},
         {"--help", &Options::help},
+        {"--version", &Options::version},
     }};
     if (std::string why = tools::readArguments(arguments, o, switches, valued); !why.empty())
         return why;
-    if (o.help)
+    if (o.help || o.version)
         return {};
     if (o.folder.has_value() == o.database.has_value())
         return "dê --folder ou --database, um dos dois";
@@ -136,7 +129,11 @@ int main(int argc, char** argv) {
         !why.empty())
         return usage(why);
     if (options.help) {
-        std::cout << kUsage;
+        std::cout << tools::helpText(tools::ReportHelp());
+        return 0;
+    }
+    if (options.version) {
+        std::cout << tools::versionText(kProgram);
         return 0;
     }
     return run(options);
