@@ -146,10 +146,8 @@ std::string parse(const std::vector<std::string>& arguments, Options& o) {
         return why;
     if (o.help || o.version)
         return {};
-    if (o.folder.has_value() == o.database.has_value())
-        return "dê --folder ou --database, um dos dois";
-    if (!o.user)
-        return "falta --user";
+    if (std::string why = tools::installationRefusal(o.folder, o.database, o.user); !why.empty())
+        return why;
     if (o.list.has_value() == o.spreadsheet.has_value())
         return "dê --list ou --spreadsheet, um dos dois";
     if (o.config && !o.spreadsheet)

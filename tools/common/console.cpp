@@ -170,4 +170,14 @@ std::optional<std::string> databaseToOpen(const char* program,
     return folder ? installationDatabase(program, *folder) : database;
 }
 
+std::string installationRefusal(const std::optional<std::string>& folder,
+                                const std::optional<std::string>& database,
+                                const std::optional<std::string>& user) {
+    if (folder.has_value() == database.has_value())
+        return "dê --folder ou --database, um dos dois";
+    if (!user)
+        return "falta --user";
+    return {};
+}
+
 }  // namespace pravec::tools

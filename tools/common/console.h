@@ -44,6 +44,12 @@ std::string jsonNumber(double v);
 // "--password"); empty for an argument that is no option.
 std::string optionName(const std::string& argument);
 
+// Why the options that open an installation are refused ("" when they are not): one of --folder
+// and --database, and --user, are needed.
+std::string installationRefusal(const std::optional<std::string>& folder,
+                                const std::optional<std::string>& database,
+                                const std::optional<std::string>& user);
+
 // Reads the arguments into `o`: a switch sets its flag, a valued option takes the argument after
 // it. Returns why they are refused ("" when they are not): an unknown argument (named without
 // any value written into it), a valued option at the end.

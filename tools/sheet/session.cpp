@@ -142,10 +142,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
     }
     if (o.help || o.version)
         return parsed;
-    if (o.folder.has_value() == o.database.has_value())
-        return refuse("dê --folder ou --database, um dos dois");
-    if (!o.user)
-        return refuse("falta --user");
+    if (std::string why = tools::installationRefusal(o.folder, o.database, o.user); !why.empty())
+        return refuse(std::move(why));
     return parsed;
 }
 
