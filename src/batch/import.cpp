@@ -119,7 +119,7 @@ void PrepararImportacao(TFrmLote& frm) {
     if (flags.LoteAplicarPrecos &&
         frm.form().application().dialogs().message(
             "Gostaria de salvar os preços anteriores?", toolkit::MessageType::Confirmation,
-            toolkit::Buttons::YesNo, "Confirmação") == toolkit::Button::Yes) {
+            toolkit::Buttons::YesNo, "Confirmação", toolkit::Button::No) == toolkit::Button::Yes) {
         eSalvarPrecos.setChecked(true);
     }
     frm.control("eNaoCalcular").setEnabled(flags.LoteAplicarPrecos);

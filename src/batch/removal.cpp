@@ -48,8 +48,8 @@ void TFrmLote::RemoverDaTabela(const std::string& table) {
     // 1.
     if (dialogs.message(
             "Deseja remover estes produtos da tabela " + table + " na empresa " + StoreCode + "?",
-            toolkit::MessageType::Confirmation, toolkit::Buttons::YesNo,
-            "Confirmação") != toolkit::Button::Yes) {
+            toolkit::MessageType::Confirmation, toolkit::Buttons::YesNo, "Confirmação",
+            toolkit::Button::No) != toolkit::Button::Yes) {
         return;
     }
     // 2. The code is the family's reference code; a row whose product had no entry there did

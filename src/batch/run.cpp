@@ -107,7 +107,7 @@ void BatchRunner::Executar(BatchRun& run) {
             ? "Deseja apena atualizar os preços de todos os " + std::to_string(count) + " itens?"
             : "Deseja calcular todos os " + std::to_string(count) + " itens?";
     if (dialogs.message(question, toolkit::MessageType::Confirmation, toolkit::Buttons::YesNo,
-                        "Confirmação") != toolkit::Button::Yes) {
+                        "Confirmação", toolkit::Button::No) != toolkit::Button::Yes) {
         sheet_.eCodigo().setFocus();
         return;
     }

@@ -215,7 +215,7 @@ std::optional<UndoResult> Desfazer(toolkit::Dialogs& dialogs, data::Database& da
                     " preço anterior guardado e não " +
                     (plan.withoutSnapshot.size() == 1 ? "será alterada." : "serão alteradas.");
     if (dialogs.message(question, toolkit::MessageType::Confirmation, toolkit::Buttons::YesNo,
-                        "Desfazer") != toolkit::Button::Yes)
+                        "Desfazer", toolkit::Button::No) != toolkit::Button::Yes)
         return std::nullopt;
 
     UndoResult result = ApplyUndo(database, plan, mark);

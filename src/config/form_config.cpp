@@ -325,7 +325,8 @@ bool TFormConfig::readFields(ImportLayout& layout) {
         Control& field = f.control(n.field);
         if (!ParseWholeNumber(field.text(), n.value) || n.value < n.minimum) {
             app_.dialogs().message(badNumber(field, n.caption, n.needs),
-                                   toolkit::MessageType::Warning, toolkit::Buttons::Ok, {});
+                                   toolkit::MessageType::Warning, toolkit::Buttons::Ok, {},
+                                   toolkit::Button::Ok);
             field.setFocus();
             return false;
         }

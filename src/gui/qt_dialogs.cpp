@@ -63,13 +63,13 @@ QString titleOf(MessageType type) {
 }  // namespace
 
 Button QtDialogs::message(const std::string& text, MessageType type, toolkit::Buttons buttons,
-                          const std::string& title) {
+                          const std::string& title, Button defaultButton) {
     QMessageBox box(activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setText(qtext(text));
     box.setWindowTitle(title.empty() ? titleOf(type) : qtext(title));
     box.setIcon(iconOf(type));
-    std::vector<std::pair<QAbstractButton*, Button>> shown;
+    std::vector<std::pair<QPushButton*, Button>> shown;
     auto add = [&](Button b, const char* caption, QMessageBox::ButtonRole role) {
         if (contains(buttons, b))
             shown.emplace_back(box.addButton(QString::fromUtf8(caption), role), b);
@@ -78,14 +78,15 @@ Button QtDialogs::message(const std::string& text, MessageType type, toolkit::Bu
     add(Button::No, "Não", QMessageBox::NoRole);
     add(Button::Ok, "OK", QMessageBox::AcceptRole);
     add(Button::Cancel, "Cancelar", QMessageBox::RejectRole);
-    if (!shown.empty())
-        box.setDefaultButton(static_cast<QPushButton*>(shown.front().first));
-    // Closing the box counts as Cancel, or No, or the only button there is.
-    Button onClose = contains(buttons, Button::Cancel) ? Button::Cancel
-                     : contains(buttons, Button::No)   ? Button::No
-                                                       : toolkit::defaultAnswer(buttons);
+    const Button onEscape = toolkit::escapeAnswer(buttons);
     for (auto [widget, b] : shown) {
-        if (b == onClose)
+        // Enter presses the default button, which also has the focus: the focused button of a
+        // box would otherwise take Enter for itself.
+        if (b == defaultButton) {
+            box.setDefaultButton(widget);
+            widget->setFocus();
+        }
+        if (b == onEscape)
             box.setEscapeButton(widget);
     }
     box.exec();
@@ -93,7 +94,7 @@ Button QtDialogs::message(const std::string& text, MessageType type, toolkit::Bu
         if (box.clickedButton() == widget)
             return b;
     }
-    return onClose;
+    return onEscape;
 }
 
 std::optional<std::string> QtDialogs::inputBox(const std::string& title, const std::string& prompt,

@@ -12,7 +12,8 @@ namespace pravec::gui {
 class QtDialogs : public toolkit::Dialogs {
   public:
     toolkit::Button message(const std::string& text, toolkit::MessageType type,
-                            toolkit::Buttons buttons, const std::string& title) override;
+                            toolkit::Buttons buttons, const std::string& title,
+                            toolkit::Button defaultButton) override;
     std::optional<std::string> inputBox(const std::string& title, const std::string& prompt,
                                         const std::string& value) override;
     std::optional<std::filesystem::path> openFile(const std::string& title,

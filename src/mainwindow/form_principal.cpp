@@ -484,7 +484,8 @@ void TFormPrincipal::HandleError(const std::exception& error) {
     }
     LogError(logText(error), errorTypeName(error), focusedName, state_.Caption);
     app_.dialogs().message(message + "\r\r" + kAdministratorNotice,
-                           toolkit::MessageType::Information, toolkit::Buttons::Ok, {});
+                           toolkit::MessageType::Information, toolkit::Buttons::Ok, {},
+                           toolkit::Button::Ok);
 }
 
 void TFormPrincipal::SwitchToStore() {

@@ -107,6 +107,6 @@ PRAVEC_EXPORT void CallProc(const char* caption, void* owner, std::int32_t libId
             std::string(hostStringView(userName)), std::string(hostStringView(password)));
     } catch (const pravec::Error& e) {
         app.dialogs().message(e.what(), pravec::toolkit::MessageType::Information,
-                              pravec::toolkit::Buttons::Ok, {});
+                              pravec::toolkit::Buttons::Ok, {}, pravec::toolkit::Button::Ok);
     }
 }

@@ -753,10 +753,10 @@ void CalculationSheet::validate(Field f) {
     }
     const std::string typed = c.text();
     c.setText(c.textOnEnter());
-    form_.application().dialogs().message("O campo " + caption(f) + " não aceita \"" + typed +
-                                              "\": não é um número. Ficou o valor que tinha, " +
-                                              c.text() + ".",
-                                          toolkit::MessageType::Warning, toolkit::Buttons::Ok, {});
+    form_.application().dialogs().message(
+        "O campo " + caption(f) + " não aceita \"" + typed +
+            "\": não é um número. Ficou o valor que tinha, " + c.text() + ".",
+        toolkit::MessageType::Warning, toolkit::Buttons::Ok, {}, toolkit::Button::Ok);
 }
 
 double CalculationSheet::value(Field f) const {

@@ -140,7 +140,8 @@ void Flags::promotionExit(Field field, int& baseline, int& flag, const char* que
     if (v == baseline)
         return;
     const toolkit::Button answer = form_.application().dialogs().message(
-        question, toolkit::MessageType::Confirmation, toolkit::Buttons::YesNo, "Confirmação");
+        question, toolkit::MessageType::Confirmation, toolkit::Buttons::YesNo, "Confirmação",
+        toolkit::Button::No);
     if (answer != toolkit::Button::Yes)
         return;
     const int code = FamilyCode(form_);

@@ -143,7 +143,7 @@ void Saving::save() {
         dialogs.message(
             "Código de tabela inexistentes....\rTabelas promocionais 70000 e 90000 não existem "
             "mais",
-            toolkit::MessageType::Error, toolkit::Buttons::Ok, "Erro...... ");
+            toolkit::MessageType::Error, toolkit::Buttons::Ok, "Erro...... ", toolkit::Button::Ok);
         codigo.setFocus();
         return;
     }
@@ -246,7 +246,8 @@ void Saving::save() {
             form_.control("Panel1").hide();
             if (!state_.CalculoEmLote &&
                 dialogs.message(ChangedQuestion(code, change), toolkit::MessageType::Confirmation,
-                                toolkit::Buttons::YesNo, "Confirmação") == toolkit::Button::Yes) {
+                                toolkit::Buttons::YesNo, "Confirmação",
+                                toolkit::Button::No) == toolkit::Button::Yes) {
                 reload(code);
             }
             return;

@@ -5,19 +5,19 @@
 
 namespace pravec::toolkit {
 
-Button defaultAnswer(Buttons buttons) {
-    for (Button b : {Button::Ok, Button::No, Button::Cancel, Button::Yes}) {
+Button escapeAnswer(Buttons buttons) {
+    for (Button b : {Button::Cancel, Button::No, Button::Ok, Button::Yes}) {
         if (contains(buttons, b))
             return b;
     }
     return Button::Ok;
 }
 
-Button ScriptedDialogs::message(const std::string& text, MessageType type, Buttons buttons,
-                                const std::string& title) {
-    record({DialogKind::Message, type, text, title});
+Button ScriptedDialogs::message(const std::string& text, MessageType type, Buttons /*buttons*/,
+                                const std::string& title, Button defaultButton) {
+    record({DialogKind::Message, type, text, title, defaultButton});
     if (buttons_.empty())
-        return defaultAnswer(buttons);
+        return defaultButton;
     const Button b = buttons_.front();
     buttons_.pop_front();
     return b;
@@ -114,14 +114,14 @@ const char* label(Button b) {
 }  // namespace
 
 Button ConsoleDialogs::message(const std::string& text, MessageType type, Buttons buttons,
-                               const std::string& title) {
+                               const std::string& title, Button defaultButton) {
     // Message texts break their lines with carriage returns, which a terminal would overwrite.
     std::string lines = text;
     for (char& c : lines) {
         if (c == '\r')
             c = '\n';
     }
-    const Button answer = ScriptedDialogs::message(text, type, buttons, title);
+    const Button answer = ScriptedDialogs::message(text, type, buttons, title, defaultButton);
     out_ << '[' << label(type) << (title.empty() ? "" : ": ") << title << "] " << lines;
     // A box with a choice tells which answer it got.
     if (buttons != Buttons::Ok)

@@ -35,9 +35,11 @@ class Dialogs {
   public:
     virtual ~Dialogs() = default;
 
-    // A message box; returns the button pressed (closing the box counts as Cancel, or No).
+    // A message box; returns the button pressed. `defaultButton` is the one that Enter presses
+    // (the answer when nobody chose); a question whose Yes writes, removes or restores anything
+    // defaults to No. Esc and closing the box answer Cancel, or No, or the only button there is.
     virtual Button message(const std::string& text, MessageType type, Buttons buttons,
-                           const std::string& title) = 0;
+                           const std::string& title, Button defaultButton) = 0;
     // An input box; nullopt when cancelled.
     virtual std::optional<std::string> inputBox(const std::string& title, const std::string& prompt,
                                                 const std::string& value) = 0;
@@ -54,18 +56,19 @@ class Dialogs {
 
     // Shorthands.
     void information(const std::string& text, const std::string& title = {}) {
-        message(text, MessageType::Information, Buttons::Ok, title);
+        message(text, MessageType::Information, Buttons::Ok, title, Button::Ok);
     }
     void error(const std::string& text, const std::string& title = {}) {
-        message(text, MessageType::Error, Buttons::Ok, title);
+        message(text, MessageType::Error, Buttons::Ok, title, Button::Ok);
     }
+    // A Yes/No question that changes something on Yes: No is its default.
     bool confirm(const std::string& text, const std::string& title = {}) {
-        return message(text, MessageType::Confirmation, Buttons::YesNo, title) == Button::Yes;
+        return message(text, MessageType::Confirmation, Buttons::YesNo, title, Button::No) ==
+               Button::Yes;
     }
 };
 
-// The answer a dialog gives when nobody chose: Ok where there is one, else the answer that
-// changes nothing (No, then Cancel).
-Button defaultAnswer(Buttons buttons);
+// The answer of Esc or of closing a box: Cancel, else No, else the only button there is.
+Button escapeAnswer(Buttons buttons);
 
 }  // namespace pravec::toolkit

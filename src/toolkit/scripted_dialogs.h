@@ -1,6 +1,6 @@
 #pragma once
 // Dialogs answered from a script, with a record of everything shown. Tests queue the answers;
-// a dialog with no queued answer gets defaultAnswer().
+// a message box with no queued answer gets its default button.
 
 #include <deque>
 #include <functional>
@@ -18,6 +18,7 @@ struct ShownDialog {
     MessageType type = MessageType::Information;  // messages only
     std::string text;  // message text, prompt, form name, or a menu's items one a line
     std::string title;
+    Button defaultButton = Button::Ok;  // messages only
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -25,7 +26,7 @@ class ScriptedDialogs : public Dialogs {
     using ModalScript = std::function<ModalResult(Form&)>;
 
     Button message(const std::string& text, MessageType type, Buttons buttons,
-                   const std::string& title) override;
+                   const std::string& title, Button defaultButton) override;
     std::optional<std::string> inputBox(const std::string& title, const std::string& prompt,
                                         const std::string& value) override;
     std::optional<std::filesystem::path> openFile(const std::string& title,
@@ -71,7 +72,7 @@ class ConsoleDialogs : public ScriptedDialogs {
     ConsoleDialogs();
 
     Button message(const std::string& text, MessageType type, Buttons buttons,
-                   const std::string& title) override;
+                   const std::string& title, Button defaultButton) override;
     std::optional<std::string> inputBox(const std::string& title, const std::string& prompt,
                                         const std::string& value) override;
     std::optional<std::filesystem::path> openFile(const std::string& title,

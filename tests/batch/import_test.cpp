@@ -119,7 +119,7 @@ TEST_F(Import, TheSameLinesGiveTheSameListFromEveryKindOfWorkbook) {
             TFrmLote& b = batchWindow(linesLayout(), c.store);
             b.csDados().append(ListRecord{});  // the import replaces the list
             w.dialogs->clear();
-            w.dialogs->answer(toolkit::Button::No);
+            // No answer: the box's default, No.
             EXPECT_EQ(importFails(data(file)), "(no error)");
             EXPECT_EQ(flags.UltimaPlanilha, data(file).string());
             ASSERT_EQ(codes(), std::vector<int>{c.code});

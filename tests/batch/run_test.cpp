@@ -429,7 +429,7 @@ TEST_F(BatchRun, TirarTabelaTakesTheListsFamiliesOutOfATable) {
 
     // Declined: nothing changes.
     frm.csDados().append(row(1400001, 0));
-    w.dialogs->answer(Button::No);
+    // No answer: the box's default, No.
     frm.RemoverDaTabela("50.000");
     EXPECT_EQ(w.dialogs->messages().back(),
               "Deseja remover estes produtos da tabela 50.000 na empresa VORTA?");

@@ -116,7 +116,7 @@ TEST_F(BatchWindow, LimparListaAsksAndDeletarItemTakesTheCurrentRow) {
 
     fill({row(1000001, 1), row(1000002, 2), row(1000003, 3)});
     EXPECT_EQ(control("eQtd").caption(), "Qtd.: 3");
-    dialogs->answer(Button::No);
+    // No answer: the box's default, No.
     click("Button2");
     EXPECT_EQ(frm.csDados().count(), 3);
 

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 
+#include "batch/tfrm_lote.h"
 #include "gui/form_view.h"
 #include "gui/form_window.h"
 #include "gui/qt_dialogs.h"
@@ -114,8 +115,44 @@ TEST_F(DialogsTest, MessageBoxesSpeakPortugueseAndAnswerWithTheButtonPressed) {
                     b->click();
             }
         });
-        EXPECT_EQ(dialogs.message("Gravar?", c.type, c.buttons, {}), c.expected);
+        EXPECT_EQ(dialogs.message("Gravar?", c.type, c.buttons, {}, Button::Ok), c.expected);
     }
+}
+
+TEST_F(DialogsTest, EnterPressesTheDefaultButtonThatTheCallerGave) {
+    struct Case {
+        Buttons buttons;
+        Button defaultButton;
+    };
+    const Case cases[] = {
+        {Buttons::YesNo, Button::No},       {Buttons::YesNo, Button::Yes},
+        {Buttons::YesNoCancel, Button::No}, {Buttons::OkCancel, Button::Cancel},
+        {Buttons::Ok, Button::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.defaultButton));
+        whenShown<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+        EXPECT_EQ(dialogs.message("Deseja calcular todos os 3 itens?", MessageType::Confirmation,
+                                  c.buttons, "Confirmação", c.defaultButton),
+                  c.defaultButton);
+    }
+}
+
+TEST_F(DialogsTest, EnterOnTheQuestionOfAWindowKeepsWhatItWouldChange) {
+    attach(app);
+    data::Database database;
+    batch::BatchFlags flags;
+    batch::TFrmLote frm(app, database, flags);
+    frm.csDados().append(batch::ListRecord{});
+    auto window = createWindow(frm.form());
+    frm.form().show();
+    QApplication::processEvents();
+    whenShown<QMessageBox>([](QMessageBox& box) {
+        EXPECT_EQ(box.text(), "Confirma limpar lista ativa?");
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    frm.Button2Click();
+    EXPECT_EQ(frm.csDados().count(), 1);
 }
 
 TEST_F(DialogsTest, AMessageBreaksLinesAtCarriageReturnsUnderItsTypesTitle) {
@@ -125,7 +162,7 @@ TEST_F(DialogsTest, AMessageBreaksLinesAtCarriageReturnsUnderItsTypesTitle) {
         box.accept();
     });
     dialogs.message("Código não encontrado\r\rPara mais informações", MessageType::Confirmation,
-                    Buttons::Ok, {});
+                    Buttons::Ok, {}, Button::Ok);
 }
 
 TEST_F(DialogsTest, TheInputBoxGivesTheTextOrNothingWhenCancelled) {

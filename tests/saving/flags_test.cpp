@@ -83,7 +83,7 @@ TEST_F(FlagsTest, TheNumericalPromotionIsWrittenOnceConfirmed) {
     EXPECT_TRUE(w->dialogs->shown().empty());
 
     w->input->typeInto(box, "7");
-    w->dialogs->answer(toolkit::Button::No);
+    // No answer: the box's default, No.
     leave();
     EXPECT_EQ(w->dialogs->messages(),
               (std::vector<std::string>{"Confirma a altaração da promoção numérica?"}));

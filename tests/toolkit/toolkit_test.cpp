@@ -307,12 +307,15 @@ TEST_F(ToolkitTest, ActivationRunsOnceUntilTheFormIsDeactivated) {
 TEST(ScriptedDialogsTest, AnswersInOrderAndRecordsEverything) {
     ScriptedDialogs dialogs;
     dialogs.answer(Button::No);
-    EXPECT_EQ(dialogs.message("Gravar?", MessageType::Confirmation, Buttons::YesNo, ""),
+    EXPECT_EQ(
+        dialogs.message("Gravar?", MessageType::Confirmation, Buttons::YesNo, "", Button::Yes),
+        Button::No);
+    // Nothing queued: the box's default button, as Enter would press it.
+    EXPECT_EQ(dialogs.message("Pronto", MessageType::Information, Buttons::Ok, "", Button::Ok),
+              Button::Ok);
+    EXPECT_EQ(dialogs.message("Apagar?", MessageType::Confirmation, Buttons::YesNo, "", Button::No),
               Button::No);
-    // Nothing queued: Ok where there is one, else the answer that changes nothing.
-    EXPECT_EQ(dialogs.message("Pronto", MessageType::Information, Buttons::Ok, ""), Button::Ok);
-    EXPECT_EQ(dialogs.message("Apagar?", MessageType::Confirmation, Buttons::YesNo, ""),
-              Button::No);
+    EXPECT_EQ(dialogs.shown()[2].defaultButton, Button::No);
     dialogs.answerInput(std::nullopt);
     EXPECT_EQ(dialogs.inputBox("Lote", "Nome", "x"), std::nullopt);
     EXPECT_EQ(dialogs.inputBox("Lote", "Nome", "x"), std::optional<std::string>("x"));
