@@ -5,6 +5,7 @@
 #include "data/stores.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "pricing/decimal.h"
 #include "pricing/utils.h"
 #include "product/footer_reads.h"
 #include "toolkit/application.h"
@@ -106,10 +107,6 @@ std::string percent(double value) {
     return pricing::formatNumber(value, 1, true);
 }
 
-double number(const Control& c) {
-    return pricing::ParseGroupedNumber(c.caption());
-}
-
 // The names, within a row of the purchases panel, of the strip's codes and values.
 std::string stripCode(std::size_t index) {
     return "Codigo" + std::to_string(index);
@@ -118,12 +115,28 @@ std::string stripValue(std::size_t index) {
     return "Faixa" + std::to_string(index);
 }
 
-// Adds to the value a caption shows, rounded as the caption is written.
-void add(Control& c, double value, int decimals) {
-    c.setCaption(pricing::formatNumber(number(c) + value, decimals, true));
+// A sum as a cell shows it: rounded once, to `decimals`.
+std::string shown(const pricing::Decimal& sum, int decimals) {
+    return pricing::formatNumber(sum.rounded(decimals).toDouble(), decimals, true);
 }
 
 }  // namespace
+
+void Footer::add(const char* cell, double value, int decimals) {
+    pricing::Decimal& sum = sums_[cell];
+    sum = sum + pricing::Decimal::fromDouble(value);
+    label(cell).setCaption(shown(sum, decimals));
+}
+
+pricing::Decimal Footer::sum(const char* cell) const {
+    const auto it = sums_.find(cell);
+    return it == sums_.end() ? pricing::Decimal() : it->second;
+}
+
+double Footer::percentOf(const DayCells& cells) const {
+    const double sales = sum(cells[kSales]).toDouble();
+    return sales == 0 ? 0 : sum(cells[kMargin]).toDouble() / sales * 100;
+}
 
 Footer::Footer(pricing::CalculationSheet& sheet, const View& view, data::Database& database,
                Hooks hooks)
@@ -395,6 +408,7 @@ int Footer::referenceCode() const {
 }
 
 void Footer::ClearFooter() {
+    sums_.clear();
     for (const char* name : kArrivalBlock)
         label(name).setCaption("");
     for (const DayRow& row : kDayRows) {
@@ -416,16 +430,16 @@ void Footer::readSales(int reference) {
         const int family = familyOf(sale.code);
         if (sale.type == "TRANSFERENCIA") {
             if (family >= 0)
-                add(label(kTransferRow[family]), sale.quantity, 0);
+                add(kTransferRow[family], sale.quantity, 0);
         } else {
             const bool cash = sale.payment == 1;
             for (const DayRow& row : kDayRows) {
                 if (sale.days > row.days)
                     continue;
                 if (family >= 0)
-                    add(label(row.cells[family]), sale.quantity, 0);
+                    add(row.cells[family], sale.quantity, 0);
                 if (cash)
-                    add(label(row.cells[kCash]), sale.quantity, 0);
+                    add(row.cells[kCash], sale.quantity, 0);
             }
         }
         // The values count by the sale's age on the program's own date, transfers included.
@@ -433,23 +447,25 @@ void Footer::readSales(int reference) {
         for (const DayRow& row : kDayRows) {
             if (age > row.days)
                 continue;
-            add(label(row.cells[kSales]), sale.sales, 2);
-            add(label(row.cells[kMargin]), sale.margin, 2);
+            add(row.cells[kSales], sale.sales, 2);
+            add(row.cells[kMargin], sale.margin, 2);
         }
     }
 
-    // The totals are the sums of the cells as they show; summed once, after the last row, they
-    // are what summing after every row leaves.
+    // The totals are the exact sums of the families' figures, rounded once as they are shown
+    // (and so, at "TOTAL GERAL", summed over the stores before they are rounded).
     for (const DayRow& row : kDayRows) {
-        double total = 0;
+        pricing::Decimal total;
         for (std::size_t i = 0; i < kFamilies; ++i)
-            total += number(label(row.cells[i]));
-        label(row.cells[kTotal]).setCaption(quantity(total));
+            total = total + sum(row.cells[i]);
+        sums_[row.cells[kTotal]] = total;
+        label(row.cells[kTotal]).setCaption(shown(total, 0));
     }
-    double transfers = 0;
+    pricing::Decimal transfers;
     for (std::size_t i = 0; i < kTotal; ++i)
-        transfers += number(label(kTransferRow[i]));
-    label(kTransferRow[kTotal]).setCaption(quantity(transfers));
+        transfers = transfers + sum(kTransferRow[i]);
+    sums_[kTransferRow[kTotal]] = transfers;
+    label(kTransferRow[kTotal]).setCaption(shown(transfers, 0));
 }
 
 void Footer::readArrivals(int reference) {
@@ -482,10 +498,10 @@ void Footer::setPercentages(const char* zero, bool bothNonZero) {
     for (const DayRow& row : kDayRows) {
         Control& cell = label(row.cells[kPercent]);
         cell.setCaption(zero);
-        const double sales = number(label(row.cells[kSales]));
-        const double margin = number(label(row.cells[kMargin]));
-        if (sales != 0 && (!bothNonZero || margin != 0))
-            cell.setCaption(percent(margin / sales * 100));
+        const bool sales = sum(row.cells[kSales]).sign() != 0;
+        const bool margin = sum(row.cells[kMargin]).sign() != 0;
+        if (sales && (!bothNonZero || margin))
+            cell.setCaption(percent(percentOf(row.cells)));
     }
 }
 
@@ -526,10 +542,9 @@ void Footer::copyIntoPanel(std::string_view store) {
             form_.control(panelStripValue(store, i)).setCaption(strip.values[i]);
     }
     for (const DayRow& row : kDayRows) {
-        const double sales = number(label(row.cells[kSales]));
-        const double margin = number(label(row.cells[kMargin]));
+        const bool both = sum(row.cells[kSales]).sign() != 0 && sum(row.cells[kMargin]).sign() != 0;
         form_.control(panelCell(store, row.cells[kPercent]))
-            .setCaption(sales != 0 && margin != 0 ? percent(margin / sales * 100) : "0,0");
+            .setCaption(both ? percent(percentOf(row.cells)) : "0,0");
     }
 }
 

@@ -11,10 +11,10 @@
 // thirteen stores' figures together. The purchases panel lays the footers of five stores side by
 // side for comparison.
 //
-// Values accumulate in the captions themselves: each addition reads the caption back as a number,
-// adds, and writes the sum formatted again ("#,###,##0" for quantities, "#,###,##0.00" for values),
-// so a quantity is rounded to whole units and a value to cents after every addition, as the ERP's
-// own reports do.
+// Every figure is an exact decimal sum of what the statements return, kept beside its cell and
+// rounded only to be shown ("#,###,##0" for quantities, "#,###,##0.00" for values): the totals,
+// "TOTAL GERAL" over the stores and the percentages come from the exact sums, never from
+// figures rounded on the way (a quantity of 0,5 counts as a half, not as a whole unit).
 //
 // Cost: a footer is three statements on the store's database (sales of the last 366 days grouped
 // by day, code, order type and payment; the last arrival; the three latest purchases: the reads
@@ -32,10 +32,12 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "data/database.h"
+#include "pricing/decimal.h"
 #include "pricing/sheet.h"
 #include "pricing/window_state.h"
 #include "toolkit/control.h"
@@ -129,6 +131,13 @@ class Footer {
     void setPercentages(const char* zero, bool bothNonZero);
     toolkit::Control* checkedStoreButton() const;
     toolkit::Control& label(std::string_view name) const { return form_.control(name); }
+    // Adds `value` to a cell's exact sum and shows the sum rounded to `decimals`.
+    void add(const char* cell, double value, int decimals);
+    // A cell's exact sum since the footer was last cleared.
+    pricing::Decimal sum(const char* cell) const;
+    // The margin over the sales of a day row, in percent; 0 without sales.
+    using DayCells = std::array<const char*, 10>;
+    double percentOf(const DayCells& cells) const;
 
     pricing::CalculationSheet& sheet_;
     pricing::WindowState& state_;
@@ -138,6 +147,7 @@ class Footer {
     Hooks hooks_;
     toolkit::Control* cTotal_ = nullptr;
     std::size_t statements_ = 0;
+    std::map<std::string, pricing::Decimal, std::less<>> sums_;
 };
 
 }  // namespace pravec::product

@@ -57,7 +57,7 @@ const std::string kVortaRows =
     // A 90 000 copy paid in cash: "À VISTA" and the values, no family column.
     "INSERT INTO pedidos_produtos (cod_pedido, codigo, codigo_referencia, tipo_pagamento, "
     "quantidade, valor_unitario, custo) VALUES (4, 9000100, 1000100, 1, 1, 100, 50);\n"
-    // Two fractions of a 70 000 copy: each addition rounds, 0,6 gives 1 and 1 + 0,6 gives 2.
+    // Two fractions of a 70 000 copy: 1,2 together, shown 1 (rounding each addition would give 2).
     "INSERT INTO pedidos_produtos (cod_pedido, codigo, codigo_referencia, tipo_pagamento, "
     "quantidade, valor_unitario, custo) VALUES (5, 7000100, 1000100, 2, 0.6, 10, 10);\n"
     "INSERT INTO pedidos_produtos (cod_pedido, codigo, codigo_referencia, tipo_pagamento, "
@@ -90,7 +90,17 @@ const std::string kFernogRows =
     "INSERT INTO pedidos_mestre (pedido, data, tipo_pedido) VALUES (1, current_date - 5, "
     "'VENDA');\n"
     "INSERT INTO pedidos_produtos (cod_pedido, codigo, codigo_referencia, tipo_pagamento, "
-    "quantidade, valor_unitario, custo) VALUES (1, 1000100, 1000100, 1, 1, 50, 30);\n";
+    "quantidade, valor_unitario, custo) VALUES (1, 1000100, 1000100, 1, 1, 50, 30);\n"
+    // Two fractions of the 70 000 copy on two days: 0,1 at 0,333 each, 0,0666 together, shown
+    // 0,07 (rounding each addition would give 0,06).
+    "INSERT INTO pedidos_mestre (pedido, data, tipo_pedido) VALUES (2, current_date - 200, "
+    "'VENDA');\n"
+    "INSERT INTO pedidos_mestre (pedido, data, tipo_pedido) VALUES (3, current_date - 210, "
+    "'VENDA');\n"
+    "INSERT INTO pedidos_produtos (cod_pedido, codigo, codigo_referencia, tipo_pagamento, "
+    "quantidade, valor_unitario, custo) VALUES (2, 7000100, 1000100, 2, 0.1, 0.333, 0);\n"
+    "INSERT INTO pedidos_produtos (cod_pedido, codigo, codigo_referencia, tipo_pagamento, "
+    "quantidade, valor_unitario, custo) VALUES (3, 7000100, 1000100, 2, 0.1, 0.333, 0);\n";
 const std::string kSolmiRows =
     "INSERT INTO pedidos_mestre (pedido, data, tipo_pedido) VALUES (1, current_date - 200, "
     "'VENDA');\n"
@@ -168,11 +178,11 @@ TEST_F(FooterTest, TheLoadFillsTheGridOfTheCurrentStore) {
     const std::vector<std::string> expected = {
         // 30 days: the cash sale of 10 days; the transfer's value and margin.
         "2", "0", "0", "0", "0", "2", "2", "40,00", "8,00", "20,0",
-        // 90 days: the 70 000 fractions rounded at each addition; the 90 000 cash sale in
-        // "À VISTA" and the values but in no family column and no total.
-        "2", "0", "0", "2", "0", "3", "4", "152,00", "58,00", "38,2",
+        // 90 days: the 70 000 fractions, summed and then rounded, in the total too; the 90 000
+        // cash sale in "À VISTA" and the values but in no family column and no total.
+        "2", "0", "0", "1", "0", "3", "3", "152,00", "58,00", "38,2",
         // 366 days: the 50 000 sale of 100 days too.
-        "2", "3", "0", "2", "0", "3", "7", "212,00", "73,00", "34,4",
+        "2", "3", "0", "1", "0", "3", "6", "212,00", "73,00", "34,4",
         // Transfers: the normal column and the total; "À VISTA" never.
         "4", "0", "0", "0", "0", "0", "4"};
     EXPECT_EQ(grid(*w), expected);
@@ -297,28 +307,21 @@ TEST_F(FooterTest, WithoutALoadedProductTheFooterSaysSo) {
 
 TEST_F(FooterTest, TotalGeralIsTheSumOfTheStores) {
     auto w = loaded(1000100);
-    std::vector<double> sums(grid(*w).size(), 0);
-    for (const data::StoreEntry& store : data::kStores) {
-        w->input->click(w->control(std::string(store.footerButton).c_str()));
-        ASSERT_TRUE(w->dialogs->messages().empty()) << store.code;
-        const auto cells = grid(*w);
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            sums[i] += pricing::ParseGroupedNumber(cells[i]);
-    }
+    w->input->click(w->control("cFerno"));
+    EXPECT_EQ(w->caption("Label40"), "0");
+    EXPECT_EQ(w->caption("Label47"), "50,07");
     w->input->click(w->control("cTotal"));
     ASSERT_TRUE(w->dialogs->messages().empty());
-    const auto total = grid(*w);
-    for (std::size_t i = 0; i < total.size(); ++i) {
-        if (i % 10 == 9 && i < 30)
-            continue;  // the percentages come from the sums
-        EXPECT_EQ(pricing::ParseGroupedNumber(total[i]), sums[i]) << i;
-    }
-    // VORTA, FERNOG (1 sold for 50,00 at 20,00) and SOLMI (2,5 of the 50 000 copy).
+    // VORTA, FERNOG (1 sold for 50,00 at 20,00; 0,2 of the 70 000 copy for 0,0666) and SOLMI
+    // (2,5 of the 50 000 copy): each figure the exact sum of the stores', rounded once.
     EXPECT_EQ(w->caption("Label32"), "3");
     EXPECT_EQ(w->caption("Label45"), "90,00");
-    EXPECT_EQ(w->caption("Label55"), "31,1");  // 28 / 90
-    EXPECT_EQ(w->caption("Label38"), "6");     // 3 + 2,5 rounded up
-    EXPECT_EQ(w->caption("Label52"), "36,5");  // 103 / 282
+    EXPECT_EQ(w->caption("Label55"), "31,1");    // 28 / 90
+    EXPECT_EQ(w->caption("Label38"), "6");       // 3 + 2,5
+    EXPECT_EQ(w->caption("Label40"), "1");       // 1,2 + 0,2
+    EXPECT_EQ(w->caption("Label43"), "10");      // 6,2 + 1,2 + 2,5
+    EXPECT_EQ(w->caption("Label47"), "282,07");  // 212 + 50,0666 + 20
+    EXPECT_EQ(w->caption("Label52"), "36,5");    // 103,0666 / 282,0666
     // The arrival block is the current store's, and the connection is back there.
     EXPECT_EQ(w->caption("LblUltimaChegada"), "PNEUS RODAVIVA");
     EXPECT_EQ(w->window->database().AIBZEPH.databaseName(), inst->vorta);
@@ -339,7 +342,7 @@ TEST_F(FooterTest, RodapeGeralLaysTheStoresSideBySide) {
     };
     EXPECT_EQ(cell("VORTA", "Label45"), "40,00");
     EXPECT_EQ(cell("VORTA", "Label55"), "20,0");
-    EXPECT_EQ(cell("VORTA", "Label43"), "7");
+    EXPECT_EQ(cell("VORTA", "Label43"), "6");
     EXPECT_EQ(cell("VORTA", "LblUltimaChegada"), "PNEUS RODAVIVA");
     EXPECT_EQ(cell("FERNOG", "Label32"), "1");
     EXPECT_EQ(cell("FERNOG", "Label55"), "40,0");
