@@ -6,6 +6,7 @@
 #include "batch/list_file.h"
 #include "platform/beep.h"
 #include "platform/cleanup.h"
+#include "pricing/derived_prices.h"
 #include "saving/flags.h"
 #include "saving/product_prices.h"
 #include "saving/promotions.h"
@@ -457,8 +458,8 @@ PreviewReason BatchRunner::calculate(const RunOptions& options, ListRecord& r, b
         if (np > 0)
             sheet_.setValue(VlBalcao6, np);
         else if (np == 0)
-            sheet_.setValue(VlBalcao6, sheet_.value(VlBalcao5) *
-                                           (state_.productInfo.IsGroupStore ? 1.1 : 1.05));
+            sheet_.setValue(VlBalcao6, pricing::CounterPrice2(sheet_.value(VlBalcao5),
+                                                              state_.productInfo.IsGroupStore));
     }
     // 8.12.
     r.set(F::Lucro, sheet_.value(eLucro));

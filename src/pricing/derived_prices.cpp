@@ -74,6 +74,11 @@ double CounterMultiplier(double b) {
     return m;
 }
 
+double CounterPrice2(double counterPrice1, bool groupStore) {
+    const Decimal factor = groupStore ? Decimal(110, 2) : Decimal(105, 2);
+    return (Decimal::fromField(counterPrice1, 2) * factor).rounded(2).toDouble();
+}
+
 void DeriveTermPrices(CalculationSheet& sheet, const StandardPriceTable& table) {
     const bool snapping = StandardPricesOn(sheet);
     auto S = [&](double x, double p) { return StandardPrice(table, snapping, x, p); };

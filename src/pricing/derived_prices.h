@@ -14,6 +14,12 @@ namespace pravec::pricing {
 // 2 below 1, down to 1 from 90 on; 1 for a negative b.
 double CounterMultiplier(double b);
 
+// The second counter price that follows the first one: × 1,10 in the ZELMAR group stores, × 1,05
+// elsewhere, without snapping. The first price is read as the cents it shows and the product
+// is rounded once, exactly: 1,90 × 1,05 is 1,995, written 2,00 (a binary product would give
+// 1,99). The sheet, the save and the batch all take it from here.
+double CounterPrice2(double counterPrice1, bool groupStore);
+
 // Leaving the cash price VlCalculado1: snaps it, derives VlCalculado2 to VlCalculado4 from it and
 // the counter prices VlBalcao5 and VlBalcao6 from VlCalculado4, each written (two decimals) before
 // the next is derived from it.

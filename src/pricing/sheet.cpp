@@ -7,7 +7,7 @@
 
 #include "data/stores.h"
 #include "platform/clock.h"
-#include "pricing/decimal.h"
+#include "pricing/derived_prices.h"
 #include "toolkit/application.h"
 #include "toolkit/utf8.h"
 
@@ -633,6 +633,7 @@ void CalculationSheet::bindEvents() {
         control(f).onExit = [this, f, memory, markAndRecalculate](Control& c) {
             if (value(f) != memory->ValueOnExit)
                 memory->Repeated = false;
+            memory->Typed = value(f) != memory->ValueOnEnter;
             memory->ValueOnExit = value(f);
             markAndRecalculate(c);
         };
@@ -685,10 +686,8 @@ void CalculationSheet::bindEvents() {
         snapTo(Field::VlCalculado4, Field::VlCalculado3);
     };
     auto proposeCounterPrice = [this](Control&) {
-        // Exactly, as the derived prices are: 1,90 × 1,05 is 1,995, written 2,00.
-        const Decimal factor = state_.productInfo.IsGroupStore ? Decimal(110, 2) : Decimal(105, 2);
         setValue(Field::VlBalcao6,
-                 (Decimal::fromField(value(Field::VlBalcao5), 2) * factor).rounded(2).toDouble());
+                 CounterPrice2(value(Field::VlBalcao5), state_.productInfo.IsGroupStore));
     };
     control(Field::VlBalcao6).onEnter = proposeCounterPrice;
     control(Field::eDifBalcao2).onEnter = proposeCounterPrice;

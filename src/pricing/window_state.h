@@ -58,7 +58,12 @@ struct TypedRate {
     double ValueOnEnter = 0;
     double ValueOnExit = 0;
     bool Repeated = false;
+    // The clerk's last exit of the field changed it (what the pipeline takes over from the entry
+    // date's pass is not the clerk's typing).
+    bool Typed = false;
     bool typed() const { return Repeated || ValueOnExit != ValueOnEnter; }
+    // What "Repetir" repeats: a rate the clerk typed, or one repeated from a typed one.
+    bool typedByClerk() const { return Repeated || Typed; }
 };
 
 struct TypedRateMemory {

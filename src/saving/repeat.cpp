@@ -38,7 +38,7 @@ void RepeatEntry::KeepEntryData() {
     const bool sameFamily = saved_ && saved_->store == data.store && saved_->family == data.family;
     for (std::size_t i = 0; i < kRates; ++i) {
         const auto [field, memory] = kRateFields[i];
-        if ((state_.typedRates.*memory).typed()) {
+        if ((state_.typedRates.*memory).typedByClerk()) {
             data.rates[i] = sheet_.value(field);
         } else if (sameFamily) {
             data.rates[i] = saved_->rates[i];

@@ -215,6 +215,24 @@ TEST_F(DerivedPricesTest, SnapsEveryPriceToTheStandardPoints) {
     }
 }
 
+// The second counter price on every cent up to 1.000,00, against the integer computation of
+// cents × 105 (or 110) / 100 with a half rounded up; the window proposes the same on entering it.
+TEST_F(DerivedPricesTest, TheSecondCounterPriceIsExactOnEveryCent) {
+    for (const auto& [store, factor] : {std::pair{"VORTA", 105}, std::pair{"ZELMAR", 110}}) {
+        load(store, 1'234'567, Product{});
+        const bool group = state.productInfo.IsGroupStore;
+        for (std::int64_t cents = 1; cents <= 100'000; ++cents) {
+            const double price = static_cast<double>(cents) / 100;
+            const double expected = static_cast<double>((cents * factor + 50) / 100) / 100;
+            ASSERT_EQ(CounterPrice2(price, group), expected) << store << " " << price;
+            sheet.setValue(VlBalcao5, price);
+            input.focus(sheet.control(VlBalcao6));
+            ASSERT_EQ(sheet.value(VlBalcao6), expected) << store << " " << price;
+            input.focus(sheet.control(VlBalcao5));
+        }
+    }
+}
+
 TEST_F(DerivedPricesTest, LeavingTheCashPriceDerivesThenRecalculates) {
     engine.setStandardPrices(StandardPriceTable({9.90, 12.90, 14.90, 19.90}));
     load("VORTA", 1'234'567, Product{});

@@ -199,6 +199,19 @@ TEST_F(Repeat, TheLinesOfAnInvoiceOneAfterAnother) {
     EXPECT_EQ(entryRates(w), "02/03/2024 6,00 4,00 2,10 3,00 3,00 12,00");
 }
 
+TEST_F(Repeat, ARateThatOnlyPassedThroughTheEntryDateIsNotRepeated) {
+    // C's substitution rate is its own: passing through the entry date hands it to the pipeline
+    // as if typed, but the clerk typed only the invoice's other rates.
+    Window w(*inst);
+    w.state().rights.PermNegativo = true;
+    w.load("VORTA", kC.code);
+    typeEntryData(w);
+    w.input->pressKey(toolkit::keys::F5);
+    w.load("VORTA", kA.code);
+    w.input->pressKey(toolkit::keys::F6);
+    EXPECT_EQ(entryRates(w), "02/03/2024 6,00 0,00 2,10 7,60 3,00 12,00");
+}
+
 TEST_F(Repeat, RefusalsLeaveTheSheetAsItIs) {
     Window w(*inst);
     w.load("VORTA", kB.code);
