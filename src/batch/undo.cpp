@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "pricing/decimal.h"
 #include "pricing/utils.h"
+#include "saving/writers.h"
 
 namespace pravec::batch {
 
@@ -156,7 +157,7 @@ UndoResult ApplyUndo(data::Database& database, const UndoPlan& plan, const Resto
                 record.param("Hora").setTime({now.hour, now.minute, now.second});
                 record.param("Usuario").setString(mark.userName);
                 record.param("calculo_lote").setString(kRestoreMark);
-                record.param("arquivo").setString(mark.file);
+                record.param("arquivo").setString(saving::ArquivoText(mark.file));
                 record.param("Codigo").setInt(r.code);
                 record.execSql();
             }

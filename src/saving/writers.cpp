@@ -11,6 +11,7 @@
 #include "pricing/dollar_rows.h"
 #include "pricing/utils.h"
 #include "saving/price_rows.h"
+#include "toolkit/utf8.h"
 
 namespace pravec::saving {
 
@@ -210,8 +211,16 @@ void Writers::WriteCalculationHistory(data::Transaction& transaction, const Tabl
     }
     q.param("novo_calculo").setString("S");
     q.param("calculo_lote").setString(state.MarcaCalculoLote ? "S" : "");
-    q.param("arquivo").setString(state.MarcaCalculoLote ? state.ArquivoLote : "");
+    q.param("arquivo").setString(state.MarcaCalculoLote ? ArquivoText(state.ArquivoLote) : "");
     q.execSql();
+}
+
+std::string ArquivoText(std::string_view listFile) {
+    constexpr std::size_t kColumn = 255;
+    if (toolkit::utf8Length(listFile) <= kColumn)
+        return std::string(listFile);
+    const std::u32string text = toolkit::decodeUtf8(listFile);
+    return "…" + toolkit::encodeUtf8(std::u32string_view(text).substr(text.size() - (kColumn - 1)));
 }
 
 void Writers::UpdateSixPrices(data::Transaction& transaction, int code,
@@ -246,12 +255,10 @@ bool Writers::UpdatePricesFromReference(data::Transaction& transaction, int code
     } else {
         return false;
     }
-    double t5 = t4;
-    double t6 = times(t4, Decimal(105, 2));
-    if (data::isGroupStore(sheet_.storeCode())) {
-        t5 = times(x, Decimal::fromDouble(pricing::CounterMultiplier(x)));
-        t6 = times(t5, Decimal(11, 1));
-    }
+    const bool groupStore = data::isGroupStore(sheet_.storeCode());
+    const double t5 =
+        groupStore ? times(x, Decimal::fromDouble(pricing::CounterMultiplier(x))) : t4;
+    const double t6 = pricing::CounterPrice2(t5, groupStore);
     UpdateSixPrices(transaction, code, {t1, x, t3, t4, t5, t6});
     return true;
 }

@@ -16,6 +16,8 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "data/database.h"
 #include "pricing/sheet.h"
@@ -27,6 +29,10 @@ namespace pravec::saving {
 // return; when they raise, it is rolled back and the error goes on.
 void InOwnTransaction(data::Connection& connection,
                       const std::function<void(data::Transaction&)>& writes);
+
+// The list file as the history records name it (Calculo.arquivo holds 255 characters): the path
+// when it fits, else "…" and as much of its end, the file's own name first, as fits.
+std::string ArquivoText(std::string_view listFile);
 
 class Writers {
   public:

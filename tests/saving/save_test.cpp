@@ -16,6 +16,7 @@
 #include "product/installation.h"
 #include "saving/writers.h"
 #include "toolkit/keys.h"
+#include "toolkit/utf8.h"
 
 namespace pravec::saving::test {
 namespace {
@@ -442,6 +443,23 @@ TEST_F(Saving, AnErrorHalfWayLeavesTheFamilyAsItWasAndTheWindowUsable) {
                     "select count(*) from calculo where codigo in (select codigo from "
                     "produtos where codigo_referencia = 1100006)"),
               "6");
+}
+
+TEST_F(Saving, AListFileLongerThanItsColumnIsNamedByItsEnd) {
+    Window w(*inst);
+    w.load("VORTA", 1100007);
+    ASSERT_TRUE(w.state().ProductLoaded);
+    prepare(w);
+    const std::string path =
+        "/home/precos/" + std::string(150, 'p') + "/" + std::string(150, 'q') + "/promoção.xml";
+    w.state().MarcaCalculoLote = true;
+    w.state().CalculoEmLote = true;
+    w.state().ArquivoLote = path;
+    w.app.dispatch([&] { w.window->saving().SaveCalculation(); });
+    // The last 254 characters: the two of "çã" take two bytes each.
+    const std::string expected = "…" + path.substr(path.size() - 256);
+    EXPECT_EQ(query(inst->vorta, "select arquivo from calculo where codigo = 1100007"), expected);
+    EXPECT_EQ(toolkit::utf8Length(expected), 255u);
 }
 
 TEST_F(Saving, TheBatchMarkingAndTheDollarQuotationsOfTheRecord) {
