@@ -40,6 +40,7 @@ void BatchCommand::Button5Click() {
         frm.ShowStatus = ShowStatus;
         frm.HideStatus = HideStatus;
         frm.CurrentUserName = state_.CurrentUserName;
+        frm.Rights = state_.rights;
         if (WindowCreated)
             WindowCreated(frm);
         frm.EmpresaLote = ListStoreCode(sheet_.eLojas().text());

@@ -60,6 +60,8 @@ constexpr ListFieldSpec kSpecs[] = {
     {F::Obs, "Obs", T::Text, 150, false},
     {F::PrecoMinimo, "PrecoMinimo", T::Float, 0, false},
     {F::PrecoMinimo2, "PrecoMinimo2", T::Float, 0, false},
+    {F::Motivo, "Motivo", T::Text, 60, false},
+    {F::Execucao, "Execucao", T::Text, 19, false},
 };
 static_assert(std::size(kSpecs) == kListFieldCount);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The batch list's record (csDados): 45 fields whose names, order, types and widths are also the
+// The batch list's record (csDados): 47 fields whose names, order, types and widths are also the
 // layout of the list files. Every field may be empty; an empty number reads as 0 and an empty
 // text as "". A text is never stored empty: setting "" empties the field, as the list files
 // (which carry only the non-empty values) would anyway.
@@ -60,6 +60,11 @@ enum class ListField : std::uint8_t {
     Obs,
     PrecoMinimo,
     PrecoMinimo2,
+    // Why a run ended the row "NÃO" where a right or a rule refused it; empty otherwise.
+    Motivo,
+    // The run that kept the row's family's previous prices ("Guardar Preço Anterior"): its
+    // moment, as preco_anterior records it with the snapshot; empty when the run kept none.
+    Execucao,
     Count
 };
 

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "pricing/sheet.h"
 #include "saving/price_rows.h"
+#include "saving/rights.h"
 
 namespace pravec::batch {
 
@@ -44,6 +45,12 @@ std::string_view ReasonText(PreviewReason reason) {
             return "nada a gravar";
         case PreviewReason::ChangedByOther:
             return "alterado por outro usuário";
+        case PreviewReason::Table50000:
+            return saving::RefusalText(saving::Refusal::Table50000);
+        case PreviewReason::RestrictedPromotion:
+            return saving::RefusalText(saving::Refusal::RestrictedPromotion);
+        case PreviewReason::NegativeMarginWithoutRight:
+            return saving::RefusalText(saving::Refusal::NegativeMargin);
     }
     return "";
 }

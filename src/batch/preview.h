@@ -30,6 +30,10 @@ enum class PreviewReason {
     SaveRefused,     // the save refused the code or the user
     ChangedByOther,  // another clerk or batch changed the family after the row loaded it
     NothingWritten,  // without prices: no flag or purchase flag to write
+    // The user's rights refuse the row (saving/rights.h): nothing of it is written.
+    Table50000,                 // a 50 000 code without that right
+    RestrictedPromotion,        // a family of a restricted promotion without that right
+    NegativeMarginWithoutRight  // a margin not above 0 without that right
 };
 // The reason as the result view says it ("lucro negativo", ...); empty for None.
 std::string_view ReasonText(PreviewReason reason);

@@ -7,9 +7,11 @@
 #include "platform/beep.h"
 #include "platform/cleanup.h"
 #include "pricing/derived_prices.h"
+#include "pricing/utils.h"
 #include "saving/flags.h"
 #include "saving/product_prices.h"
 #include "saving/promotions.h"
+#include "saving/rights.h"
 #include "saving/writers.h"
 
 namespace pravec::batch {
@@ -72,6 +74,25 @@ std::vector<const char*> quantityBoxes(int code) {
     }
 }
 
+// The family of a row: its CodRef, its own code without one.
+int familyOf(const ListRecord& r) {
+    return r.integer(F::CodRef) != 0 ? r.integer(F::CodRef) : r.integer(F::Codigo);
+}
+
+PreviewReason reasonOf(saving::Refusal refusal) {
+    switch (refusal) {
+        case saving::Refusal::Table50000:
+            return PreviewReason::Table50000;
+        case saving::Refusal::RestrictedPromotion:
+            return PreviewReason::RestrictedPromotion;
+        case saving::Refusal::NegativeMargin:
+            return PreviewReason::NegativeMarginWithoutRight;
+        case saving::Refusal::None:
+            break;
+    }
+    return PreviewReason::None;
+}
+
 }  // namespace
 
 BatchRunner::BatchRunner(toolkit::Application& app, data::Database& database,
@@ -100,6 +121,11 @@ void BatchRunner::Executar(BatchRun& run) {
     const int count = static_cast<int>(rows.size());
     const RunOptions& options = run.options;
     toolkit::Dialogs& dialogs = app_.dialogs();
+    if (!state_.rights.PermCalculo) {
+        dialogs.error(saving::kNoCalculationRight);
+        sheet_.eCodigo().setFocus();
+        return;
+    }
     state_.ArquivoLote = run.ArquivoLote;
 
     // 5.
@@ -162,6 +188,7 @@ void BatchRunner::Executar(BatchRun& run) {
         result.EmpresaLote = run.EmpresaLote;
         result.StoreCode = state_.productInfo.StoreCode;
         result.CurrentUserName = state_.CurrentUserName;
+        result.Rights = state_.rights;
         result.OcultarColunas(options.AplicarPrecos);
         flags.LoteAplicarPrecos = true;
         result.csDados().replace(rows);
@@ -213,6 +240,10 @@ std::optional<SixPrices> BatchRunner::productPrices(int code, double* exitCost, 
 
 std::vector<PreviewRow> BatchRunner::Simular(const BatchRun& input, double maxDropPercent) {
     toolkit::Dialogs& dialogs = app_.dialogs();
+    if (!state_.rights.PermCalculo) {
+        dialogs.error(saving::kNoCalculationRight);
+        return {};
+    }
     if (input.rows.empty()) {
         dialogs.information("A lista está vazia: não há o que simular.");
         return {};
@@ -318,6 +349,34 @@ PreviewReason BatchRunner::processRow(BatchRun& run, int i) {
         store();
         return PreviewReason::OtherStore;
     }
+    // What the user may not do in the window, the row does not do at all: it ends "NÃO" with the
+    // reason, and the list runs on.
+    const auto refuse = [&](saving::Refusal refusal) {
+        r.set(F::Calculado, kNao);
+        r.set(F::Motivo, std::string(saving::RefusalText(refusal)));
+        store();
+        return reasonOf(refusal);
+    };
+    const pricing::Rights& rights = state_.rights;
+    if (const saving::Refusal refusal =
+            saving::FamilyRefusal(rights, saving::FamilyPromotion(database_, rights, familyOf(r)));
+        refusal != saving::Refusal::None) {
+        return refuse(refusal);
+    }
+    // A row that brings prices is refused whole where its prices would be.
+    if (const saving::Refusal refusal = saving::CodeRefusal(rights, code);
+        options.AplicarPrecos && refusal != saving::Refusal::None) {
+        return refuse(refusal);
+    }
+    // A price-only row's margin is the one its cash price gives over the product's exit cost.
+    if (options.AplicarPrecos && options.NaoCalcular) {
+        if (const saving::Refusal refusal =
+                priceOnlyMarginRefusal(r, r.integer(F::RegraPrecoCalculo) == 0);
+            refusal != saving::Refusal::None) {
+            return refuse(refusal);
+        }
+    }
+    r.clear(F::Motivo);
     bool done = false;
     // 1.
     const bool ruleZero = r.integer(F::RegraPrecoCalculo) == 0;
@@ -470,6 +529,11 @@ PreviewReason BatchRunner::calculate(const RunOptions& options, ListRecord& r, b
     // 8.14.
     if (!(options.LucroNegativo || sheet_.value(eLucro) > 0))
         return PreviewReason::NegativeMargin;
+    if (const saving::Refusal refusal = saving::MarginRefusal(state_.rights, sheet_.value(eLucro));
+        refusal != saving::Refusal::None) {
+        r.set(F::Motivo, std::string(saving::RefusalText(refusal)));
+        return reasonOf(refusal);
+    }
     if (options.SalvarPrecos && code == r.integer(F::CodRef))
         saving_.SavePreviousPrices(code);
     form_.control("btGravar").setEnabled(true);
@@ -482,6 +546,34 @@ PreviewReason BatchRunner::calculate(const RunOptions& options, ListRecord& r, b
     return saving_.familyChanged() ? PreviewReason::ChangedByOther : PreviewReason::SaveRefused;
 }
 
+std::optional<SixPrices> BatchRunner::priceOnlyPrices(const ListRecord& r, bool ruleZero) const {
+    if (ruleZero) {
+        // 9.3: a code without a rule for its prices writes none.
+        const double np1 = r.number(F::NovoPreco1);
+        if (!(np1 > 0))
+            return std::nullopt;
+        return saving_.writers().PricesFromReference(r.integer(F::Codigo), np1);
+    }
+    // 9.4.
+    SixPrices prices{};
+    for (int i = 1; i <= 6; ++i) {
+        const double np = r.number(NovoPreco(i));
+        double& p = prices[static_cast<std::size_t>(i - 1)];
+        p = np > 0 ? np : r.number(Preco(i));
+        if (!(p > 0))
+            return std::nullopt;
+    }
+    return prices;
+}
+
+saving::Refusal BatchRunner::priceOnlyMarginRefusal(const ListRecord& r, bool ruleZero) {
+    const std::optional<SixPrices> prices = priceOnlyPrices(r, ruleZero);
+    double exitCost = 0;
+    if (!prices || !productPrices(r.integer(F::Codigo), &exitCost))
+        return saving::Refusal::None;  // nothing to write, nothing to refuse
+    return saving::MarginRefusal(state_.rights, pricing::MarginPercent(exitCost, (*prices)[0]));
+}
+
 bool BatchRunner::writePrices(const RunOptions& options, const ListRecord& r, bool ruleZero,
                               int row, int count) {
     const int code = r.integer(F::Codigo);
@@ -492,33 +584,13 @@ bool BatchRunner::writePrices(const RunOptions& options, const ListRecord& r, bo
     // 9.2.
     status("Definindo preços para o código " + std::to_string(code) + " registro " +
            std::to_string(row) + "/" + std::to_string(count));
-    bool done = false;
-    saving::Writers& writers = saving_.writers();
-    if (ruleZero) {
-        // 9.3: a code without a rule for its prices writes none.
-        const double np1 = r.number(F::NovoPreco1);
-        if (np1 > 0) {
-            saving::InOwnTransaction(database_.AIBZEPH, [&](data::Transaction& t) {
-                done = writers.UpdatePricesFromReference(t, code, np1);
-            });
-        }
-    } else {
-        // 9.4.
-        std::array<double, 6> prices{};
-        bool allPositive = true;
-        for (int i = 1; i <= 6; ++i) {
-            const double np = r.number(NovoPreco(i));
-            double& p = prices[static_cast<std::size_t>(i - 1)];
-            p = np > 0 ? np : r.number(Preco(i));
-            allPositive = allPositive && p > 0;
-        }
-        if (allPositive) {
-            saving::InOwnTransaction(database_.AIBZEPH, [&](data::Transaction& t) {
-                writers.UpdateSixPrices(t, code, prices);
-            });
-            done = true;
-        }
+    const std::optional<SixPrices> prices = priceOnlyPrices(r, ruleZero);
+    if (prices) {
+        saving::InOwnTransaction(database_.AIBZEPH, [&](data::Transaction& t) {
+            saving_.writers().UpdateSixPrices(t, code, *prices);
+        });
     }
+    const bool done = prices.has_value();
     state_.PrecosGravadosLote = done;
     // 9.5.
     if (state_.PrecosGravadosLote && r.text(F::Tabela) == "S")

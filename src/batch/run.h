@@ -35,6 +35,7 @@
 #include "batch/preview.h"
 #include "data/database.h"
 #include "pricing/sheet.h"
+#include "saving/rights.h"
 #include "saving/save_calculation.h"
 #include "toolkit/application.h"
 
@@ -83,6 +84,11 @@ class BatchRunner {
     // then what it ended with to RowDone and `after`.
     void loop(BatchRun& run, const std::function<void(int)>& before,
               const std::function<void(int, PreviewReason)>& after);
+    // The six prices a price-only row writes; none when it writes none.
+    std::optional<SixPrices> priceOnlyPrices(const ListRecord& r, bool ruleZero) const;
+    // Why the user may not write a price-only row's cash price (its margin over the product row's
+    // exit cost); one read of the product row.
+    saving::Refusal priceOnlyMarginRefusal(const ListRecord& r, bool ruleZero);
     // Writes a price-only row's prices; true when prices were written.
     bool writePrices(const RunOptions& options, const ListRecord& r, bool ruleZero, int row,
                      int count);

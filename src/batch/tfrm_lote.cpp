@@ -43,6 +43,7 @@ constexpr ColumnSpec kColumns[] = {
     {F::Flag6, "Flag 6", false, 44},
     {F::ABC, nullptr, false, 36},
     {F::Calculado, nullptr, true, 64},
+    {F::Motivo, nullptr, true, 170},
     {F::Tabela, nullptr, false, 46},
     {F::Preco1, nullptr, false, 62},
     {F::Preco2, nullptr, false, 62},
@@ -64,7 +65,7 @@ constexpr ColumnSpec kColumns[] = {
     {F::PrecoMinimo, "Preço Mínimo", false, 86},
     {F::PrecoMinimo2, "Preço Mínimo2", false, 92},
 };
-static_assert(std::size(kColumns) == 36);
+static_assert(std::size(kColumns) == 37);
 
 const char* fieldName(F f) {
     return fieldSpec(f).name;
@@ -376,7 +377,8 @@ void TFrmLote::btDesfazerClick() {
                                                          : OpenDialog1FileName.filename().string();
     std::optional<UndoResult> result;
     try {
-        result = Desfazer(app_.dialogs(), database_, rows(), EmpresaLote, {CurrentUserName, file});
+        result = Desfazer(app_.dialogs(), database_, rows(), EmpresaLote, {CurrentUserName, file},
+                          Rights);
     } catch (const UndoStopped& stopped) {
         // What was put back before the error is reported too.
         if (UndoDone)

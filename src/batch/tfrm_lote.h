@@ -73,8 +73,9 @@ class TFrmLote {
     // unset, the import shows none.
     std::function<void(const std::string&)> ShowStatus;
     std::function<void()> HideStatus;
-    // The clerk, named in the records of "Desfazer".
+    // The clerk, named in the records of "Desfazer", and the clerk's rights, which it honours.
     std::string CurrentUserName;
+    pricing::Rights Rights;
     // After each "Desfazer" that was not refused or answered "Não", what it put back.
     std::function<void(const UndoResult&)> UndoDone;
     // "Simular" with the list as it stands; the window stays open. Unset, the button does

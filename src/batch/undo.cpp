@@ -53,6 +53,16 @@ std::string codes(const std::vector<int>& list) {
     return out;
 }
 
+// " 1000002 (promoção restrita), 5000003 (sem permissão para o 50.000)".
+std::string refusedText(const std::vector<RefusedFamily>& refused) {
+    std::string out;
+    for (const RefusedFamily& f : refused) {
+        out += (out.empty() ? " " : ", ") + std::to_string(f.code) + " (" +
+               std::string(saving::RefusalText(f.reason)) + ")";
+    }
+    return out;
+}
+
 std::string plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -121,9 +131,36 @@ UndoPlan PlanUndo(data::Database& database, const std::vector<int>& families) {
     return plan;
 }
 
+void RefuseWithoutRights(UndoPlan& plan, data::Database& database, const pricing::Rights& rights) {
+    const auto refusal = [&](const UndoFamily& family) {
+        saving::Refusal r =
+            saving::FamilyRefusal(rights, saving::FamilyPromotion(database, rights, family.code));
+        for (const PreviousPrices& row : family.rows) {
+            if (r != saving::Refusal::None)
+                break;
+            r = saving::CodeRefusal(rights, row.code);
+            if (r == saving::Refusal::None && !row.values[0].isNull()) {
+                const double cost = row.values[6].isNull() ? 0 : row.values[6].asDouble();
+                r = saving::MarginRefusal(rights,
+                                          pricing::MarginPercent(cost, row.values[0].asDouble()));
+            }
+        }
+        return r;
+    };
+    std::vector<UndoFamily> allowed;
+    for (UndoFamily& family : plan.families) {
+        if (const saving::Refusal r = refusal(family); r != saving::Refusal::None)
+            plan.refused.push_back({family.code, r});
+        else
+            allowed.push_back(std::move(family));
+    }
+    plan.families = std::move(allowed);
+}
+
 UndoResult ApplyUndo(data::Database& database, const UndoPlan& plan, const RestoreMark& mark) {
     UndoResult result;
     result.withoutSnapshot = plan.withoutSnapshot;
+    result.refused = plan.refused;
     const platform::DateTime now = platform::now();
     for (const UndoFamily& family : plan.families) {
         std::vector<int> restored;
@@ -181,7 +218,11 @@ UndoResult ApplyUndo(data::Database& database, const UndoPlan& plan, const Resto
 
 std::optional<UndoResult> Desfazer(toolkit::Dialogs& dialogs, data::Database& database,
                                    const std::vector<ListRecord>& rows, const std::string& store,
-                                   const RestoreMark& mark) {
+                                   const RestoreMark& mark, const pricing::Rights& rights) {
+    if (!rights.PermCalculo) {
+        dialogs.error(saving::kNoCalculationRight);
+        return std::nullopt;
+    }
     if (rows.empty()) {
         dialogs.information("A lista está vazia: não há o que desfazer.");
         return std::nullopt;
@@ -194,11 +235,16 @@ std::optional<UndoResult> Desfazer(toolkit::Dialogs& dialogs, data::Database& da
             return std::nullopt;
         }
     }
-    const UndoPlan plan = PlanUndo(database, ListedFamilies(rows));
+    UndoPlan plan = PlanUndo(database, ListedFamilies(rows));
+    RefuseWithoutRights(plan, database, rights);
     if (plan.families.empty()) {
         dialogs.information(
-            "Nenhum produto da lista tem preço anterior guardado: nada foi alterado.");
-        return UndoResult{{}, {}, plan.withoutSnapshot, {}};
+            (plan.refused.empty()
+                 ? std::string("Nenhum produto da lista tem preço anterior guardado")
+                 : "Nenhuma família da lista pode voltar aos preços anteriores:" +
+                       refusedText(plan.refused)) +
+            ": nada foi alterado.");
+        return UndoResult{{}, {}, plan.withoutSnapshot, {}, plan.refused};
     }
     std::string question = "Voltar " + plural(plan.productCount(), "produto", "produtos") + " (" +
                            plural(static_cast<int>(plan.families.size()), "família", "famílias") +
@@ -227,6 +273,8 @@ std::optional<UndoResult> Desfazer(toolkit::Dialogs& dialogs, data::Database& da
         report += "\rSem preço anterior guardado (não alterados): " + codes(result.withoutSnapshot);
     if (!result.missing.empty())
         report += "\rNão existem mais no cadastro: " + codes(result.missing);
+    if (!result.refused.empty())
+        report += "\rSem permissão (não alterados):" + refusedText(result.refused);
     dialogs.information(report, "Desfazer");
     return result;
 }

@@ -35,6 +35,8 @@
 #include "data/database.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "pricing/window_state.h"
+#include "saving/rights.h"
 #include "toolkit/dialogs.h"
 
 namespace pravec::batch {
@@ -52,10 +54,17 @@ struct UndoFamily {
     std::vector<PreviousPrices> rows;
 };
 
+// A family that the user's rights keep from being put back, and why.
+struct RefusedFamily {
+    int code = 0;
+    saving::Refusal reason = saving::Refusal::None;
+};
+
 // What an undo will do: the families with a snapshot, and those without.
 struct UndoPlan {
     std::vector<UndoFamily> families;
     std::vector<int> withoutSnapshot;
+    std::vector<RefusedFamily> refused;
     int productCount() const;
     // The first and last day of the kept prices; none when no day was recorded.
     std::optional<platform::Date> firstDate() const;
@@ -63,10 +72,11 @@ struct UndoPlan {
 };
 
 struct UndoResult {
-    std::vector<int> restored;         // product rows put back, family by family
-    std::vector<int> families;         // families put back
-    std::vector<int> withoutSnapshot;  // listed families without kept prices: unchanged
-    std::vector<int> missing;          // kept rows whose product row no longer exists
+    std::vector<int> restored;           // product rows put back, family by family
+    std::vector<int> families;           // families put back
+    std::vector<int> withoutSnapshot;    // listed families without kept prices: unchanged
+    std::vector<int> missing;            // kept rows whose product row no longer exists
+    std::vector<RefusedFamily> refused;  // listed families the user may not put back: unchanged
     // False when the undo stopped on an error: the lists hold what was put back before it.
     bool complete = true;
 };
@@ -95,6 +105,12 @@ std::vector<int> ListedFamilies(const std::vector<ListRecord>& rows);
 // Reads the kept prices of each family from the database the connection is on; writes nothing.
 UndoPlan PlanUndo(data::Database& database, const std::vector<int>& families);
 
+// Takes out of the plan the families whose prices the user could not save in the window (a
+// restricted promotion, a 50 000 copy without that right, a kept cash price whose margin is not
+// above 0 without that right: saving/rights.h), into `refused`; a family is put back whole or
+// not at all.
+void RefuseWithoutRights(UndoPlan& plan, data::Database& database, const pricing::Rights& rights);
+
 // Puts every family of the plan back, one transaction per family. An error stops at its family:
 // the families before stay put back, that one and the ones after stay as they were, and an
 // UndoStopped goes on naming the family and carrying what was put back before it.
@@ -104,9 +120,10 @@ UndoResult ApplyUndo(data::Database& database, const UndoPlan& plan, const Resto
 // code as lists write it), reads the plan, asks the clerk with the number of products and the
 // day of their prices, puts them back and reports what was restored and which families had no
 // kept prices. A list none of whose families has kept prices is told so and returns with nothing
-// restored. Nullopt when it was refused or answered "Não" (nothing written).
+// restored. The families the user's rights refuse are named with the reason and left alone.
+// Nullopt when it was refused or answered "Não" (nothing written).
 std::optional<UndoResult> Desfazer(toolkit::Dialogs& dialogs, data::Database& database,
                                    const std::vector<ListRecord>& rows, const std::string& store,
-                                   const RestoreMark& mark);
+                                   const RestoreMark& mark, const pricing::Rights& rights);
 
 }  // namespace pravec::batch

@@ -8,6 +8,7 @@
 
 #include "saving/form_flags.h"
 #include "saving/immediate_write.h"
+#include "saving/rights.h"
 #include "toolkit/application.h"
 
 namespace pravec::saving {
@@ -224,13 +225,12 @@ void Flags::eAutomaticoClick(Control& choice) {
 }
 
 void Flags::ApplyPromotionRestriction() {
-    const auto& restricted = state_.rights.RestrictedPromotions;
-    const std::string& promotion = sheet_.control(Field::ePromoNumerica).text();
     const bool allowed =
-        std::find(restricted.begin(), restricted.end(), promotion) == restricted.end() ||
-        state_.rights.PermPromocoes;
+        !IsRestrictedPromotion(state_.rights, sheet_.control(Field::ePromoNumerica).text());
     for (Field f : kRestricted)
         sheet_.control(f).setEnabled(allowed);
+    // The flags dialog would change the promotion number, and so lift the restriction.
+    form_.control("btFlags").setEnabled(allowed);
 }
 
 void UpsertPromotionFlags(data::Database& database, int code,

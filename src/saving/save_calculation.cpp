@@ -13,6 +13,7 @@
 #include "pricing/price_data.h"
 #include "pricing/utils.h"
 #include "saving/price_rows.h"
+#include "saving/rights.h"
 #include "toolkit/application.h"
 
 namespace pravec::saving {
@@ -32,10 +33,6 @@ const char* const kCleanUpTakenBack = "ROLLBACK TO SAVEPOINT limpeza_tabela";
 // A copy counts as present when its code text has exactly 7 characters.
 bool present(const std::string& copyCode) {
     return copyCode.size() == 7;
-}
-
-bool inRange(int code, int first) {
-    return code >= first && code <= first + 999'999;
 }
 
 // A price times a factor, exactly (12,50 × 1,03 is 12,875).
@@ -114,9 +111,16 @@ void Saving::save() {
         return box ? static_cast<int>(std::lround(pricing::parseNumber(box->text()))) : 0;
     };
 
-    // 1.
-    if (!state_.rights.PermCalculo50000 && inRange(code, 5'000'000)) {
+    // 1. The rights that the batch checks too (saving/rights.h).
+    const std::string promotion = sheet_.control(ePromoNumerica).text();
+    if (CodeRefusal(state_.rights, code) != Refusal::None) {
         dialogs.information("Usuário não tem permissão para calcular essa tabela");
+        codigo.setFocus();
+        return;
+    }
+    if (FamilyRefusal(state_.rights, promotion) != Refusal::None) {
+        dialogs.information("Usuário não tem permissão para alterar os preços da promoção " +
+                            promotion + " (promoção restrita).");
         codigo.setFocus();
         return;
     }
@@ -202,7 +206,7 @@ void Saving::save() {
 
     // 7, 8.
     app.setCursor(toolkit::Cursor::Busy);
-    if (!(V(eLucro) > 0) && !state_.rights.PermNegativo) {
+    if (MarginRefusal(state_.rights, V(eLucro)) != Refusal::None) {
         dialogs.information("Usuário não tem permissão para gravar cálculo com lucro negativo.");
         app.setCursor(toolkit::Cursor::Default);
         sheet_.control(VlCalculado2).setFocus();

@@ -233,7 +233,7 @@ void Writers::UpdateSixPrices(data::Transaction& transaction, int code,
     q.execSql();
 }
 
-bool Writers::UpdatePricesFromReference(data::Transaction& transaction, int code, double x) {
+std::optional<std::array<double, 6>> Writers::PricesFromReference(int code, double x) const {
     // Products by exact decimal factors; the 50 000 divisions in doubles, rounded when written.
     const Decimal dx = Decimal::fromDouble(x);
     const auto times = [](double a, const Decimal& factor) {
@@ -253,14 +253,13 @@ bool Writers::UpdatePricesFromReference(data::Transaction& transaction, int code
         t3 = times(x, Decimal(101, 2));
         t4 = times(t3, Decimal(101, 2));
     } else {
-        return false;
+        return std::nullopt;
     }
     const bool groupStore = data::isGroupStore(sheet_.storeCode());
     const double t5 =
         groupStore ? times(x, Decimal::fromDouble(pricing::CounterMultiplier(x))) : t4;
     const double t6 = pricing::CounterPrice2(t5, groupStore);
-    UpdateSixPrices(transaction, code, {t1, x, t3, t4, t5, t6});
-    return true;
+    return std::array<double, 6>{t1, x, t3, t4, t5, t6};
 }
 
 void Writers::DeletePromotionRow(data::Transaction& transaction, int code) {

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,11 +56,11 @@ class Writers {
     void UpdateSixPrices(data::Transaction& transaction, int code,
                          const std::array<double, 6>& prices);
 
-    // Writes the six prices of product row `code` that follow from its new 30-day price `x`, by
-    // the code's range: normal codes, 50 000 and 70 000 copies; in the ZELMAR group stores the
-    // counter prices follow the counter multiplier. Other codes have no rule: nothing is written
-    // and the result is false, so that no price of 0 overwrites a stored price.
-    bool UpdatePricesFromReference(data::Transaction& transaction, int code, double x);
+    // The six prices of product row `code` that follow from its new 30-day price `x`, by the
+    // code's range: normal codes, 50 000 and 70 000 copies; in the ZELMAR group stores the counter
+    // prices follow the counter multiplier. Other codes have no rule: none, so that no price of 0
+    // overwrites a stored price.
+    std::optional<std::array<double, 6>> PricesFromReference(int code, double x) const;
 
     // Removes the promotion table's row of `code`, whatever its promotion.
     void DeletePromotionRow(data::Transaction& transaction, int code);

@@ -108,8 +108,8 @@ TEST(ListFile, WrittenAndReadBackGivesTheSameRows) {
                        "attrname=\"Valor\" fieldtype=\"r8\"/>"),
               std::string::npos)
         << xml.substr(0, 400);
-    EXPECT_NE(xml.find("<FIELD attrname=\"PrecoMinimo2\" fieldtype=\"r8\"/></FIELDS><PARAMS/>"
-                       "</METADATA><ROWDATA>"),
+    EXPECT_NE(xml.find("<FIELD attrname=\"Execucao\" fieldtype=\"string\" WIDTH=\"19\"/>"
+                       "</FIELDS><PARAMS/></METADATA><ROWDATA>"),
               std::string::npos);
     // Only the non-empty values, floats with a point.
     EXPECT_NE(xml.find("<ROW Codigo=\"1000001\" Lucro=\"23.45\" CustoSaida=\"8.1234\" "

@@ -381,6 +381,91 @@ TEST_F(BatchRun, PriceOnlyWritesThePricesStraight) {
               "0");
 }
 
+// What the window refuses to a user, no row of a run writes: the refused row ends "NÃO" with the
+// reason and writes nothing of itself (prices, flags, table), and the row after it runs. The
+// same rows run for a user with the rights.
+TEST_F(BatchRun, TheUsersRightsRefuseInEveryModeWhatTheWindowRefuses) {
+    // 1300010 is in the restricted promotion 7; 1300012 costs 60 to sell.
+    Installation::execute(inst->vorta,
+                          "INSERT INTO n_promocao (produto, flag2) VALUES (1300010, 7);\n"
+                          "UPDATE Produtos SET Custo_Saida = 60 WHERE Codigo = 1300012;\n");
+    pricing::Rights clerk{.PermCalculo = true,
+                          .PermCalculo50000 = false,
+                          .PermPromocoes = false,
+                          .PermNegativo = false,
+                          .RestrictedPromotions = {"7"}};
+    pricing::Rights manager = clerk;
+    manager.PermCalculo50000 = manager.PermPromocoes = manager.PermNegativo = true;
+    ListRecord restrictedFlags = row(1300010, 0);
+    restrictedFlags.set(F::Flag2, "3");
+    restrictedFlags.set(F::Tabela, "S");
+    ListRecord copy = row(5300011, 150);
+    copy.set(F::CodRef, 1300011);
+    struct Case {
+        const char* what;
+        Options options;
+        ListRecord refused;
+        const char* motivo;
+    };
+    const Case cases[] = {
+        {"calculated, restricted", {}, row(1300010, 150), "promoção restrita"},
+        {"price-only, restricted", {.naoCalcular = true}, row(1300010, 150), "promoção restrita"},
+        {"flags and table, restricted", {.precos = false}, restrictedFlags, "promoção restrita"},
+        {"calculated, 50.000", {}, copy, "sem permissão para o 50.000"},
+        {"price-only, 50.000", {.naoCalcular = true}, copy, "sem permissão para o 50.000"},
+        {"price-only, negative margin",
+         {.naoCalcular = true},
+         row(1300012, 50),
+         "lucro negativo sem permissão"},
+    };
+    const auto family = [&](const ListRecord& r) {
+        const std::string ref = std::to_string(r.integer(F::CodRef));
+        return vorta(
+                   "select codigo, vorta1, vorta2, vorta6 from produtos where "
+                   "codigo_referencia = " +
+                   ref + " order by 1") +
+               "#" + vorta("select flag2 from n_promocao where produto = " + ref) + "#" +
+               vorta("select codigo from tabela where codref = " + ref);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.state().rights = clerk;
+        const std::string before = family(c.refused);
+        auto result = run({c.refused, row(1300013, 150)}, c.options);
+        ASSERT_EQ(result.size(), 2u);
+        EXPECT_EQ(result[0].text(F::Calculado), "NÃO");
+        EXPECT_EQ(result[0].text(F::Motivo), c.motivo);
+        EXPECT_EQ(family(c.refused), before);
+        EXPECT_EQ(result[1].text(F::Calculado), c.options.precos ? "SIM" : "NÃO");
+
+        w.state().rights = manager;
+        result = run({c.refused}, c.options);
+        EXPECT_EQ(result[0].text(F::Calculado), "SIM");
+        EXPECT_EQ(result[0].text(F::Motivo), "");
+        EXPECT_NE(family(c.refused), before);
+        // The next case starts from the restriction again.
+        Installation::execute(inst->vorta,
+                              "UPDATE n_promocao SET flag2 = 7 WHERE produto = 1300010;\n");
+    }
+
+    // The preview names the same reason; without the calculation right nothing runs.
+    w.state().rights = clerk;
+    batch::BatchRun preview;
+    preview.rows = {row(1300010, 150)};
+    preview.options = {true, false, false, false, false};
+    preview.EmpresaLote = "VORTA";
+    std::vector<PreviewRow> previewed;
+    w.app.dispatch([&] { previewed = w.window->batchRunner().Simular(preview, 10); });
+    ASSERT_EQ(previewed.size(), 1u);
+    EXPECT_EQ(ReasonText(previewed[0].reason), "promoção restrita");
+    w.state().rights.PermCalculo = false;
+    w.dialogs->clear();
+    w.app.dispatch([&] { EXPECT_TRUE(w.window->batchRunner().Simular(preview, 10).empty()); });
+    EXPECT_EQ(w.dialogs->messages(),
+              std::vector<std::string>{
+                  "Usuário sem permissão para calcular (PERMISSAO_CALCULO): nada foi executado."});
+}
+
 TEST_F(BatchRun, AListOfAnotherStoreWritesNothing) {
     ListRecord first = row(1300012, 150, "SOLMI");
     first.set(F::Flag1, "9");

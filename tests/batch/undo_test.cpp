@@ -127,6 +127,10 @@ class Undo : public saving::test::FamilyTest {
         frm = std::make_unique<TFrmLote>(w.app, w.window->database(), flags);
         frm->EmpresaLote = "VORTA";
         frm->CurrentUserName = "REVISOR";
+        frm->Rights = {.PermCalculo = true,
+                       .PermCalculo50000 = true,
+                       .PermNegativo = true,
+                       .RestrictedPromotions = {}};
         frm->csDados().replace(std::move(rows));
         w.dialogs->clear();
         return *frm;

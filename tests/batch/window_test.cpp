@@ -70,7 +70,7 @@ class BatchWindow : public ::testing::Test {
 
 TEST_F(BatchWindow, TheWindowAsItOpens) {
     EXPECT_EQ(frm.form().caption(), "Calculo em Lote");
-    EXPECT_EQ(frm.DBGrid1().columns().size(), 36u);
+    EXPECT_EQ(frm.DBGrid1().columns().size(), 37u);
     EXPECT_EQ(frm.DBGrid1().column("Codigo").title, "Código");
     EXPECT_TRUE(frm.DBGrid1().column("Codigo").readOnly);
     EXPECT_EQ(frm.DBGrid1().column("Quantidade").title, "Qtd.");
@@ -242,7 +242,7 @@ TEST_F(BatchWindow, AnEditedRowIsStoredWhenTheUserLeavesIt) {
 TEST_F(BatchWindow, OcultarColunasFollowsTheImportLayout) {
     frm.OcultarColunas(false);
     EXPECT_EQ(visibleColumns(), (std::vector<std::string>{"Codigo", "CodRef", "Produto", "Empresa",
-                                                          "Calculado", "PrecoMinimo2"}));
+                                                          "Calculado", "Motivo", "PrecoMinimo2"}));
     config::ImportLayout& l = frm.layout();
     l.ColFlag[2] = "F";
     l.ColObs = "Z";

@@ -70,11 +70,11 @@ TEST_F(BatchWindowView, TheGridFollowsTheList) {
     QTableView* t = table();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->model()->rowCount(), 3);
-    EXPECT_EQ(t->model()->columnCount(), 36);
+    EXPECT_EQ(t->model()->columnCount(), 37);
     EXPECT_EQ(t->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código"));
-    EXPECT_EQ(t->model()->index(0, 23).data().toString(), QStringLiteral("208,89"));
+    EXPECT_EQ(t->model()->index(0, 24).data().toString(), QStringLiteral("208,89"));
     EXPECT_TRUE(t->isColumnHidden(7)) << "Origem: no column in the layout";
-    EXPECT_FALSE(t->isColumnHidden(23));
+    EXPECT_FALSE(t->isColumnHidden(24));
     t->setColumnWidth(2, 333);  // the clerk widens "Produto"
     frm.csDados().erase(1);
     frm.csDados().append(row(1000789, "SELIM", 50));

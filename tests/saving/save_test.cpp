@@ -710,11 +710,14 @@ TEST_F(Saving, ThePricesThatTheBatchWritesDirectly) {
         Window w(*inst);
         w.input->choose(w.sheet().eLojas(), c.store);
         data::Database& database = w.window->database();
-        bool written = false;
-        InOwnTransaction(database.AIBZEPH, [&](data::Transaction& t) {
-            written = w.window->saving().writers().UpdatePricesFromReference(t, c.code, c.x);
-        });
-        EXPECT_EQ(written, c.prices != nullptr);
+        Writers& writers = w.window->saving().writers();
+        const auto computed = writers.PricesFromReference(c.code, c.x);
+        if (computed) {
+            InOwnTransaction(database.AIBZEPH, [&](data::Transaction& t) {
+                writers.UpdateSixPrices(t, c.code, *computed);
+            });
+        }
+        EXPECT_EQ(computed.has_value(), c.prices != nullptr);
         EXPECT_EQ(query(db, prices), c.prices ? c.prices : before);
     }
 

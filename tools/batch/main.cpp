@@ -28,12 +28,17 @@
 // With --desfazer the list is undone instead ("Desfazer" in the window, its question answered Yes,
 // the window then closed with "Fechar"): every family of the list gets back the prices a run with
 // --guardar-precos kept. The JSON has "undo": true, "undone", the families put back, each restored
-// product row with its six prices now, the families without kept prices and the kept rows whose
-// product is gone:
+// product row with its six prices now, the families without kept prices, the kept rows whose
+// product is gone and the families the user's rights keep as they are, with the reason:
 //
 //   {"store": "VORTA", "file": "...", "undo": true, "undone": true, "families": [1000001],
 //    "restored": [{"Codigo": 1000001, "Precos": [...]}, ...], "withoutSnapshot": [1000002],
-//    "missing": [], "messages": [...]}
+//    "missing": [], "refused": [{"Codigo": 1000003, "Motivo": "promoção restrita"}],
+//    "messages": [...]}
+//
+// A row of a run that the user's rights refuse ends "NÃO" with its "Motivo" ("promoção restrita",
+// "sem permissão para o 50.000", "lucro negativo sem permissão"), in the run's rows and in the
+// preview's. A user without the calculation right is told so in "messages" and nothing runs.
 //
 // Its exit status is 0 when some family was put back; 1 when nothing was: a list refused (empty,
 // another store's), no family with kept prices, or an error (the families before it stay put
@@ -82,6 +87,7 @@
 #include "mainwindow/form_principal.h"
 #include "pricing/sheet.h"
 #include "saving/product_prices.h"
+#include "saving/rights.h"
 #include "toolkit/scripted_dialogs.h"
 #include "toolkit/user_input.h"
 #include "tools/common/console.h"
@@ -398,7 +404,11 @@ int run(const Options& options) {
         toolkit::UserInput(f).click(f.control("btFechar"));
         return toolkit::ModalResult::Cancel;
     });
-    input.click(window.form().control("Button5"));
+    // Without the calculation right the window shows no "Automático": the user is told so.
+    if (window.state().rights.PermCalculo)
+        input.click(window.form().control("Button5"));
+    else
+        dialogs->error(saving::kNoCalculationRight);
 
     // The JSON's last member and its end, the program's end and its status.
     auto finish = [&](std::string json, bool done) {
@@ -454,7 +464,14 @@ int run(const Options& options) {
                 json += "}";
             }
             json += "],\n \"withoutSnapshot\": " + codesJson(undone->withoutSnapshot) +
-                    ", \"missing\": " + codesJson(undone->missing);
+                    ", \"missing\": " + codesJson(undone->missing) + ", \"refused\": [";
+            for (std::size_t i = 0; i < undone->refused.size(); ++i) {
+                const batch::RefusedFamily& f = undone->refused[i];
+                json += (i ? ", " : "") + ("{\"Codigo\": " + std::to_string(f.code)) +
+                        ", \"Motivo\": " +
+                        tools::jsonString(std::string(saving::RefusalText(f.reason))) + "}";
+            }
+            json += "]";
         }
         return finish(json, done);
     }
