@@ -85,6 +85,7 @@ void floorUndo(data::Connection& c, const batch::UndoPlan& plan) {
 }
 
 void UndoFamilies(benchmark::State& state) {
+    constexpr const char* kRun = "01/01/2024 08:00:00";
     DemoFolder& demo = demoFolder();
     std::vector<int> families;
     for (const std::string& code : demo.column(
@@ -92,6 +93,9 @@ void UndoFamilies(benchmark::State& state) {
              "4999999 and exists (select 1 from Produtos c where c.Codigo_Referencia = p.Codigo "
              "and c.Codigo <> p.Codigo) order by p.Codigo"))
         families.push_back(std::stoi(code));
+    std::vector<batch::ListedFamily> listed;
+    for (int code : families)
+        listed.push_back({code, kRun});
     OpenWindow w(demo);
     data::Database& database = w.window.database();
     data::Connection floorConnection;
@@ -103,13 +107,13 @@ void UndoFamilies(benchmark::State& state) {
         state.PauseTiming();
         w.app.dispatch([&] {
             for (int code : families)
-                w.window.saving().SavePreviousPrices(code);
+                w.window.saving().SavePreviousPrices(code, kRun);
         });
         const std::size_t commitsBefore = database.AIBZEPH.commitCount();
         state.ResumeTiming();
 
         const Clock::time_point start = Clock::now();
-        const batch::UndoPlan plan = batch::PlanUndo(database, families);
+        const batch::UndoPlan plan = batch::PlanUndo(database, listed);
         const batch::UndoResult result = batch::ApplyUndo(database, plan, {"BENCH", "bench"});
         undos += Clock::now() - start;
 

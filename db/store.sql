@@ -292,6 +292,8 @@ CREATE TABLE preco_anterior (
     custo_filial       NUMERIC(15,2),
     preco_fabrica      NUMERIC(15,3),
     estoque            INTEGER,
+    -- the batch run that kept them (its moment, "dd/mm/yyyy hh:mm:ss"), as its list names it
+    execucao           VARCHAR(19),
     CONSTRAINT pk_preco_anterior PRIMARY KEY (codigo_promocional)
 );
 

@@ -7,7 +7,8 @@ using F = ListField;
 namespace {
 
 const char* const kTypedCodeQuery =
-    "Select Codigo, Nome, Tipo, Cor, Vorta2 From Produtos Where Codigo = :Codigo";
+    "Select Codigo, Codigo_Referencia, Nome, Tipo, Cor, Vorta2 From Produtos Where Codigo = "
+    ":Codigo";
 
 std::string productName(const data::Query& q) {
     return q.field("Nome").asString() + " " + q.field("Tipo").asString() + " " +
@@ -83,7 +84,12 @@ std::optional<ListRecord> TypedCodeRow(data::Query& query, int code) {
     std::optional<ListRecord> row;
     if (!query.eof()) {
         row.emplace();
-        row->set(F::Codigo, query.field("Codigo").asInt());
+        // The family's reference, as a list loaded from a spreadsheet has it.
+        const int found = query.field("Codigo").asInt();
+        const data::Value& reference = query.field("Codigo_Referencia");
+        row->set(F::Codigo, found);
+        row->set(F::CodRef,
+                 reference.isNull() || reference.asInt() == 0 ? found : reference.asInt());
         row->set(F::Produto, productName(query));
         row->set(F::Valor, query.field("Vorta2").asDouble());
     }

@@ -6,6 +6,7 @@
 #include "batch/list_file.h"
 #include "platform/beep.h"
 #include "platform/cleanup.h"
+#include "platform/clock.h"
 #include "pricing/derived_prices.h"
 #include "pricing/utils.h"
 #include "saving/flags.h"
@@ -127,6 +128,7 @@ void BatchRunner::Executar(BatchRun& run) {
         return;
     }
     state_.ArquivoLote = run.ArquivoLote;
+    runId_ = platform::formatDateTime(platform::now());
 
     // 5.
     const std::string question =
@@ -265,6 +267,7 @@ std::vector<PreviewRow> BatchRunner::Simular(const BatchRun& input, double maxDr
     };
     state_.CalculoEmLote = true;
     state_.ArquivoLote = run.ArquivoLote;
+    runId_ = platform::formatDateTime(platform::now());
     form_.control("eRodape").setChecked(false);
     state_.MarcaCalculoLote = true;
     eProgressBar_->setRange(0, static_cast<int>(run.rows.size()));
@@ -377,6 +380,7 @@ PreviewReason BatchRunner::processRow(BatchRun& run, int i) {
         }
     }
     r.clear(F::Motivo);
+    r.clear(F::Execucao);
     bool done = false;
     // 1.
     const bool ruleZero = r.integer(F::RegraPrecoCalculo) == 0;
@@ -534,8 +538,7 @@ PreviewReason BatchRunner::calculate(const RunOptions& options, ListRecord& r, b
         r.set(F::Motivo, std::string(saving::RefusalText(refusal)));
         return reasonOf(refusal);
     }
-    if (options.SalvarPrecos && code == r.integer(F::CodRef))
-        saving_.SavePreviousPrices(code);
+    keepPreviousPrices(options, r);
     form_.control("btGravar").setEnabled(true);
     // A save that refuses (a right the user lacks, a code that is not saved) writes nothing;
     // such a row was not saved.
@@ -574,13 +577,20 @@ saving::Refusal BatchRunner::priceOnlyMarginRefusal(const ListRecord& r, bool ru
     return saving::MarginRefusal(state_.rights, pricing::MarginPercent(exitCost, (*prices)[0]));
 }
 
-bool BatchRunner::writePrices(const RunOptions& options, const ListRecord& r, bool ruleZero,
-                              int row, int count) {
+void BatchRunner::keepPreviousPrices(const RunOptions& options, ListRecord& r) {
+    const int code = r.integer(F::Codigo);
+    if (options.SalvarPrecos && code == r.integer(F::CodRef)) {
+        saving_.SavePreviousPrices(code, runId_);
+        r.set(F::Execucao, runId_);
+    }
+}
+
+bool BatchRunner::writePrices(const RunOptions& options, ListRecord& r, bool ruleZero, int row,
+                              int count) {
     const int code = r.integer(F::Codigo);
     // 9.1.
     state_.PrecosGravadosLote = false;
-    if (options.SalvarPrecos && code == r.integer(F::CodRef))
-        saving_.SavePreviousPrices(code);
+    keepPreviousPrices(options, r);
     // 9.2.
     status("Definindo preços para o código " + std::to_string(code) + " registro " +
            std::to_string(row) + "/" + std::to_string(count));

@@ -90,8 +90,10 @@ class BatchRunner {
     // exit cost); one read of the product row.
     saving::Refusal priceOnlyMarginRefusal(const ListRecord& r, bool ruleZero);
     // Writes a price-only row's prices; true when prices were written.
-    bool writePrices(const RunOptions& options, const ListRecord& r, bool ruleZero, int row,
-                     int count);
+    bool writePrices(const RunOptions& options, ListRecord& r, bool ruleZero, int row, int count);
+    // "Guardar Preço Anterior": a normal product's row keeps its family's prices, marked with this
+    // run, and names the run in Execucao.
+    void keepPreviousPrices(const RunOptions& options, ListRecord& r);
     void putIntoTable(const ListRecord& r);
     void status(const std::string& text);
     // The main window as after a run: progress bar hidden, flags cleared, footer back.
@@ -110,6 +112,8 @@ class BatchRunner {
     BatchCommand& command_;
     toolkit::Control* eProgressBar_ = nullptr;
     std::optional<std::vector<ListRecord>> lastRun_;
+    // The moment the run (or preview) started, which marks the prices it keeps.
+    std::string runId_;
 };
 
 }  // namespace pravec::batch

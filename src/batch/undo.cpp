@@ -17,8 +17,8 @@ using F = ListField;
 
 const char* const kSnapshotOfFamily =
     "select codigo_promocional, Data, preco1, preco2, preco3, preco4, preco5, preco6, "
-    "custo_saida, custo_filial, preco_fabrica from preco_anterior where produto = :produto "
-    "order by codigo_promocional";
+    "custo_saida, custo_filial, preco_fabrica from preco_anterior where produto = :produto and "
+    "execucao = :execucao order by codigo_promocional";
 
 constexpr const char* kSnapshotColumns[] = {"preco1",      "preco2",       "preco3",
                                             "preco4",      "preco5",       "preco6",
@@ -94,24 +94,35 @@ std::optional<platform::Date> UndoPlan::lastDate() const {
     return d;
 }
 
-std::vector<int> ListedFamilies(const std::vector<ListRecord>& rows) {
-    std::vector<int> families;
+std::vector<ListedFamily> ListedFamilies(const std::vector<ListRecord>& rows) {
+    std::vector<ListedFamily> families;
     for (const ListRecord& r : rows) {
         const int code = r.integer(F::CodRef) != 0 ? r.integer(F::CodRef) : r.integer(F::Codigo);
-        if (code != 0 && std::find(families.begin(), families.end(), code) == families.end())
-            families.push_back(code);
+        if (code == 0)
+            continue;
+        auto it = std::find_if(families.begin(), families.end(),
+                               [code](const ListedFamily& f) { return f.code == code; });
+        if (it == families.end())
+            it = families.insert(families.end(), {code, {}});
+        if (it->run.empty())
+            it->run = r.text(F::Execucao);
     }
     return families;
 }
 
-UndoPlan PlanUndo(data::Database& database, const std::vector<int>& families) {
+UndoPlan PlanUndo(data::Database& database, const std::vector<ListedFamily>& families) {
     UndoPlan plan;
     data::Transaction t(database.AIBZEPH);
     t.start(data::TransactionAccess::ReadOnly);
     data::Query q(database.AIBZEPH, t);
     q.setSql(kSnapshotOfFamily);
-    for (int family : families) {
+    for (const auto& [family, run] : families) {
+        if (run.empty()) {
+            plan.withoutSnapshot.push_back(family);
+            continue;
+        }
         q.param("produto").setInt(family);
+        q.param("execucao").setString(run);
         UndoFamily f{family, {}};
         for (q.open(); !q.eof(); q.next()) {
             PreviousPrices& r = f.rows.emplace_back();
@@ -132,18 +143,19 @@ UndoPlan PlanUndo(data::Database& database, const std::vector<int>& families) {
 }
 
 void RefuseWithoutRights(UndoPlan& plan, data::Database& database, const pricing::Rights& rights) {
+    // As a save of the family's product on the sheet: its code, its promotion and its margin (the
+    // copies' prices follow from it).
     const auto refusal = [&](const UndoFamily& family) {
         saving::Refusal r =
             saving::FamilyRefusal(rights, saving::FamilyPromotion(database, rights, family.code));
+        if (r == saving::Refusal::None)
+            r = saving::CodeRefusal(rights, family.code);
         for (const PreviousPrices& row : family.rows) {
-            if (r != saving::Refusal::None)
-                break;
-            r = saving::CodeRefusal(rights, row.code);
-            if (r == saving::Refusal::None && !row.values[0].isNull()) {
-                const double cost = row.values[6].isNull() ? 0 : row.values[6].asDouble();
-                r = saving::MarginRefusal(rights,
-                                          pricing::MarginPercent(cost, row.values[0].asDouble()));
-            }
+            if (r != saving::Refusal::None || row.code != family.code || row.values[0].isNull())
+                continue;
+            const double cost = row.values[6].isNull() ? 0 : row.values[6].asDouble();
+            r = saving::MarginRefusal(rights,
+                                      pricing::MarginPercent(cost, row.values[0].asDouble()));
         }
         return r;
     };
@@ -240,7 +252,8 @@ std::optional<UndoResult> Desfazer(toolkit::Dialogs& dialogs, data::Database& da
     if (plan.families.empty()) {
         dialogs.information(
             (plan.refused.empty()
-                 ? std::string("Nenhum produto da lista tem preço anterior guardado")
+                 ? std::string("Nenhuma família da lista tem preço anterior guardado pela última "
+                               "execução da lista")
                  : "Nenhuma família da lista pode voltar aos preços anteriores:" +
                        refusedText(plan.refused)) +
             ": nada foi alterado.");
@@ -259,7 +272,7 @@ std::optional<UndoResult> Desfazer(toolkit::Dialogs& dialogs, data::Database& da
         question += "\r" +
                     plural(static_cast<int>(plan.withoutSnapshot.size()),
                            "família da lista não tem", "famílias da lista não têm") +
-                    " preço anterior guardado e não " +
+                    " preço anterior guardado pela última execução da lista e não " +
                     (plan.withoutSnapshot.size() == 1 ? "será alterada." : "serão alteradas.");
     if (dialogs.message(question, toolkit::MessageType::Confirmation, toolkit::Buttons::YesNo,
                         "Desfazer", toolkit::Button::No) != toolkit::Button::Yes)
@@ -270,7 +283,8 @@ std::optional<UndoResult> Desfazer(toolkit::Dialogs& dialogs, data::Database& da
         plural(static_cast<int>(result.restored.size()), "produto voltou", "produtos voltaram") +
         " aos preços anteriores.";
     if (!result.withoutSnapshot.empty())
-        report += "\rSem preço anterior guardado (não alterados): " + codes(result.withoutSnapshot);
+        report += "\rSem preço anterior guardado pela última execução (não alterados): " +
+                  codes(result.withoutSnapshot);
     if (!result.missing.empty())
         report += "\rNão existem mais no cadastro: " + codes(result.missing);
     if (!result.refused.empty())

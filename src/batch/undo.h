@@ -2,10 +2,13 @@
 // "Desfazer": puts back the prices that a batch run kept before it changed them. A run with
 // "Guardar Preço Anterior" keeps, before it writes a normal product, the current prices and costs
 // of the product and of all its promotional copies in preco_anterior (SavePreviousPrices, one row
-// per product row, the latest winning). Undoing a list gives every family of the list (the rows'
-// CodRef) back what its snapshot holds: the six prices, the exit cost, the branch value and the
-// factory value of each product row, in one transaction per family, so a family is either wholly
-// put back or left as it was. A family without a snapshot is left alone and named in the report.
+// per product row, the latest winning), each marked with the run (its moment), which the row of
+// the list names in Execucao. Undoing a list gives every family of the list (the rows' CodRef)
+// back what the list's last run kept of it, and only that: the six prices, the exit cost, the
+// branch value and the factory value of each product row, in one transaction per family, so a
+// family is either wholly put back or left as it was. A family that run kept nothing of (no
+// Execucao, or a snapshot another run has replaced since) is left alone and named in the report;
+// an older snapshot of it is never reached.
 //
 // The calculation record (Calculo) of each restored row is brought in line with what it was
 // restored to: the six prices, the exit cost, the margin over the cash price, the factory and
@@ -98,17 +101,24 @@ struct RestoreMark {
     std::string file;
 };
 
+// A family of a list and the run that kept its prices (empty: none did).
+struct ListedFamily {
+    int code = 0;
+    std::string run;
+};
+
 // The families of `rows` (each row's CodRef, its Codigo when CodRef is empty), in list order,
-// each once.
-std::vector<int> ListedFamilies(const std::vector<ListRecord>& rows);
+// each once, with the Execucao of its rows.
+std::vector<ListedFamily> ListedFamilies(const std::vector<ListRecord>& rows);
 
-// Reads the kept prices of each family from the database the connection is on; writes nothing.
-UndoPlan PlanUndo(data::Database& database, const std::vector<int>& families);
+// Reads what each family's run kept from the database the connection is on; writes nothing. A
+// family without a run is not read.
+UndoPlan PlanUndo(data::Database& database, const std::vector<ListedFamily>& families);
 
-// Takes out of the plan the families whose prices the user could not save in the window (a
-// restricted promotion, a 50 000 copy without that right, a kept cash price whose margin is not
-// above 0 without that right: saving/rights.h), into `refused`; a family is put back whole or
-// not at all.
+// Takes out of the plan the families whose prices the user could not save in the window, as a
+// save of the family's own product (a restricted promotion, a code of the 50 000 table, a kept
+// cash price whose margin is not above 0, each without its right: saving/rights.h), into
+// `refused`; a family is put back whole or not at all.
 void RefuseWithoutRights(UndoPlan& plan, data::Database& database, const pricing::Rights& rights);
 
 // Puts every family of the plan back, one transaction per family. An error stops at its family:

@@ -433,10 +433,10 @@ bool Saving::OutOfStateStep() {
     return true;
 }
 
-void Saving::SavePreviousPrices(int code) {
+void Saving::SavePreviousPrices(int code, const std::string& run) {
     status("Salvando preço anterior");
     InOwnTransaction(database_.AIBZEPH,
-                     [&](data::Transaction& t) { writers_.SavePreviousPrices(t, code); });
+                     [&](data::Transaction& t) { writers_.SavePreviousPrices(t, code, run); });
 }
 
 }  // namespace pravec::saving

@@ -75,8 +75,9 @@ class Saving {
 
     // Before a batch overwrites a family's prices: keeps the current prices and costs of the
     // normal product and its copies (or of the one row of another code) in preco_anterior, in one
-    // transaction of its own. Leaves "Salvando preço anterior" on the status line.
-    void SavePreviousPrices(int code);
+    // transaction of its own, marked with the batch run `run` that keeps them (its moment). Leaves
+    // "Salvando preço anterior" on the status line.
+    void SavePreviousPrices(int code, const std::string& run);
 
     Writers& writers() { return writers_; }
     // The saves that wrote (reached their commit) since the module was made; a save that

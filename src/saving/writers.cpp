@@ -64,9 +64,9 @@ const char* const kPreviousPricesOfARow =
 const char* const kPreviousPriceSnapshot =
     " Update or insert into preco_anterior (Data, produto, codigo_promocional, tabela, "
     "promocao_n, preco1, preco2, preco3, preco4, preco5, preco6, custo_saida, custo_filial, "
-    "preco_fabrica, estoque) Values (:Data, :produto, :cod_prom, :tabela, 0, :preco1, :preco2, "
-    ":preco3, :preco4, :preco5, :preco6, :custo_saida, :custo_filial, :preco_fabrica, :estoque) "
-    "Matching (codigo_promocional) ";
+    "preco_fabrica, estoque, execucao) Values (:Data, :produto, :cod_prom, :tabela, 0, :preco1, "
+    ":preco2, :preco3, :preco4, :preco5, :preco6, :custo_saida, :custo_filial, :preco_fabrica, "
+    ":estoque, :execucao) Matching (codigo_promocional) ";
 
 // The sheet's values that the history record stores as they stand, column by field.
 constexpr std::pair<const char*, Field> kHistoryFields[] = {
@@ -269,7 +269,7 @@ void Writers::DeletePromotionRow(data::Transaction& transaction, int code) {
     q.execSql();
 }
 
-void Writers::SavePreviousPrices(data::Transaction& transaction, int code) {
+void Writers::SavePreviousPrices(data::Transaction& transaction, int code, const std::string& run) {
     constexpr const char* kColumns[] = {"codigo_referencia",
                                         "codigo",
                                         "tabela",
@@ -303,6 +303,7 @@ void Writers::SavePreviousPrices(data::Transaction& transaction, int code) {
     for (const std::vector<data::Value>& row : rows) {
         statement(write, kPreviousPriceSnapshot);
         write.param("Data").setDate(today);
+        write.param("execucao").setString(run);
         for (std::size_t i = 0; i < row.size(); ++i)
             write.param(kParams[i]) = row[i];
         write.execSql();

@@ -66,8 +66,9 @@ class Writers {
     void DeletePromotionRow(data::Transaction& transaction, int code);
 
     // Keeps the current prices and costs of a normal product and all its copies (or of the one row
-    // of another code) in preco_anterior, one row per product row, the latest winning.
-    void SavePreviousPrices(data::Transaction& transaction, int code);
+    // of another code) in preco_anterior, one row per product row, the latest winning, each
+    // marked with the run that kept it.
+    void SavePreviousPrices(data::Transaction& transaction, int code, const std::string& run);
 
     // The statements the writers have run since they were made.
     std::size_t statementCount() const { return statements_; }

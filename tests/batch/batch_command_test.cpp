@@ -172,9 +172,11 @@ TEST(BatchCommandLine, UndoesARunAndListsTheChangedPrices) {
     EXPECT_EQ(line, "1000001 90 101 95 106 ");
     EXPECT_EQ(sheet->cell("A", 3), workbook::CellValue{}) << "only the changed row";
 
-    // The undo: the prices of before the run, read back.
+    // The undo of the run's working list, which names the run: the prices of before the run,
+    // read back.
+    const auto working = folder.path() / "ListaCalculo" / "CalcTemp.xml";
     const CommandResult undone =
-        batchCommand(installation + " --list " + list.string() + " --desfazer");
+        batchCommand(installation + " --list " + working.string() + " --desfazer");
     EXPECT_EQ(undone.status, 0) << undone.out;
     EXPECT_NE(undone.out.find("\"undone\": true"), std::string::npos) << undone.out;
     EXPECT_NE(undone.out.find("{\"Codigo\": 1000001, \"Precos\": [90, 91, 92, 93, 94, 95]}"),
@@ -191,7 +193,7 @@ TEST(BatchCommandLine, UndoesARunAndListsTheChangedPrices) {
         batchCommand(installation + " --list " + list.string() + " --desfazer");
     EXPECT_EQ(nothing.status, 1) << nothing.out;
     for (const char* expected : {"\"undone\": false", "\"withoutSnapshot\": [1000004]",
-                                 "Nenhum produto da lista tem preço anterior guardado"})
+                                 "Nenhuma família da lista tem preço anterior guardado"})
         EXPECT_NE(nothing.out.find(expected), std::string::npos) << expected << "\n" << nothing.out;
     EXPECT_EQ(prices(1000004), "40.00|45.00");
 

@@ -466,6 +466,67 @@ TEST_F(BatchRun, TheUsersRightsRefuseInEveryModeWhatTheWindowRefuses) {
                   "Usuário sem permissão para calcular (PERMISSAO_CALCULO): nada foi executado."});
 }
 
+// A code typed into the batch window, run with "Guardar Preço Anterior", then "Desfazer" in the
+// result view: the family goes back to its prices before that run, not to an older snapshot of
+// it; after a run that kept nothing, "Desfazer" changes nothing and says so.
+TEST_F(BatchRun, DesfazerPutsBackOnlyWhatTheListsLastRunKept) {
+    const std::string prices =
+        "select codigo, vorta1, vorta2, vorta6 from produtos where codigo_referencia = 1300009 "
+        "order by 1";
+    // A months-old snapshot of the family, at other prices.
+    Installation::execute(inst->vorta,
+                          "UPDATE Produtos SET Vorta1 = 70 WHERE Codigo_Referencia = 1300009;");
+    w.app.dispatch([&] { w.window->saving().SavePreviousPrices(1300009, "10/10/2023 09:00:00"); });
+    Installation::execute(inst->vorta,
+                          "UPDATE Produtos SET Vorta1 = 90 WHERE Codigo_Referencia = 1300009;");
+    const std::string before = vorta(prices);
+
+    const auto typedRun = [&](bool keep) {
+        TFrmLote* frm = nullptr;
+        w.window->batchCommand().WindowCreated = [&](TFrmLote& created) {
+            if (frm == nullptr)
+                frm = &created;
+        };
+        w.dialogs->answerModal([&](toolkit::Form& f) {
+            toolkit::UserInput in(f);
+            in.click(f.control("Button8"));
+            in.typeInto(f.control("eCodigo"), "1300009");
+            in.pressEnter();
+            ListRecord r = frm->csDados().row(0);
+            EXPECT_EQ(r.integer(F::CodRef), 1300009);
+            r.set(F::NovoPreco1, 120);
+            frm->csDados().store(0, r);
+            f.control("eSalvarPrecos").setChecked(keep);
+            in.click(f.control("btCalcular"));
+            return ModalResult::Ok;
+        });
+        w.dialogs->answer(Button::Yes);
+        w.dialogs->answerModal([&](toolkit::Form& f) {
+            toolkit::UserInput in(f);
+            w.dialogs->clear();
+            w.dialogs->answer(Button::Yes);
+            in.click(f.control("btDesfazer"));
+            in.click(f.control("btFechar"));
+            return ModalResult::Cancel;
+        });
+        w.input->click(w.control("Button5"));
+        w.window->batchCommand().WindowCreated = nullptr;
+    };
+
+    typedRun(true);
+    EXPECT_EQ(vorta(prices), before);
+    ASSERT_FALSE(w.dialogs->messages().empty());
+    EXPECT_EQ(w.dialogs->messages().back(), "2 produtos voltaram aos preços anteriores.");
+
+    typedRun(false);
+    EXPECT_NE(vorta("select vorta1 from produtos where codigo = 1300009"), "90.00")
+        << "the run saved the family";
+    EXPECT_EQ(w.dialogs->messages(),
+              std::vector<std::string>{"Nenhuma família da lista tem preço anterior guardado pela "
+                                       "última execução da lista: nada foi alterado."});
+    EXPECT_EQ(vorta("select vorta1 from produtos where codigo = 1300009"), "120.00");
+}
+
 TEST_F(BatchRun, AListOfAnotherStoreWritesNothing) {
     ListRecord first = row(1300012, 150, "SOLMI");
     first.set(F::Flag1, "9");

@@ -47,10 +47,14 @@ std::string one(const std::string& db, const std::string& sql) {
 }
 
 // A list row as the loading makes it: the product's prices when it was listed.
+// The run that kept the prices of the lists here.
+constexpr const char* kRun = "15/03/2024 10:30:00";
+
 ListRecord listRow(const std::string& db, int code, const char* store = "VORTA") {
     ListRecord r;
     r.set(F::Codigo, code);
     r.set(F::Empresa, store);
+    r.set(F::Execucao, kRun);
     const std::vector<std::string> row = saving::test::rows(
         db,
         "SELECT Codigo_Referencia, Nome, Vorta1, Vorta2, Vorta3, Vorta4, Vorta5, Vorta6 FROM "
@@ -102,8 +106,8 @@ class Undo : public saving::test::FamilyTest {
     // (which writes its copies too); the other families priced directly.
     void runBatch() {
         w.app.dispatch([&] {
-            w.window->saving().SavePreviousPrices(kNormal);
-            w.window->saving().SavePreviousPrices(kOther);
+            w.window->saving().SavePreviousPrices(kNormal, kRun);
+            w.window->saving().SavePreviousPrices(kOther, kRun);
         });
         w.load("VORTA", kNormal);
         ASSERT_TRUE(w.state().ProductLoaded);
@@ -159,12 +163,14 @@ TEST_F(Undo, AfterABatchTheFamilyGetsBackExactlyWhatItHad) {
     batchWindow(list);
     w.dialogs->answer(Button::Yes);
     click("btDesfazer");
-    EXPECT_EQ(w.dialogs->messages(),
-              (std::vector<std::string>{
-                  "Voltar 6 produtos (1 família) aos preços guardados em 15/03/2024?\r1 família "
-                  "da lista não tem preço anterior guardado e não será alterada.",
-                  "6 produtos voltaram aos preços anteriores.\rSem preço anterior guardado (não "
-                  "alterados): 1000002"}));
+    EXPECT_EQ(
+        w.dialogs->messages(),
+        (std::vector<std::string>{
+            "Voltar 6 produtos (1 família) aos preços guardados em 15/03/2024?\r1 família "
+            "da lista não tem preço anterior guardado pela última execução da lista e não será "
+            "alterada.",
+            "6 produtos voltaram aos preços anteriores.\rSem preço anterior guardado pela última "
+            "execução (não alterados): 1000002"}));
     EXPECT_EQ(saving::test::rows(inst->vorta, familyState), before);
     EXPECT_EQ(one(inst->vorta, "SELECT Vorta1, Vorta6 FROM Produtos WHERE Codigo = 1000002"),
               "19.00|24.00")
@@ -206,12 +212,13 @@ TEST_F(Undo, RefusedOrAnsweredNoWritesNothing) {
          familyList(),
          {Button::No},
          {"Voltar 6 produtos (1 família) aos preços guardados em 15/03/2024?\r1 família da lista "
-          "não tem preço anterior guardado e não será alterada."}},
+          "não tem preço anterior guardado pela última execução da lista e não será alterada."}},
         {"an empty list", {}, {}, {"A lista está vazia: não há o que desfazer."}},
         {"no kept prices",
          {listRow(inst->vorta, kPlain)},
          {},
-         {"Nenhum produto da lista tem preço anterior guardado: nada foi alterado."}},
+         {"Nenhuma família da lista tem preço anterior guardado pela última execução da lista: "
+          "nada foi alterado."}},
     };
     const std::vector<std::string> batched = storeState(inst->vorta);
     for (const Case& c : cases) {

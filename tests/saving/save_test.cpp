@@ -747,7 +747,7 @@ TEST_F(Saving, ThePreviousPricesOfAFamilyOrOfOneRow) {
                           "custo_saida = 5.5, custo_filial = 6, preco_fabrica = 4.125, tabela = "
                           "'NR' WHERE codigo_referencia = 1100010;");
     Window w(*inst);
-    w.app.dispatch([&] { w.window->saving().SavePreviousPrices(1100010); });
+    w.app.dispatch([&] { w.window->saving().SavePreviousPrices(1100010, "15/03/2024 10:30:00"); });
     EXPECT_EQ(w.caption("Panel1"), "Salvando preço anterior");
     const std::string snapshot =
         "select codigo_promocional, produto, data, tabela, promocao_n, preco1, preco6, "
@@ -761,7 +761,7 @@ TEST_F(Saving, ThePreviousPricesOfAFamilyOrOfOneRow) {
     Installation::execute(inst->vorta,
                           "UPDATE produtos SET vorta1 = 11 WHERE codigo_referencia "
                           "= 1100010;");
-    w.app.dispatch([&] { w.window->saving().SavePreviousPrices(5100010); });
+    w.app.dispatch([&] { w.window->saving().SavePreviousPrices(5100010, "15/03/2024 10:30:00"); });
     EXPECT_EQ(query(inst->vorta,
                     "select codigo_promocional, preco1 from preco_anterior where "
                     "produto = 1100010 order by codigo_promocional"),
