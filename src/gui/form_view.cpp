@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 #include <algorithm>
 #include <vector>
 
@@ -91,6 +92,17 @@ bool isWidgetKey(const Control& c, const QKeyEvent& e) {
         return key != Qt::Key_Tab && key != Qt::Key_Backtab;
     return false;
 }
+
+// A choice box that the mouse wheel never turns, focused or not: the wheel over "Entrar nas
+// Promoções" or "Loja" while the clerk scrolls must neither choose nor write. The wheel goes on
+// to the box's parent; the clerk chooses with a click or the keys.
+class ChoiceBox : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+
+  protected:
+    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
+};
 
 // A frame drawn around the focused control, over it; the mouse goes through.
 class FocusFrame : public QWidget {
@@ -271,8 +283,9 @@ QWidget* FormView::makeWidget(Control& c, QWidget* parent) {
             return edit;
         }
         case ControlKind::ComboBox: {
-            auto* combo = new QComboBox(parent);
+            auto* combo = new ChoiceBox(parent);
             combo->setContextMenuPolicy(Qt::NoContextMenu);
+            combo->setFocusPolicy(Qt::StrongFocus);
             connect(combo, qOverload<int>(&QComboBox::activated), this, [this, &c, combo](int i) {
                 userEvent([&] { input_.choose(c, i); });
                 // The model may refuse the choice.

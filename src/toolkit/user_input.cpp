@@ -41,6 +41,8 @@ void UserInput::keyEvent(int key, char32_t ch, Shift shift) {
          target->kind() == ControlKind::RadioButton)) {
         // Space presses a button and ticks a box, as a click does.
         press(*target);
+    } else if (target->kind() == ControlKind::ComboBox) {
+        chooseByLetter(*target, ch);
     } else if (ch != 0) {
         editKeyPress(*target, ch);
     }
@@ -138,12 +140,32 @@ void UserInput::choose(Control& c, int index) {
         if (!c.canFocus())
             return;
         form_.setFocus(&c);
-        c.setItemIndex(index);
-        if (c.onChange)
-            c.onChange(c);
-        if (c.onClick)
-            c.onClick(c);
+        chosen(c, index);
     });
+}
+
+void UserInput::chosen(Control& c, int index) {
+    c.setItemIndex(index);
+    if (c.onChange)
+        c.onChange(c);
+    if (c.onClick)
+        c.onClick(c);
+}
+
+void UserInput::chooseByLetter(Control& c, char32_t ch) {
+    // The next item after the chosen one that starts with the letter, from the top again after
+    // the last; none leaves the choice as it is.
+    const auto& items = c.items();
+    const int count = static_cast<int>(items.size());
+    for (int step = 1; step <= count; ++step) {
+        const int i = ((c.itemIndex() < 0 ? -1 : c.itemIndex()) + step) % count;
+        const std::u32string item = decodeUtf8(items[static_cast<std::size_t>(i)]);
+        if (!item.empty() && toUpper(item.front()) == toUpper(ch)) {
+            if (i != c.itemIndex())
+                chosen(c, i);
+            return;
+        }
+    }
 }
 
 void UserInput::choose(Control& c, std::string_view item) {

@@ -55,6 +55,10 @@ class UserInput {
     // What a click or Space does to a button, check box or radio button.
     void press(Control& c);
     void keyEvent(int key, char32_t ch, Shift shift);
+    // The choice of item `index` of a choice box, with its change and click.
+    void chosen(Control& c, int index);
+    // A letter typed into a choice box chooses the next item that starts with it.
+    void chooseByLetter(Control& c, char32_t ch);
     Form& form_;
 };
 

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -235,6 +236,34 @@ TEST_F(RendererTest, ChoosingAnItemIsTheModelsChoice) {
     QTest::keyClick(widget<QComboBox>(combo), Qt::Key_Down);
     EXPECT_EQ(combo.itemIndex(), 1);
     EXPECT_EQ(events, std::vector<std::string>{"change eLojas"});
+}
+
+TEST_F(RendererTest, TheWheelNeverTurnsAChoiceBoxAndALetterChoosesByItsFirstLetter) {
+    combo.setItems({"", "A", "B", "C", "BB"});
+    combo.setItemIndex(1);
+    combo.onChange = record("change");
+    QComboBox* w = widget<QComboBox>(combo);
+    const auto wheel = [&] {
+        const QPointF at(10, 10);
+        QWheelEvent down(at, w->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &down);
+    };
+    wheel();  // over the box without the focus
+    form.setFocus(&combo);
+    wheel();  // and with it
+    EXPECT_EQ(combo.itemIndex(), 1);
+    EXPECT_EQ(w->currentIndex(), 1);
+    EXPECT_TRUE(events.empty());
+    // "B", then "B" again for the next item that starts with it, and back.
+    for (const int expected : {2, 4, 2}) {
+        QTest::keyClick(w, Qt::Key_B);
+        EXPECT_EQ(combo.itemIndex(), expected);
+        EXPECT_EQ(w->currentIndex(), expected);
+    }
+    QTest::keyClick(w, Qt::Key_X);  // no item starts with it
+    EXPECT_EQ(combo.itemIndex(), 2);
+    EXPECT_EQ(events.size(), 3u);
 }
 
 TEST_F(RendererTest, TheQtFocusNeverMovesTheModelsFocus) {
