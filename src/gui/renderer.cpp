@@ -1,7 +1,10 @@
 #include "gui/renderer.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
+#include <QTranslator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -95,6 +98,16 @@ void ensureQtApplication() {
 }
 
 void attach(toolkit::Application& app) {
+    // Qt's own dialogs and widgets (the file dialog's views, menus and buttons) speak Portuguese,
+    // from Debian's Qt translations; installed once for the application.
+    static QTranslator* const qtTexts = [] {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), "qtbase", "_",
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(translator);
+        return translator;
+    }();
+    (void)qtTexts;
     app.setDialogs(std::make_shared<QtDialogs>());
     app.setProcessMessagesHook(processPendingMessages);
     app.setCursorHook(showCursor);

@@ -191,6 +191,11 @@ TEST_F(DialogsTest, TheOpenFileDialogFiltersByTheGivenPatterns) {
               std::filesystem::path(file.toStdString()));
 }
 
+TEST_F(DialogsTest, QtsOwnTextsSpeakPortuguese) {
+    attach(app);
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "New Folder"), "New Folder");
+}
+
 TEST(QtFileFilter, PairsDescriptionsWithTheirPatterns) {
     EXPECT_EQ(qtFileFilter("Listas|*.xml"), "Listas (*.xml)");
     EXPECT_EQ(qtFileFilter("Planilhas|*.xls;*.xlsx|Todos|*.*"),
