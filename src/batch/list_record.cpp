@@ -203,11 +203,48 @@ std::string displayText(const ListRecord& r, ListField f) {
     const ListRecord::Value& v = r.value(f);
     if (const double* d = std::get_if<double>(&v)) {
         if (fieldSpec(f).twoDecimals)
-            return pricing::formatNumber(*d, 2, false);
+            return pricing::formatNumber(*d, 2, true);
         return formatDecimal(*d);
     }
     return r.text(f);
 }
+
+namespace {
+
+// "1.234,50" as the grid shows it, without its thousands points ("1234,50"); any other text as
+// it is. The points count as grouping only before a comma and three digits apart.
+std::string withoutGrouping(std::string_view text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos || text.find('.') == std::string_view::npos)
+        return std::string(text);
+    std::string_view whole = text.substr(0, comma);
+    if (!whole.empty() && whole.front() == '-')
+        whole.remove_prefix(1);
+    std::size_t group = 0;  // digits since the last point
+    bool first = true;
+    for (char ch : whole) {
+        if (ch == '.') {
+            if (group == 0 || group > 3 || (!first && group != 3))
+                return std::string(text);
+            first = false;
+            group = 0;
+        } else if (ch >= '0' && ch <= '9') {
+            ++group;
+        } else {
+            return std::string(text);
+        }
+    }
+    if (first || group != 3)
+        return std::string(text);
+    std::string out;
+    for (char ch : text) {
+        if (ch != '.')
+            out += ch;
+    }
+    return out;
+}
+
+}  // namespace
 
 void setFromText(ListRecord& r, ListField f, std::string_view text) {
     if (fieldSpec(f).type == T::Text) {
@@ -220,7 +257,7 @@ void setFromText(ListRecord& r, ListField f, std::string_view text) {
     } else if (fieldSpec(f).type == T::Integer) {
         r.set(f, parseInteger(t));
     } else {
-        r.set(f, parseDecimal(t));
+        r.set(f, parseDecimal(withoutGrouping(t)));
     }
 }
 

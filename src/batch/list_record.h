@@ -118,10 +118,12 @@ class ListRecord {
 };
 
 // The text a field shows in the grid: integers as they are, floats in the Brazilian notation
-// (comma decimals; two decimals where the field's display format asks), texts as they are.
+// (comma decimals; two decimals and the thousands point where the field's display format asks,
+// as the sheet shows prices), texts as they are.
 std::string displayText(const ListRecord& r, ListField f);
 // Stores a text typed into the grid in the field: numbers in the Brazilian notation (a comma or
-// a point as decimal separator, no thousands separator), an empty text empties the field. A text
+// a point as decimal separator; thousands points only as the grid shows them, "1.234,50"), an empty
+// text empties the field. A text
 // that is not a number of the field's type raises a ConvertError and changes nothing.
 void setFromText(ListRecord& r, ListField f, std::string_view text);
 

@@ -67,18 +67,19 @@ TEST(ListRecord, GridTextsInTheBrazilianNotation) {
     ListRecord r;
     r.set(F::NovoPreco2, 1234.5);
     r.set(F::PrecoMinimo, 12.25);
-    EXPECT_EQ(displayText(r, F::NovoPreco2), "1234,50");
+    EXPECT_EQ(displayText(r, F::NovoPreco2), "1.234,50");
     EXPECT_EQ(displayText(r, F::PrecoMinimo), "12,25");
     struct Case {
         const char* typed;
         double value;
     };
-    for (const Case& c : {Case{"12,50", 12.5}, Case{"12.5", 12.5}, Case{" 7 ", 7},
-                          Case{"-3,75", -3.75}, Case{"0", 0}}) {
+    for (const Case& c :
+         {Case{"12,50", 12.5}, Case{"12.5", 12.5}, Case{" 7 ", 7}, Case{"-3,75", -3.75},
+          Case{"0", 0}, Case{"1.234,50", 1234.5}, Case{"1.234.567,5", 1234567.5}}) {
         setFromText(r, F::NovoPreco1, c.typed);
         EXPECT_EQ(r.number(F::NovoPreco1), c.value) << c.typed;
     }
-    for (const char* bad : {"1.234,5", "12,", "abc", "+1", "1e3", ","}) {
+    for (const char* bad : {"1.23,5", "1234.567,5", "1.234.5", "12,", "abc", "+1", "1e3", ","}) {
         setFromText(r, F::NovoPreco1, "8");
         EXPECT_THROW(setFromText(r, F::NovoPreco1, bad), ConvertError) << bad;
         EXPECT_EQ(r.number(F::NovoPreco1), 8) << "a refused text changes nothing";
