@@ -124,10 +124,10 @@ void TFormPrincipal::createControls() {
     FCaption_->setAlignment(toolkit::Alignment::Right);
     FCaption_->setFont({12, true, toolkit::kDarkGrey});
     label("Label57", {455, 6, 420, 16}).setFont({11, false, toolkit::kBlack});
-    label("Label30", {880, 6, 200, 16}).setFont({11, true, toolkit::kRed});
+    label("Label30", {880, 6, 320, 16}).setFont({11, true, toolkit::kRed});
     label("Label61", {10, 66, 300, 16});
-    label("Label1", {345, 66, 200, 16});
-    label("Label8", {550, 66, 230, 16});
+    label("Label1", {345, 66, 60, 16});
+    label("Label8", {410, 66, 372, 16});
 
     Panel1_ = &f.add("Panel1", ControlKind::Panel);
     Panel1_->setGeometry({5, 0, 1270, 26});
