@@ -100,12 +100,16 @@ class DemoFolder {
     bool keep_;
 };
 
-// The main window open on the head store's database of the demo installation.
+// The main window open on the head store's database of the demo installation, or of an
+// installation in `folder` whose head store's database is `database`.
 struct OpenWindow {
-    explicit OpenWindow(const DemoFolder& demo) {
-        platform::redirectFolders(demo.folder());
+    explicit OpenWindow(const DemoFolder& demo)  // the embedded engine takes any password
+        : OpenWindow(demo.folder(), demo.vorta, demo.user, "") {}
+    OpenWindow(const std::filesystem::path& folder, const std::string& database,
+               const std::string& user, const std::string& password) {
+        platform::redirectFolders(folder);
         app.setDialogs(dialogs);
-        window.open("Pravec", demo.vorta, demo.user, "");  // the embedded engine takes any
+        window.open("Pravec", database, user, password);
     }
     ~OpenWindow() { platform::redirectFolders(std::nullopt); }
 

@@ -1,0 +1,374 @@
+// Several clerks saving at once on one Firebird server: 1, 2, 4 and 8 processes, each with the
+// main window open on its own connection and saving a product of its own (a family without
+// copies) over and over, as the Save button does; before each save the product is loaded again
+// as a clerk loads it (not timed). The floor: the same statements of a save, with the values the
+// save wrote, in as many raw connections, one transaction and one commit per save.
+//
+// The server is the private test server of the environment (PRAVEC_FB_TEST_PORT,
+// PRAVEC_FB_TEST_CREDENTIALS, PRAVEC_FB_TEST_DATA, as scripts/test.sh exports them), or one that
+// the benchmark starts with scripts/firebird-test-server.sh and stops at its end. The small demo
+// installation is made in the server's data folder, its dbconfig.ini naming the databases on the
+// server, and removed at the end.
+//
+// Prints per count of processes the saves per second of all of them together (each counts its
+// saves over the time spent in them), the floor's, the ratio of the work to one process and to
+// the floor. Every process is forked before this one uses the Firebird client; it ends them all.
+//
+//   bench_clerks [--seconds S]   S seconds of saves per process and count (default 3)
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "demo_window.h"
+#include "save_floor.h"
+
+namespace pravec::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The value of the line "key=value" of a text, empty when missing.
+std::string valueOf(const std::string& text, const std::string& key) {
+    const std::size_t at = text.find(key + "=");
+    if (at == std::string::npos)
+        return {};
+    const std::size_t begin = at + key.size() + 1;
+    return text.substr(begin, text.find('\n', begin) - begin);
+}
+
+// The private server: the environment's, or one started here and stopped by the destructor.
+struct Server {
+    Server() {
+        if (const char* envPort = std::getenv("PRAVEC_FB_TEST_PORT")) {
+            port = envPort;
+            credentials = std::getenv("PRAVEC_FB_TEST_CREDENTIALS");
+            data = std::getenv("PRAVEC_FB_TEST_DATA");
+        } else {
+            own = fs::temp_directory_path() / ("pravec-clerks-server-" + std::to_string(getpid()));
+            if (std::system(
+                    ("bash " PRAVEC_SCRIPTS_DIR "/firebird-test-server.sh start " + own.string())
+                        .c_str()) != 0) {
+                throw std::runtime_error("the private server did not start");
+            }
+            const std::string env = readFile(own / "env");
+            port = valueOf(env, "export PRAVEC_FB_TEST_PORT");
+            credentials = valueOf(env, "export PRAVEC_FB_TEST_CREDENTIALS");
+            data = valueOf(env, "export PRAVEC_FB_TEST_DATA");
+        }
+        const std::string lines = readFile(credentials);
+        user = valueOf(lines, "user");
+        password = valueOf(lines, "password");
+    }
+    ~Server() {
+        if (!own.empty())
+            std::system(("bash " PRAVEC_SCRIPTS_DIR "/firebird-test-server.sh stop " + own.string())
+                            .c_str());
+    }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    fs::path own;  // the folder of the server started here
+    std::string port, user, password;
+    fs::path credentials, data;
+};
+
+// Runs `work` in a forked process, whose exit status says whether it threw.
+pid_t forkRunning(const std::function<void()>& work) {
+    std::fflush(nullptr);  // or the process would print what this one has not written yet
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        int status = 0;
+        try {
+            work();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "bench_clerks [%d]: %s\n", getpid(), e.what());
+            status = 1;
+        }
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    return pid;
+}
+
+// Waits for the processes; false when one failed.
+bool waitAll(const std::vector<pid_t>& pids) {
+    bool ok = true;
+    for (const pid_t pid : pids) {
+        int status = 0;
+        ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+    }
+    return ok;
+}
+
+// The small demo installation in the server's data folder, owned by the owner of that folder (the
+// server's user), its dbconfig.ini naming the databases on the server; made in a process of its
+// own, so that this one never uses the Firebird client. `products` are families without copies.
+struct Installation {
+    explicit Installation(const Server& server)
+        : folder(server.data / ("clerks-" + std::to_string(getpid()))) {
+        const fs::path codesFile = folder / "products.txt";
+        const pid_t maker = forkRunning([&] {
+            demo::DemoOptions options;
+            options.userName = server.user;  // the owner of the databases: the server's test user
+            const auto made = demo::createInstallation(folder, demo::DemoSize::small(), 1, options);
+            data::Connection c;
+            c.setDatabaseName(made.databases.at(1).path.string());
+            c.params() = {"user_name=" + server.user, "password="};
+            c.connect();
+            data::Transaction t(c);
+            data::Query q(c, t);
+            t.start();
+            q.setSql(
+                "select first 8 p.Codigo from Produtos p where p.Codigo between 1000000 and "
+                "4999999 and not exists (select 1 from Produtos c where c.Codigo_Referencia "
+                "= p.Codigo and c.Codigo <> p.Codigo) order by p.Codigo");
+            std::ofstream codes(codesFile);
+            for (q.open(); !q.eof(); q.next())
+                codes << q.field(std::size_t{0}).asString() << "\n";
+            t.commit();
+            c.disconnect();
+
+            platform::IniFile ini(made.dbconfig);
+            for (const demo::DatabaseFile& d : made.databases)
+                ini.setValue("DB", d.key, "127.0.0.1/" + server.port + ":" + d.path.string());
+            ini.save();
+            std::ofstream(folder / "vorta.txt") << ini.value("DB", "VORTA");
+            struct stat owner {};
+            if (stat(server.data.c_str(), &owner) != 0)
+                throw std::runtime_error("no data folder " + server.data.string());
+            for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+                if (chown(entry.path().c_str(), owner.st_uid, owner.st_gid) != 0)
+                    throw std::runtime_error("cannot hand " + entry.path().string() +
+                                             " to the server's user");
+            }
+            if (chown(folder.c_str(), owner.st_uid, owner.st_gid) != 0)
+                throw std::runtime_error("cannot hand " + folder.string() + " to the server");
+        });
+        if (!waitAll({maker}))
+            throw std::runtime_error("the demo installation was not made");
+        std::ifstream codes(codesFile);
+        for (std::string code; std::getline(codes, code);)
+            products.push_back(code);
+        vorta = readFile(folder / "vorta.txt");
+        if (products.size() < 8)
+            throw std::runtime_error("the installation has fewer than eight products to save");
+    }
+    ~Installation() {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+
+    fs::path folder;
+    std::string vorta;  // the head store's database on the server
+    std::vector<std::string> products;
+};
+
+// What a process reports at its end, in one write to the shared pipe.
+struct Tally {
+    long saves = 0;
+    double seconds = 0;   // spent in the saves
+    long statements = 0;  // of the last save
+};
+
+// The start line: every process says it is ready, then waits until the parent closes `go`.
+struct StartLine {
+    StartLine() {
+        if (pipe(ready) != 0 || pipe(go) != 0 || pipe(results) != 0)
+            throw std::runtime_error("pipe failed");
+    }
+    ~StartLine() {
+        for (int fd : {ready[0], ready[1], go[0], go[1], results[0], results[1]}) {
+            if (fd >= 0)
+                close(fd);
+        }
+    }
+    // In a process: says it is ready and waits for the start. A process that ends before it is
+    // ready closes its end of `ready` as well, so the parent never waits for it.
+    void wait() {
+        close(go[1]);
+        const char byte = 1;
+        if (write(ready[1], &byte, 1) != 1)
+            throw std::runtime_error("the start line is gone");
+        close(ready[1]);
+        char ignored;
+        while (read(go[0], &ignored, 1) > 0) {
+        }
+    }
+    void report(const Tally& tally) {
+        if (write(results[1], &tally, sizeof tally) != sizeof tally)
+            throw std::runtime_error("the result was not written");
+    }
+
+    int ready[2]{-1, -1}, go[2]{-1, -1}, results[2]{-1, -1};
+};
+
+// Runs one process per product of `products`, each `work(product, line)`; starts them together
+// once all are ready. Returns their tallies; throws when one failed (after all have ended).
+std::vector<Tally> race(const std::vector<std::string>& products,
+                        const std::function<void(const std::string&, StartLine&)>& work) {
+    StartLine line;
+    std::vector<pid_t> pids;
+    for (const std::string& product : products)
+        pids.push_back(forkRunning([&] { work(product, line); }));
+    close(line.ready[1]);
+    line.ready[1] = -1;
+    close(line.results[1]);
+    line.results[1] = -1;
+    std::size_t ready = 0;
+    for (char byte; ready < pids.size() && read(line.ready[0], &byte, 1) == 1;)
+        ++ready;
+    close(line.go[1]);  // the start
+    line.go[1] = -1;
+    std::vector<Tally> tallies;
+    for (Tally t; read(line.results[0], &t, sizeof t) == sizeof t;)
+        tallies.push_back(t);
+    if (!waitAll(pids) || tallies.size() != pids.size())
+        throw std::runtime_error("a process did not finish its saves");
+    return tallies;
+}
+
+double perSecond(const std::vector<Tally>& tallies) {
+    double total = 0;
+    for (const Tally& t : tallies)
+        total += t.seconds > 0 ? static_cast<double>(t.saves) / t.seconds : 0;
+    return total;
+}
+
+// Saves by `save` for `seconds` spent in them, each followed by `then` (not timed), after one
+// untimed save that warms the connection and the server's cache; reports the count and the time.
+void saveFor(StartLine& line, double seconds, const std::function<void()>& save,
+             const std::function<void()>& then, Tally& tally) {
+    save();
+    then();
+    line.wait();
+    Clock::duration spent{};
+    while (std::chrono::duration<double>(spent).count() < seconds) {
+        const Clock::time_point start = Clock::now();
+        save();
+        spent += Clock::now() - start;
+        ++tally.saves;
+        then();
+    }
+    tally.seconds = std::chrono::duration<double>(spent).count();
+    line.report(tally);
+}
+
+// A clerk: the window on its own connection, saving `product` and loading it again after each
+// save, as a clerk does.
+void clerk(const Server& server, const Installation& inst, const std::string& product,
+           StartLine& line, double seconds) {
+    OpenWindow w(inst.folder, inst.vorta, server.user, server.password);
+    saving::Saving& saving = w.window.saving();
+    toolkit::Control& btGravar = w.window.form().control("btGravar");
+    const auto load = [&] {
+        w.dialogs->clear();
+        w.input.typeInto(w.window.sheet().eCodigo(), product);
+        w.input.pressEnter();
+        if (!w.window.state().ProductLoaded)
+            throw std::runtime_error("product " + product + " did not load");
+    };
+    Tally tally;
+    load();
+    const auto save = [&] {
+        const std::size_t before = saving.statementCount();
+        w.app.dispatch([&] { saving.btGravarClick(btGravar); });
+        tally.statements = static_cast<long>(saving.statementCount() - before);
+        for (const std::string& m : w.dialogs->messages()) {
+            if (m.find("Para mais informações") != std::string::npos)
+                throw std::runtime_error("the save of " + product + " failed: " + m);
+        }
+        if (tally.statements == 0)
+            throw std::runtime_error("the save of " + product + " ran no statement");
+    };
+    saveFor(line, seconds, save, load, tally);
+}
+
+// The floor of a clerk: the statements of its save, with the values it wrote, on a raw connection.
+void floorClerk(const Server& server, const Installation& inst, const std::string& product,
+                StartLine& line, double seconds, long statements) {
+    data::Connection c;
+    c.setDatabaseName(inst.vorta);
+    c.params() = {"user_name=" + server.user, "password=" + server.password};
+    c.connect();
+    const std::vector<SavedRow> rows = savedRows(c, {product});
+    const bool cat = statements > static_cast<long>(2 * rows.size() + 1);
+    Tally tally;
+    saveFor(
+        line, seconds, [&] { floorSave(c, std::stoi(product), rows, cat); }, [] {}, tally);
+}
+
+int benchClerks(int argc, char** argv) {
+    double seconds = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+            seconds = std::atof(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: %s [--seconds S]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (seconds <= 0) {
+        std::fprintf(stderr, "%s: --seconds takes a positive number\n", argv[0]);
+        return 2;
+    }
+    const Server server;
+    const Installation inst(server);
+    std::printf("%-9s %12s %12s %12s %14s\n", "processes", "saves/s", "floor/s", "ratio_to_1",
+                "ratio_to_floor");
+    double one = 0;
+    for (const std::size_t n : {1u, 2u, 4u, 8u}) {
+        const std::vector<std::string> products(inst.products.begin(),
+                                                inst.products.begin() + static_cast<long>(n));
+        const std::vector<Tally> work = race(products, [&](const std::string& p, StartLine& l) {
+            clerk(server, inst, p, l, seconds);
+        });
+        const long statements = work.at(0).statements;
+        const std::vector<Tally> floor = race(products, [&](const std::string& p, StartLine& l) {
+            floorClerk(server, inst, p, l, seconds, statements);
+        });
+        const double saves = perSecond(work), floorSaves = perSecond(floor);
+        if (n == 1)
+            one = saves;
+        std::printf("%-9zu %12.1f %12.1f %12.2f %14.2f\n", n, saves, floorSaves,
+                    one > 0 ? saves / one : 0, floorSaves > 0 ? saves / floorSaves : 0);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace pravec::bench
+
+int main(int argc, char** argv) {
+    try {
+        return pravec::bench::benchClerks(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_clerks: %s\n", e.what());
+        return 1;
+    }
+}
