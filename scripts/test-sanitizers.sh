@@ -20,7 +20,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_stri
 export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-server_dir=$(mktemp -d)
+# A lower-case folder: the databases that a test puts on the server name the head store's by it.
+server_dir=/tmp/pravec-server-$(od -An -N8 -tx1 /dev/urandom | tr -d ' \n')
+mkdir -m 0700 "$server_dir"
 trap 'bash scripts/firebird-test-server.sh stop "$server_dir"' EXIT
 bash scripts/firebird-test-server.sh start "$server_dir"
 . "$server_dir/env"

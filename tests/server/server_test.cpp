@@ -7,15 +7,20 @@
 // Without them the tests say so and skip.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "data/connection.h"
+#include "demo/demo_installation.h"
 #include "support/temp_databases.h"
 
 namespace pravec::data {
@@ -154,6 +159,72 @@ TEST_F(ServerTest, HostPortPathStringsOpenADatabaseMadeOnTheServer) {
         EXPECT_EQ(q.field(std::size_t{2}).asString(), "Srp");
         EXPECT_EQ(q.field(std::size_t{3}).asString(), server_.user);
     }
+}
+
+struct CommandRun {
+    int status = -1;
+    std::string out;  // standard output and error together
+};
+
+// Runs a shell command with `password` as the first line of its standard input.
+CommandRun runWithPassword(const std::string& command, const std::string& password,
+                           const std::filesystem::path& outFile) {
+    std::FILE* pipe = popen((command + " >" + outFile.string() + " 2>&1").c_str(), "w");
+    if (pipe == nullptr) {
+        return {};
+    }
+    std::fprintf(pipe, "%s\n", password.c_str());
+    const int status = pclose(pipe);
+    std::ifstream in(outFile);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            std::string(std::istreambuf_iterator<char>(in), {})};
+}
+
+// A chain on a server as the README sets it up: pravec-demo creates the databases through the
+// server in a folder of the server's, and a clerk loads a product through the dbconfig.ini it
+// wrote. Neither program shows the password.
+TEST_F(ServerTest, TheDemoInstallationOnAServerOpensAProduct) {
+    const std::string tag = std::to_string(getpid());
+    // The server makes no folders: the databases' folder is made here, the server's own.
+    const std::filesystem::path onServer = server_.data / ("demo-" + tag);
+    std::filesystem::create_directory(onServer);
+    struct stat owner {};
+    ASSERT_EQ(stat(server_.data.c_str(), &owner), 0);
+    ASSERT_EQ(chown(onServer.c_str(), owner.st_uid, owner.st_gid), 0);
+    const std::filesystem::path local =
+        std::filesystem::temp_directory_path() / ("pravec-server-demo-" + tag);
+    struct Cleanup {
+        std::filesystem::path local;
+        ~Cleanup() { std::filesystem::remove_all(local); }
+    } cleanup{local};
+    std::filesystem::create_directory(local);
+
+    const std::string login = " --user " + server_.user + " --password-stdin";
+    const CommandRun demo = runWithPassword(
+        std::string(PRAVEC_DEMO) + " --folder " + local.string() + "/instalacao --server " +
+            on("127.0.0.1", onServer.string()) + login + " --products 21 --sales 300 --parallel 4",
+        server_.password, local / "demo.out");
+    ASSERT_EQ(demo.status, 0) << demo.out;
+    EXPECT_NE(demo.out.find("VORTA"), std::string::npos) << demo.out;
+    EXPECT_TRUE(std::filesystem::exists(onServer / "vorta.fdb"));
+    std::ifstream ini(local / "instalacao" / "dbconfig.ini");
+    const std::string config(std::istreambuf_iterator<char>(ini), {});
+    EXPECT_NE(config.find("VORTA=" + on("127.0.0.1", (onServer / "vorta.fdb").string())),
+              std::string::npos)
+        << config;
+
+    const CommandRun sheet = runWithPassword(
+        std::string(PRAVEC_SHEET) + " --folder " + local.string() + "/instalacao" + login +
+            " --store VORTA --code " + std::to_string(demo::kShowcaseProduct),
+        server_.password, local / "sheet.out");
+    EXPECT_EQ(sheet.status, 0) << sheet.out;
+    // The head store's own margin: the program knew the server's path as the head store's.
+    EXPECT_NE(sheet.out.find("\"LabelLucroVorta\": \"Lucro Vorta: "), std::string::npos)
+        << sheet.out;
+    for (const CommandRun* run : {&demo, &sheet}) {
+        EXPECT_EQ(run->out.find(server_.password), std::string::npos) << "a password is shown";
+    }
+    EXPECT_EQ(config.find(server_.password), std::string::npos) << "dbconfig.ini holds a password";
 }
 
 }  // namespace

@@ -43,6 +43,22 @@ bool validUserName(std::string_view name) {
     });
 }
 
+// The server's "host/port" and its folder: what dbconfig.ini can name and the program can compare.
+void checkServer(const std::string& server, const std::string& folder) {
+    const bool lowerCase =
+        std::none_of(server.begin(), server.end(),
+                     [](char c) { return (c >= 'A' && c <= 'Z') || c == ':' || c == ' '; }) &&
+        std::none_of(folder.begin(), folder.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (server.empty() || server.front() == '/' || !lowerCase) {
+        throw Error("O servidor \"" + server + ":" + folder +
+                    "\" deve ser HOST/PORTA:PASTA, sem letras maiúsculas: o programa reconhece o "
+                    "banco da loja matriz pelo caminho em minúsculas");
+    }
+    if (folder.empty() || folder.front() != '/') {
+        throw Error("A pasta \"" + folder + "\" no servidor deve ser um caminho absoluto");
+    }
+}
+
 struct Job {
     std::size_t database;  // index into Installation::databases
     std::size_t store;     // index into data::kStores; unused for the support database
@@ -214,19 +230,43 @@ Installation createInstallation(const std::filesystem::path& folder, const DemoS
     }
     const std::vector<Family> catalogue = makeCatalogue(size.products, seed);
 
+    const bool onServer = !options.server.empty();
+    if (onServer) {
+        checkServer(options.server, options.serverFolder);
+    }
+    // A database's path: below the folder, or on the server by its key.
+    const auto pathOf = [&](std::string_view key, std::string_view defaultPath) {
+        if (!onServer) {
+            return root / relativePath(defaultPath);
+        }
+        std::string file(key);
+        std::transform(file.begin(), file.end(), file.begin(), [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        });
+        return std::filesystem::path(options.server + ":" +
+                                     (std::filesystem::path(options.serverFolder) / (file + ".fdb"))
+                                         .lexically_normal()
+                                         .string());
+    };
+
     Installation installation;
     installation.dbconfig = root / "dbconfig.ini";
     installation.databases.push_back(
-        {std::string(data::kSupportKey), root / relativePath(data::kSupportDefaultPath)});
+        {std::string(data::kSupportKey), pathOf(data::kSupportKey, data::kSupportDefaultPath)});
     for (const data::StoreEntry& s : data::kStores) {
         installation.databases.push_back(
-            {std::string(s.configKey), root / relativePath(s.defaultPath)});
+            {std::string(s.configKey), pathOf(s.configKey, s.defaultPath)});
     }
     std::error_code ec;
     if (std::filesystem::exists(installation.dbconfig, ec)) {
         throw Error(installation.dbconfig.string() + " já existe");
     }
+    std::filesystem::create_directories(root);
+    // On a server, a file that exists already makes its creation fail with the server's message.
     for (const DatabaseFile& d : installation.databases) {
+        if (onServer) {
+            break;
+        }
         if (std::filesystem::exists(d.path, ec)) {
             throw Error(d.path.string() + " já existe");
         }
@@ -255,11 +295,14 @@ Installation createInstallation(const std::filesystem::path& folder, const DemoS
         // The embedded engine takes any password; none is stored.
         const std::string_view schema = job.support ? kSupportSchema : kStoreSchema;
         // The schema goes in with forced writes already off, as the rows do.
-        data::createDatabase(path, options.userName, "", "");
-        setForcedWrites(path, options.userName, false);
+        data::createDatabase(path, options.userName, options.password, "");
+        setForcedWrites(path, options.userName, options.password, false);
         data::Connection connection;
         connection.setDatabaseName(path);
         connection.params().push_back("user_name=" + options.userName);
+        if (onServer) {
+            connection.params().push_back("password=" + options.password);
+        }
         connection.connect();
         connection.executeScript(schema);
         // Secondary indexes are built once at the end, instead of row by row.
@@ -274,7 +317,7 @@ Installation createInstallation(const std::filesystem::path& folder, const DemoS
             connection.executeScript("ALTER INDEX " + index + " ACTIVE");
         }
         connection.disconnect();
-        setForcedWrites(path, options.userName, true);
+        setForcedWrites(path, options.userName, options.password, true);
         return rows;
     };
     const bool processes = options.workers == DemoOptions::Workers::Processes;

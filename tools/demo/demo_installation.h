@@ -10,7 +10,13 @@
 //     FOLDER/lojas/<store>/dados/zeph.fdb      the other twelve stores (KARVEL in "telurai")
 //
 // The stores share the product catalogue (codes, names, classes, tax codes) and differ in prices,
-// stock, calculation records, sales and arrivals. The data come from a seed through a fixed
+// stock, calculation records, sales and arrivals.
+//
+// On a Firebird server (DemoOptions::server) the databases are created through the server, one
+// attachment per database and writer, in one folder of the server's machine that the server may
+// write in (it makes no folders): SERVER:FOLDER/suporte.fdb, SERVER:FOLDER/vorta.fdb and one file
+// per store named by its dbconfig.ini key in lower case; dbconfig.ini names them as
+// "host/port:path" and still goes into the local folder. The data come from a seed through a fixed
 // generator: the same seed, size and date give the same rows on every machine. Every date is
 // counted back from `today` (sales of the last 400 days, arrivals, calculations), so the footer's
 // 30, 90 and 366-day windows all have sales.
@@ -39,9 +45,14 @@ struct DemoSize {
 };
 
 struct DemoOptions {
-    // The user who holds the four rights in Propriedade. No password is stored: the embedded
-    // engine opens the files with any.
+    // The user who holds the four rights in Propriedade, and who logs in to the server. No
+    // password is stored: the embedded engine opens the files with any.
     std::string userName = "DEMO";
+    // "host/port" (or "host") of a running Firebird server, empty for the embedded engine; the
+    // absolute folder of the server's machine where the databases go; the user's password on it.
+    std::string server;
+    std::string serverFolder;
+    std::string password;
     // The day the dates are counted back from.
     platform::Date today = platform::today();
 

@@ -8,9 +8,11 @@
 
 namespace pravec::demo {
 
-// Attaches to the database file at `path` (embedded engine) as `user` with forced writes set to
-// `on`, which stores the setting in the file, and detaches; turning them on also flushes the file
-// to the disk. Raises DatabaseError with the client's message.
-void setForcedWrites(const std::string& path, const std::string& user, bool on);
+// Attaches to the database at `path` (a file of the embedded engine, or "host/port:path") as
+// `user` with forced writes set to `on`, which stores the setting in the file, and detaches;
+// turning them on also flushes the file to the disk. Raises DatabaseError with the client's
+// message.
+void setForcedWrites(const std::string& path, const std::string& user, const std::string& password,
+                     bool on);
 
 }  // namespace pravec::demo

@@ -1,7 +1,7 @@
 // pravec-demo: creates a demo installation of the chain in a folder.
 //
 //     pravec-demo --folder DIR [--products N] [--sales N] [--large] [--seed S] [--user NAME]
-//                 [--parallel N]
+//                 [--parallel N] [--server HOST/PORT:FOLDER [--password-stdin]]
 //
 //     --folder DIR    where the databases and dbconfig.ini go (made when missing; no file of the
 //                     installation may exist there yet; the path must be in lower case)
@@ -13,6 +13,12 @@
 //     --user NAME     the user who holds the four rights (default DEMO)
 //     --parallel N    databases written at the same time, each by a process of its own
 //                     (default: one per core)
+//     --server HOST/PORT:FOLDER
+//                     create the databases through the Firebird server at HOST/PORT, in FOLDER of
+//                     the server's machine (it must exist and the server must be allowed to write
+//                     there), as the server's user NAME; dbconfig.ini still goes into DIR
+//     --password-stdin  the user's password on the server is the first line of standard input
+//                     (else it is asked on the terminal); it is never an argument nor stored
 //
 // It creates, with the embedded Firebird engine, the thirteen store databases and the support
 // database (DIR/dados/zeph.fdb is the head store VORTA, DIR/dados/zephsuporte.fdb the support
@@ -28,10 +34,13 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "demo/demo_installation.h"
+#include "tools/common/console.h"
 #include "tools/common/help_pages.h"
 
 namespace {
@@ -56,10 +65,15 @@ int main(int argc, char** argv) {
     // This program has not touched the Firebird client yet and runs no other thread, so it may
     // write each database in a process of its own.
     options.workers = DemoOptions::Workers::Processes;
+    bool passwordStdin = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--large") {
             size = DemoSize::large();
+            continue;
+        }
+        if (arg == "--password-stdin") {
+            passwordStdin = true;
             continue;
         }
         if (arg == "--help" || arg == "-h") {
@@ -79,6 +93,10 @@ int main(int argc, char** argv) {
         const bool numeric = parseNumber(value, number);
         if (arg == "--folder") {
             folder = value;
+        } else if (arg == "--server" && value.find(':') != std::string_view::npos) {
+            const auto colon = value.find(':');
+            options.server = value.substr(0, colon);
+            options.serverFolder = value.substr(colon + 1);
         } else if (arg == "--user") {
             options.userName = value;
         } else if (arg == "--products" && numeric && number <= 1000000) {
@@ -95,9 +113,18 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (folder.empty()) {
+    if (folder.empty() || (passwordStdin && options.server.empty())) {
         usage();
         return 2;
+    }
+    if (!options.server.empty()) {
+        // The password is read before any worker starts: every one of them logs in with it.
+        std::optional<std::string> password =
+            pravec::tools::readPassword("pravec-demo", passwordStdin);
+        if (!password) {
+            return 2;
+        }
+        options.password = std::move(*password);
     }
 
     try {
@@ -113,8 +140,9 @@ int main(int argc, char** argv) {
         const long tenths = std::lround(seconds * 10);
         std::printf("%zu linhas em %ld,%ld s; %s indica os bancos de dados.\n", installation.rows(),
                     tenths / 10, tenths % 10, installation.dbconfig.string().c_str());
-        std::printf("Entre como %s com qualquer senha. Produtos para experimentar:\n",
-                    options.userName.c_str());
+        pravec::tools::forget(options.password);
+        std::printf("Entre como %s com %s. Produtos para experimentar:\n", options.userName.c_str(),
+                    options.server.empty() ? "qualquer senha" : "a sua senha do servidor");
         for (const ShowcaseFamily& f : showcaseFamilies()) {
             std::printf("  %d  %.*s%s%.*s\n", f.code, static_cast<int>(f.shows.size()),
                         f.shows.data(), f.copies.empty() ? "" : "; cópias em ",
@@ -122,6 +150,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     } catch (const std::exception& e) {
+        pravec::tools::forget(options.password);
         std::fprintf(stderr, "pravec-demo: %s\n", e.what());
         return 1;
     }
