@@ -2,19 +2,17 @@
 // store's database has them), as a clerk runs a list file: the batch window, "Abrir", the
 // options, "Executar", Yes, the result view closed. Both modes: calculated (each row's product
 // loaded into the sheet and saved by the ordinary save) and price-only (each row's six prices
-// written straight into its product row).
+// written straight into its product row). The preview ("Simular", calculated mode) runs the same
+// list and writes nothing; after it (not timed) the run of the same list, whose writes show what
+// the preview computed.
 //
-// Reports rows per second, and per row the statements run on the window's connection, its
-// commits and its new attachments (none: the run stays on the store's attachment), and the
-// commits per saved row. Beside them the floor: per row the same statements without the window,
-// run back to back on a connection of their own (calculated: the reads of one product load as a
-// batch loads it and the writes of one save with the values the run wrote, committed once;
-// price-only: the six-price write, committed), and the ratio of the run's time to the floor's.
-//
-// The preview ("Simular", calculated mode) runs the same list and writes nothing; after it, the
-// run of the same list, so that the preview stands beside the run it stands for
-// (ratio_to_run: the preview's time over the run's, at most 1 as it must be) and beside the same
-// floor as the calculated run.
+// Beside each its floor (paired.h), per row the same statements without the window on a
+// connection of their own: calculated, the reads of one product load as a batch loads it and
+// the writes of one save with the values the run wrote, in one read-write transaction committed
+// once; price-only, the six-price write, committed; the preview, the same reads and writes in one
+// read-write transaction for the whole list, rolled back. The figures are per row; besides
+// them, the commits per saved row and the run's new attachments per row (none: the run stays on
+// the store's attachment).
 
 #include <benchmark/benchmark.h>
 
@@ -33,30 +31,34 @@
 namespace pravec::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using batch::ListField;
 
-constexpr int kRows = 1000;
+// The rows of the list (a few with --check).
+int rowCount() {
+    return checkOnly ? 12 : 1000;
+}
 
 DemoFolder& demoFolder() {
-    static DemoFolder folder("bench-batch", demo::DemoSize{kRows + 100, 6000});
+    static DemoFolder folder("bench-batch",
+                             checkOnly ? demo::DemoSize::small() : demo::DemoSize{1100, 6000});
     return folder;
 }
 
 // The reads of a product load in a batch (no footer, no head-store visit, no last user): the
 // product row, its calculation record, the promotion panel's family and the promotion table's
-// entry of each copy.
-void floorLoad(data::Connection& c, int code, const std::vector<std::string>& family,
-               const std::string& user) {
-    data::Transaction t(c);
+// entry of each copy. True when the product is calculated automatically ("Calc_Auto").
+bool floorLoad(data::Connection& c, data::Transaction& t, int code,
+               const std::vector<std::string>& family, const std::string& user) {
     data::Query q(c, t);
-    t.start();
+    bool automatic = false;
     const auto read = [&](const char* name, int boundCode) {
         const char* sql = statement(name);
         q.setSql(sql);
         for (const std::string& param : data::toPositional(sql).names)
             q.param(param) = testsupport::programValue(param, boundCode, user);
         for (q.open(); !q.eof(); q.next()) {
+            if (name == std::string_view("product row"))
+                automatic = q.field("Calc_Auto").asString() == "SIM";
         }
     };
     for (const char* name : {"product row", "calculation record", "promotion panel"})
@@ -65,18 +67,25 @@ void floorLoad(data::Connection& c, int code, const std::vector<std::string>& fa
         if (std::stoi(member) != code)
             read("in a promotion table", std::stoi(member));
     }
+    return automatic;
 }
 
-void floorPrices(data::Connection& c, const SavedRow& row) {
-    data::Transaction t(c);
+// The read of a row's six prices, before and after it, by which the preview shows its changes.
+void floorRowPrices(data::Connection& c, data::Transaction& t, int code) {
     data::Query q(c, t);
-    t.start();
+    q.setSql(statement("prices of a batch row"));
+    q.param("Codigo").setInt(code);
+    for (q.open(); !q.eof(); q.next()) {
+    }
+}
+
+void floorPrices(data::Connection& c, data::Transaction& t, const SavedRow& row) {
+    data::Query q(c, t);
     const char* sql = statement("six prices");
     q.setSql(sql);
     for (const std::string& name : data::toPositional(sql).names)
         q.param(name) = row.product.at(name);
     q.execSql();
-    t.commit();
 }
 
 enum class Mode { Calculated, PriceOnly, Preview };
@@ -108,12 +117,18 @@ void RunList(benchmark::State& state, Mode mode) {
     const bool priceOnly = mode == Mode::PriceOnly;
     const bool preview = mode == Mode::Preview;
     DemoFolder& demo = demoFolder();
-    const std::vector<std::string> codes = demo.column(
-        "select first " + std::to_string(kRows) +
-        " Codigo from Produtos where Codigo between 1000000 and 4999999 order by Codigo");
-    const std::vector<std::string> prices = demo.column(
-        "select first " + std::to_string(kRows) +
-        " Vorta2 from Produtos where Codigo between 1000000 and 4999999 order by Codigo");
+    const std::string first = "select first " + std::to_string(rowCount());
+    const std::vector<std::string> codes =
+        demo.column(first + " Codigo from Produtos where Codigo between 1000000 and 4999999 " +
+                    "order by Codigo");
+    const std::vector<std::string> prices =
+        demo.column(first + " Vorta2 from Produtos where Codigo between 1000000 and 4999999 " +
+                    "order by Codigo");
+    std::vector<std::vector<std::string>> families;
+    for (const std::string& code : codes) {
+        families.push_back(demo.column(
+            "select Codigo from Produtos where Codigo_Referencia = " + code + " order by 1"));
+    }
     // Rule 0: calculated, the cash price a tenth above the current 30-day price; price-only, the
     // six prices follow from the 30-day price given.
     std::vector<batch::ListRecord> rows;
@@ -131,103 +146,116 @@ void RunList(benchmark::State& state, Mode mode) {
     const data::Connection& connection = w.window.database().AIBZEPH;
     data::Connection floorConnection;
     demo.connect(floorConnection);
-    std::size_t statements = 0, commits = 0, attachments = 0, saved = 0, done = 0;
-    std::size_t floorStatements = 0;
-    Clock::duration runs{}, floors{}, realRuns{};
+    std::size_t commits = 0, attachments = 0, saved = 0, done = 0;
     std::vector<batch::PreviewRow> previewed;
     w.window.batchRunner().PreviewShown = [&](batch::PreviewView& view) {
         previewed = view.rows();
     };
+    // The floor of the whole list, on what the run wrote: the reads in the read-only
+    // transaction they share (which stays open, as the window's does), each saved row's writes in a
+    // read-write transaction committed once; in a preview all of it in one read-write transaction,
+    // rolled back.
+    std::vector<SavedFamily> written(codes.size());
+    std::vector<bool> savedRow(codes.size());
+    data::Transaction reads(floorConnection);
+    const auto floor = [&] {
+        data::Transaction writes(floorConnection);
+        if (preview)
+            writes.start();
+        else if (!priceOnly && !reads.active())
+            reads.start(data::TransactionAccess::ReadOnly);
+        data::Transaction& readIn = preview ? writes : reads;
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            const int code = written[i].code;
+            if (priceOnly) {
+                writes.start();
+                floorPrices(floorConnection, writes, written[i].rows.at(0));
+                writes.commit();
+                continue;
+            }
+            if (preview)
+                floorRowPrices(floorConnection, readIn, code);
+            const bool automatic = floorLoad(floorConnection, readIn, code, families[i], demo.user);
+            if (savedRow[i]) {
+                if (!preview)
+                    writes.start();
+                SavedFamily family = written[i];
+                if (!automatic)
+                    family.promotions.clear();
+                floorWrites(floorConnection, writes, family);
+                if (!preview)
+                    writes.commit();
+            }
+            if (preview)
+                floorRowPrices(floorConnection, readIn, code);
+        }
+        writes.rollback();
+    };
+    Pairs pairs;
     for (auto _ : state) {
         script(w, list, priceOnly, preview);
-        const std::size_t statementsBefore = connection.runCount();
         const std::size_t commitsBefore = connection.commitCount();
         const std::size_t attachBefore = connection.attachCount();
-        const Clock::time_point start = Clock::now();
-        w.input.click(w.window.form().control("Button5"));
-        runs += Clock::now() - start;
-
-        state.PauseTiming();
-        statements += connection.runCount() - statementsBefore;
+        const Sample work =
+            measure({&connection}, [&] { w.input.click(w.window.form().control("Button5")); });
         commits += connection.commitCount() - commitsBefore;
         attachments += connection.attachCount() - attachBefore;
+        done = saved = 0;
+        std::vector<std::string> calculado;
         if (preview) {
-            for (const batch::PreviewRow& r : previewed) {
-                ++done;
-                if (r.calculado == "SIM")
-                    ++saved;
-            }
+            for (const batch::PreviewRow& r : previewed)
+                calculado.push_back(r.calculado);
             w.dialogs->clear();
-            // The run the preview stands for, on the same list.
+            // The run the preview stands for, on the same list: what it writes is what the
+            // preview computed.
             script(w, list, false, false);
-            const Clock::time_point runStart = Clock::now();
             w.input.click(w.window.form().control("Button5"));
-            realRuns += Clock::now() - runStart;
         } else {
-            const auto result = batch::LoadListFile(batch::ListFolder() / batch::kWorkingListFile);
-            for (const batch::ListRecord& r : result) {
-                ++done;
-                if (r.text(ListField::Calculado) == "SIM")
-                    ++saved;
-            }
+            for (const batch::ListRecord& r :
+                 batch::LoadListFile(batch::ListFolder() / batch::kWorkingListFile))
+                calculado.push_back(r.text(ListField::Calculado));
         }
         w.dialogs->clear();
-        // The floor, on the rows the run wrote.
-        for (const std::string& code : codes) {
-            const std::vector<std::string> family = demo.column(
-                "select Codigo from Produtos where Codigo_Referencia = " + code + " order by 1");
-            const std::vector<SavedRow> written = savedRows(floorConnection, family);
-            const std::size_t floorBefore = floorConnection.runCount();
-            const Clock::time_point floorStart = Clock::now();
-            if (priceOnly) {
-                floorPrices(floorConnection, written.at(0));
-            } else {
-                floorLoad(floorConnection, std::stoi(code), family, demo.user);
-                floorSave(floorConnection, std::stoi(code), written, false);
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            ++done;
+            savedRow[i] = i < calculado.size() && calculado[i] == "SIM";
+            saved += savedRow[i] ? 1 : 0;
+            written[i].code = std::stoi(codes[i]);
+            written[i].rows = savedRows(floorConnection, families[i]);
+            written[i].promotions.clear();
+            for (const std::string& member : families[i]) {
+                if (member.front() == '7')
+                    written[i].promotions = promotionRows(floorConnection, {std::stoi(member)});
             }
-            floors += Clock::now() - floorStart;
-            floorStatements += floorConnection.runCount() - floorBefore;
         }
-        state.ResumeTiming();
+        pairs.add(state, work, measure({&floorConnection}, floor));
     }
-    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    const double perRow = done > 0 ? 1.0 / static_cast<double>(done) : 0;
-    state.counters["rows_per_s"] =
-        seconds(runs) > 0 ? static_cast<double>(done) / seconds(runs) : 0;
-    state.counters["ms_per_row"] = seconds(runs) * 1000 * perRow;
-    state.counters["statements_per_row"] = static_cast<double>(statements) * perRow;
-    state.counters["commits_per_row"] = static_cast<double>(commits) * perRow;
-    state.counters["commits_per_saved_row"] =
-        saved > 0 ? static_cast<double>(commits) / static_cast<double>(saved) : 0;
-    state.counters["new_attachments_per_row"] = static_cast<double>(attachments) * perRow;
+    const double perRow = done > 0 ? static_cast<double>(done) : 1;
+    pairs.report(state, perRow);
+    const auto per = benchmark::Counter::kAvgIterations;
+    state.counters["commits_per_saved_row"] = benchmark::Counter(
+        saved > 0 ? static_cast<double>(commits) / static_cast<double>(saved) : 0, per);
+    state.counters["new_attachments_per_row"] =
+        benchmark::Counter(static_cast<double>(attachments) / perRow, per);
     state.counters["saved_rows"] = static_cast<double>(saved);
-    state.counters["floor_statements_per_row"] = static_cast<double>(floorStatements) * perRow;
-    state.counters["floor_ms_per_row"] = seconds(floors) * 1000 * perRow;
-    state.counters["ratio"] = seconds(floors) > 0 ? seconds(runs) / seconds(floors) : 0;
-    if (preview) {
-        state.counters["run_ms_per_row"] = seconds(realRuns) * 1000 * perRow;
-        state.counters["ratio_to_run"] =
-            seconds(realRuns) > 0 ? seconds(runs) / seconds(realRuns) : 0;
-    }
 }
 
-// One run of the whole list each: a run is a thousand saves, each waiting for the disk.
-BENCHMARK_CAPTURE(RunList, calculated, Mode::Calculated)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
-BENCHMARK_CAPTURE(RunList, price_only, Mode::PriceOnly)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
-BENCHMARK_CAPTURE(RunList, preview, Mode::Preview)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+void registerAll() {
+    // Three runs of the whole list each: a run is a thousand saves, each waiting for the disk.
+    paired(
+        "RunList/calculated", [](benchmark::State& s) { RunList(s, Mode::Calculated); }, 3)
+        ->Unit(benchmark::kMillisecond);
+    paired(
+        "RunList/price_only", [](benchmark::State& s) { RunList(s, Mode::PriceOnly); }, 3)
+        ->Unit(benchmark::kMillisecond);
+    paired(
+        "RunList/preview", [](benchmark::State& s) { RunList(s, Mode::Preview); }, 3)
+        ->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 }  // namespace pravec::bench
 
 int main(int argc, char** argv) {
-    return pravec::bench::run(argc, argv);
+    return pravec::bench::run(argc, argv, pravec::bench::registerAll);
 }

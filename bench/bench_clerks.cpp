@@ -315,11 +315,13 @@ void floorClerk(const Server& server, const Installation& inst, const std::strin
     c.setDatabaseName(inst.vorta);
     c.params() = {"user_name=" + server.user, "password=" + server.password};
     c.connect();
-    const std::vector<SavedRow> rows = savedRows(c, {product});
-    const bool cat = statements > static_cast<long>(2 * rows.size() + 1);
+    SavedFamily saved;
+    saved.code = std::stoi(product);
+    saved.rows = savedRows(c, {product});
+    saved.cat = statements > static_cast<long>(2 * saved.rows.size() + 1);
     Tally tally;
     saveFor(
-        line, seconds, [&] { floorSave(c, std::stoi(product), rows, cat); }, [] {}, tally);
+        line, seconds, [&] { floorSave(c, saved); }, [] {}, tally);
 }
 
 int benchClerks(int argc, char** argv) {

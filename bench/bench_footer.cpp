@@ -1,33 +1,34 @@
 // The footer of one store (FillStoreFooter, as the mouse-up of a store button runs it) for the
 // product with the most sales lines of the last year at the head store, on the large demo
 // installation (a million sales lines): for the store the connection is on (VORTA) and for
-// another one (KARVEL: the connection moves there and back). Beside each, its floor: the same
-// three reads of product/footer_reads.h run back to back on that store's database without the
-// window, and the ratio.
+// another one (KARVEL: the connection moves there and back). Beside each, its floor (paired.h):
+// the same statements (the footer's three reads of product/footer_reads.h and the promotion
+// strip's) in the same read-only transactions on a connection of its own without the window.
 //
-//     bench_footer [--folder DIR] [--small] [benchmark options]
+//     bench_footer [--folder DIR] [--small] [--check] [benchmark options]
 //
 //     --folder DIR  the installation to use: made there when DIR holds none yet, used as it is
 //                   afterwards (making the large one takes minutes; the dates count back from
 //                   the day it was made). Without it, one is made in a temporary folder and
 //                   removed at exit.
-//     --small       the small demo installation instead of the large one.
+//     --small       the small demo installation instead of the large one (also with --check).
 //
-// The counters per footer: `ms` the wall time, `floor_ms` the floor's, `ratio`, `attachments`
-// (new attachments the connection made: none at the current store, none at another store once its
-// attachment is parked) and `statements`; the floors give `lines` (the product's sales lines of
-// the last 366 days at that store) and `rows` (the rows the three statements return). The promotion
-// strip is the promotion panel's and is not part of these figures.
+// Besides the paired figures: `attachments` (new attachments the connection made: none at the
+// current store, none at another store once its attachment is parked) and `rows` (the rows the
+// footer's three statements return).
 
-#include <chrono>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/stores.h"
 #include "demo_window.h"
 #include "product/footer_reads.h"
+#include "support/program_statements.h"
 
 namespace pravec {
 namespace {
@@ -50,8 +51,9 @@ struct FooterDemo {
         code = std::stoi(codes.at(0));
     }
 
-    bench::DemoFolder folder{"bench-footer",
-                             smallInstallation ? demo::DemoSize::small() : demo::DemoSize::large()};
+    bench::DemoFolder folder{"bench-footer", smallInstallation || bench::checkOnly
+                                                 ? demo::DemoSize::small()
+                                                 : demo::DemoSize::large()};
     // The store databases by store code, as dbconfig.ini names them.
     std::map<std::string, std::string> databases;
     int code = 0;
@@ -62,60 +64,84 @@ FooterDemo& demoFolder() {
     return demo;
 }
 
-// The floors, by store, in milliseconds per footer.
-std::map<std::string, double>& floors() {
-    static std::map<std::string, double> values;
-    return values;
-}
-
-double millisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
-// The floor: the footer's three statements on the store's own database, each in a restarted
-// read transaction as the window runs them, every row fetched.
-void Floor(benchmark::State& state, const char* store) {
-    FooterDemo& demo = demoFolder();
-    data::Connection c;
-    demo.folder.connect(c, demo.databases.at(store));
-    data::Transaction t(c);
-    data::Query q(c, t);
-    t.start();
-    q.setSql(
-        "select count(*) as linhas from pedidos_mestre m inner join pedidos_produtos p on "
-        "(p.cod_pedido = m.pedido) where m.data >= current_date - 366 and p.codigo_referencia = "
-        ":Codigo");
-    q.param("Codigo").setInt(demo.code);
-    q.open();
-    state.counters["lines"] = q.field("linhas").asDouble();
-    q.close();
-    std::size_t rows = 0;
-    std::size_t footers = 0;
-    const auto start = std::chrono::steady_clock::now();
-    // Each read in a transaction started anew.
-    auto restarted = [&t]() -> void {
-        t.rollback();
-        t.start();
-    };
-    for (auto _ : state) {
-        restarted();
-        rows += product::ReadSales(q, demo.code).size();
-        restarted();
-        rows += product::ReadLastArrival(q, demo.code) ? 1 : 0;
-        restarted();
-        rows += product::ReadLatestPurchases(q, demo.code).size();
-        ++footers;
+const char* statementText(std::string_view name) {
+    for (const auto& s : testsupport::kProgramStatements) {
+        if (name == s.name)
+            return s.sql;
     }
-    const double ms = millisecondsSince(start) / static_cast<double>(footers);
-    floors()[store] = ms;
-    state.counters["ms"] = ms;
-    state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(footers);
+    throw std::runtime_error("no program statement " + std::string(name));
 }
 
-// The window on the head store's database with the product loaded, the store's button checked.
+// The floor's reads on one database: a connection of its own, its read-only transaction, and
+// the queries prepared once.
+struct FloorReads {
+    FloorReads(const bench::DemoFolder& folder, const std::string& database) {
+        folder.connect(connection, database);
+        transaction.start(data::TransactionAccess::ReadOnly);
+        for (std::size_t i = 0; i < 3; ++i)  // the footer's own reads give them their texts
+            queries.push_back(std::make_unique<data::Query>(connection, transaction));
+        for (const char* name : {"promotion panel", "in a promotion table"}) {
+            queries.push_back(std::make_unique<data::Query>(connection, transaction));
+            queries.back()->setSql(statementText(name));
+            queries.back()->prepare();
+        }
+    }
+    void begin() {
+        if (!transaction.active())
+            transaction.start(data::TransactionAccess::ReadOnly);
+    }
+    // Reads every row of a statement for `code`; the number of rows.
+    std::size_t read(std::size_t statement, int code) {
+        data::Query& q = *queries[statement];
+        q.param("Codigo").setInt(code);
+        std::size_t rows = 0;
+        for (q.open(); !q.eof(); q.next())
+            ++rows;
+        return rows;
+    }
+    // The footer's three reads, as the footer runs them; the rows they return.
+    std::size_t footer(int code) {
+        return product::ReadSales(*queries[0], code).size() +
+               (product::ReadLastArrival(*queries[1], code) ? 1 : 0) +
+               product::ReadLatestPurchases(*queries[2], code).size();
+    }
+    // The promotion strip's: the family, and the check of each of its copies.
+    void strip(int code) {
+        data::Query& family = *queries[3];
+        family.param("Codigo").setInt(code);
+        std::vector<int> copies;
+        for (family.open(); !family.eof(); family.next()) {
+            if (const int member = family.field(std::size_t{0}).asInt(); member >= 5000000)
+                copies.push_back(member);
+        }
+        for (const int copy : copies)
+            read(4, copy);
+    }
+
+    data::Connection connection;
+    data::Transaction transaction{connection};
+    std::vector<std::unique_ptr<data::Query>> queries;
+};
+
+// The footer of `store` in the window on the head store's database with the product loaded,
+// the store's button checked, beside its floor: the footer's three statements and the promotion
+// strip's on the store's database, on a connection of its own, every row fetched. At the head
+// store they share the read-only transaction the load left open; the footer of another store
+// moves the one connection there and back, and a transaction does not outlive a move: the
+// store's reads start one.
 void StoreFooter(benchmark::State& state, const char* store) {
     FooterDemo& demo = demoFolder();
+    const bool head = std::string_view(store) == "VORTA";
+    FloorReads reads(demo.folder, demo.databases.at(store));
+    std::size_t rows = 0;
+    const auto floor = [&] {
+        reads.begin();
+        rows = reads.footer(demo.code);
+        reads.strip(demo.code);
+        if (!head)
+            reads.transaction.rollback();
+    };
+
     bench::OpenWindow open(demo.folder);
     mainwindow::TFormPrincipal& window = open.window;
     window.form().control("chCalculado").setChecked(false);
@@ -129,38 +155,36 @@ void StoreFooter(benchmark::State& state, const char* store) {
     window.form().control(data::findStore(store)->footerButton).setChecked(true);
     // The first footer of another store makes its attachment; the ones measured take it up.
     window.footer().FillStoreFooter();
+    floor();
 
     const data::Connection& connection = window.database().AIBZEPH;
     const auto attachments = connection.attachCount();
-    const auto statements = window.footer().statementCount();
-    std::size_t footers = 0;
-    const auto start = std::chrono::steady_clock::now();
+    bench::Pairs pairs;
     for (auto _ : state) {
-        window.footer().FillStoreFooter();
-        ++footers;
+        const bench::Sample work =
+            bench::measure({&connection}, [&] { window.footer().FillStoreFooter(); });
+        pairs.add(state, work, bench::measure({&reads.connection}, floor));
     }
-    const double ms = millisecondsSince(start) / static_cast<double>(footers);
-    const auto per = [&](std::size_t n) {
-        return static_cast<double>(n) / static_cast<double>(footers);
-    };
-    state.counters["ms"] = ms;
-    state.counters["attachments"] = per(connection.attachCount() - attachments);
-    state.counters["statements"] = per(window.footer().statementCount() - statements);
+    pairs.report(state);
+    state.counters["attachments"] =
+        benchmark::Counter(static_cast<double>(connection.attachCount() - attachments),
+                           benchmark::Counter::kAvgIterations);
+    state.counters["rows"] = static_cast<double>(rows);
     // The 366-day sales show that the footer was read.
     if (window.form().control("Label47").caption() == "0" || !open.dialogs->messages().empty())
         state.SkipWithError("the footer shows no sales");
-    if (const auto floor = floors().find(store); floor != floors().end()) {
-        state.counters["floor_ms"] = floor->second;
-        state.counters["ratio"] = ms / floor->second;
-    }
 }
 
-BENCHMARK_CAPTURE(Floor, vorta, "VORTA")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Floor, karvel, "KARVEL")->Unit(benchmark::kMillisecond);
-// The store the connection is on: no move, no attachment.
-BENCHMARK_CAPTURE(StoreFooter, vorta, "VORTA")->Unit(benchmark::kMillisecond);
-// Another store: there and back, on the parked attachments.
-BENCHMARK_CAPTURE(StoreFooter, karvel, "KARVEL")->Unit(benchmark::kMillisecond);
+void registerAll() {
+    // The store the connection is on: no move, no attachment.
+    bench::paired("StoreFooter/vorta", [](benchmark::State& s) {
+        StoreFooter(s, "VORTA");
+    })->Unit(benchmark::kMillisecond);
+    // Another store: there and back, on the parked attachments.
+    bench::paired("StoreFooter/karvel", [](benchmark::State& s) {
+        StoreFooter(s, "KARVEL");
+    })->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 }  // namespace pravec
@@ -174,5 +198,5 @@ int main(int argc, char** argv) {
         else
             args.push_back(argv[i]);
     }
-    return pravec::bench::run(static_cast<int>(args.size()), args.data());
+    return pravec::bench::run(static_cast<int>(args.size()), args.data(), pravec::registerAll);
 }

@@ -2,12 +2,13 @@
 // installation, every line one of the window's store: the layout read from config_columns.ini,
 // the worksheet read, and one ExpandirReferencia per line (each a family with its promotion
 // copies, six new prices for the normal product and one for the 50 000 and 70 000 copies).
-// Beside it the floor: the worksheet read and the same query run back to back for every line's
-// code on a connection of its own, each in a read-only transaction as the window runs it, its
-// rows read, no list built. The workbook is written once by libxlsxwriter, the installation
-// made once in a temporary folder; both are removed at exit (unless --folder names the folder).
+// Beside it its floor (paired.h): the worksheet read and the same query run back to back for
+// every line's code on a connection of its own, in the same read-only transactions as the
+// window's, its rows read, no list built. The workbook is written once by libxlsxwriter, the
+// installation made once in a temporary folder; both are removed at exit (unless --folder names
+// the folder).
 //
-//     bench_import [--large] [--folder DIR] [benchmark options]
+//     bench_import [--large] [--folder DIR] [--check] [benchmark options]
 //
 //     --large       the large demo installation (a hundred thousand families; takes minutes to
 //                   make) instead of the small one (three hundred families, the lines going round
@@ -15,10 +16,9 @@
 //     --folder DIR  the installation in DIR (made there and kept when DIR holds none yet); the
 //                   workbook and config_columns.ini are written there.
 //
-// The counters per import: `lines`, `rows` (list rows that came in, or rows the floor's queries
-// returned), `prepared_per_line` (statements the connection had to prepare, per line: the query
-// is the same text on every line, so it is prepared once per connection and then taken from the
-// connection's cache).
+// Besides the paired figures: `lines`, `rows` (list rows that came in) and `prepared_per_line`
+// (statements the connection had to prepare, per line: the query is the same text on every
+// line, so it is prepared once per connection and then taken from the connection's cache).
 
 #include <xlsxwriter.h>
 
@@ -36,7 +36,10 @@
 namespace pravec {
 namespace {
 
-constexpr int kLines = 10000;
+// The lines of the workbook (a few with --check).
+int lines() {
+    return pravec::bench::checkOnly ? 40 : 10000;
+}
 
 // Code, store, six normal prices, the 50 000 and 70 000 prices, ABC.
 config::ImportLayout layout() {
@@ -79,7 +82,7 @@ class Demo {
                                   "Preço 5", "Preço 6", "50.000", "70.000", "ABC"}) {
             worksheet_write_string(sheet, 0, column++, title, nullptr);
         }
-        for (int line = 0; line < kLines; ++line) {
+        for (int line = 0; line < lines(); ++line) {
             const auto row = static_cast<lxw_row_t>(line + 1);
             worksheet_write_number(sheet, row, 0, code(line), nullptr);
             worksheet_write_string(sheet, row, 1, "VORTA", nullptr);
@@ -96,15 +99,10 @@ Demo& demoInstallation() {
     return demo;
 }
 
-void setCounters(benchmark::State& state, double rows, double prepares) {
-    const auto perImport = benchmark::Counter::kAvgIterations;
-    state.counters["lines"] = kLines;
-    state.counters["rows"] = benchmark::Counter(rows, perImport);
-    state.counters["prepared_per_line"] =
-        benchmark::Counter(prepares / kLines, benchmark::Counter::kAvgIterations);
-}
-
-void Floor(benchmark::State& state) {
+// The import beside its floor: the worksheet read and the same query run for every line's code
+// on a connection of its own, each in a read-only transaction of its own as the window's
+// lookups run (an open batch window holds no transaction open), its rows read, no list built.
+void Import(benchmark::State& state) {
     Demo& demo = demoInstallation();
     data::Connection c;
     demo.folder.connect(c);
@@ -114,80 +112,49 @@ void Floor(benchmark::State& state) {
     // it from config_columns.ini.
     config::ImportLayout read;
     config::CarregarColunas(read, demo.folder.folder() / "config_columns.ini");
-    const std::string familyQuery = batch::FamilyQuery(read);
-    const auto preparesBefore = c.prepareCount();
-    double rows = 0;
-    for (auto _ : state) {
+    q.setSql(batch::FamilyQuery(read));
+    const auto floor = [&] {
         const auto sheet = workbook::OpenWorksheet(demo.workbook(), 1);
-        for (int row = 2; row <= kLines + 1; ++row) {
-            const int code = std::stoi(workbook::CellText(sheet->cell("A", row)));
-            t.start();
-            q.setSql(familyQuery);
-            q.param("Codigo").setInt(code);
-            for (q.open(); !q.eof(); q.next()) {
+        for (int row = 2; row <= lines() + 1; ++row) {
+            t.start(data::TransactionAccess::ReadOnly);
+            q.param("Codigo").setInt(std::stoi(workbook::CellText(sheet->cell("A", row))));
+            for (q.open(); !q.eof(); q.next())
                 benchmark::DoNotOptimize(q.field("vorta1").asDouble());
-                ++rows;
-            }
             t.rollback();
         }
-    }
-    setCounters(state, rows, static_cast<double>(c.prepareCount() - preparesBefore));
-}
-BENCHMARK(Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+    };
 
-void Import(benchmark::State& state) {
-    Demo& demo = demoInstallation();
     bench::OpenWindow open(demo.folder);
     batch::TFrmLote frm(open.app, open.window.database(), batch::LibraryBatchFlags());
     frm.EmpresaLote = "VORTA";
     const data::Connection& connection = open.window.database().AIBZEPH;
     const auto preparesBefore = connection.prepareCount();
     double rows = 0;
+    bench::Pairs pairs;
     for (auto _ : state) {
-        batch::PrepararImportacao(frm);  // the question about previous prices: No
-        batch::ImportarPlanilha(frm, demo.workbook());
-        rows += frm.csDados().count();
+        const bench::Sample work = bench::measure({&connection}, [&] {
+            batch::PrepararImportacao(frm);  // the question about previous prices: No
+            batch::ImportarPlanilha(frm, demo.workbook());
+        });
+        rows = static_cast<double>(frm.csDados().count());
         open.dialogs->clear();
+        pairs.add(state, work, bench::measure({&c}, floor));
     }
-    setCounters(state, rows, static_cast<double>(connection.prepareCount() - preparesBefore));
+    pairs.report(state);
+    state.counters["lines"] = lines();
+    state.counters["rows"] = rows;
+    state.counters["prepared_per_line"] = benchmark::Counter(
+        static_cast<double>(connection.prepareCount() - preparesBefore) / lines(),
+        benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(Import)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The console report, then the figure beside its floor.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-            prepared[run.benchmark_name()] = run.counters.at("prepared_per_line").value;
-        }
-    }
-    std::map<std::string, double> ms, prepared;
-};
+void registerAll() {
+    bench::paired("Import", Import, 3)->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 }  // namespace pravec
 
 int main(int argc, char** argv) {
-    if (!pravec::bench::initialize(argc, argv))
-        return 1;
-    pravec::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& ms = reporter.ms;
-    if (ms.contains("Floor/iterations:3") && ms.contains("Import/iterations:3")) {
-        const double import = ms.at("Import/iterations:3");
-        const double floor = ms.at("Floor/iterations:3");
-        std::printf(
-            "%d lines imported: %.0f ms (%.3f ms a line), floor %.0f ms, ratio %.2f; "
-            "statements prepared a line: %.5f, floor %.5f (goal: one query a line, "
-            "prepared once)\n",
-            pravec::kLines, import, import / pravec::kLines, floor, import / floor,
-            reporter.prepared.at("Import/iterations:3"),
-            reporter.prepared.at("Floor/iterations:3"));
-    }
-    benchmark::Shutdown();
-    return 0;
+    return pravec::bench::run(argc, argv, pravec::registerAll);
 }

@@ -14,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <string_view>
@@ -38,8 +40,8 @@ const char* statementText(std::string_view name) {
     throw std::runtime_error("no program statement " + std::string(name));
 }
 
-// One database of the floor: a connection, a read-only transaction per round, and the queries of
-// the statements it runs, prepared once. The promotion panel's check of a copy ("in a promotion
+// One database of the floor: a connection, its read-only transaction, and the queries of the
+// statements it runs, prepared once. The promotion panel's check of a copy ("in a promotion
 // table") runs once for every copy (a code of 5 000 000 or more) of the family that the panel's
 // statement read before it, as the window's panel does.
 struct FloorDatabase {
@@ -56,11 +58,19 @@ struct FloorDatabase {
         }
         transaction.rollback();
     }
-    // Runs every statement with `code` for its parameter (if it has one) and reads every row.
-    void run(const std::string& code) {
-        transaction.start(data::TransactionAccess::ReadOnly);
+    // Starts the read-only transaction unless it is active.
+    void begin() {
+        if (!transaction.active())
+            transaction.start(data::TransactionAccess::ReadOnly);
+    }
+    void end() { transaction.rollback(); }
+    // Runs the statements `first` to `last` (not included) with `code` for their parameter (if
+    // they have one) and reads every row, in the transaction begin() started.
+    void run(const std::string& code, std::size_t first = 0, std::size_t last = SIZE_MAX) {
         std::vector<std::string> copies;
-        for (auto& [name, q] : queries) {
+        for (std::size_t i = first; i < std::min(last, queries.size()); ++i) {
+            const char* name = queries[i].name;
+            data::Query* q = queries[i].query.get();
             if (name == std::string_view("in a promotion table")) {
                 for (const std::string& copy : copies) {
                     q->param("Codigo").setString(copy);
@@ -82,7 +92,6 @@ struct FloorDatabase {
             }
             readAll(*q);
         }
-        transaction.rollback();
     }
     static void readAll(data::Query& q) {
         for (q.open(); !q.eof(); q.next())
@@ -98,127 +107,114 @@ struct FloorDatabase {
     std::vector<Statement> queries;
 };
 
-// The floors' times in seconds, by benchmark, for the window's benchmarks to compare with.
-std::map<std::string, double>& floors() {
-    static std::map<std::string, double> times;
-    return times;
-}
-
-double elapsedSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-template <class F>
-void measureFloor(benchmark::State& state, const std::string& key, F&& round) {
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        round();
-        seconds += elapsedSince(start);
-    }
-    floors()[key] = seconds / static_cast<double>(state.iterations());
-    state.counters["floor_us"] = floors()[key] * 1e6;
-}
-
-void reportRatio(benchmark::State& state, const std::string& key, double seconds) {
-    const auto found = floors().find(key);
-    if (found != floors().end() && found->second > 0) {
-        state.counters["xFloor"] =
-            seconds / static_cast<double>(state.iterations()) / found->second;
-    }
-}
-
-// The floor of a load: the statements of a product load (the last calculating user, the head
-// store's prices on the head store's database, the product row, the calculation record, the
-// promotion panel and the check of each of its copies).
-void LoadFloor(benchmark::State& state, const char* storeKey) {
+// A product load beside its floor: the statements of the load (the last calculating user, the
+// head store's prices on the head store's database, the product row, the calculation record,
+// the promotion panel and the check of each of its copies). At the head store the reads share
+// the read-only transaction that the loads before left open; at another store the one
+// connection leaves the store's database for the head store's and comes back, and a
+// transaction does not outlive the move: the head store's reads start one, and the store's
+// reads after the visit another.
+void LoadProducts(benchmark::State& state, const char* store) {
     DemoFolder& demo = demoFolder();
-    const bool head = std::string_view(storeKey) == "VORTA";
+    const bool head = std::string_view(store) == "VORTA";
     std::vector<const char*> statements{"last calculating user"};
     if (head)
         statements.push_back("head store prices");
     for (const char* name :
          {"product row", "calculation record", "promotion panel", "in a promotion table"})
         statements.push_back(name);
-    FloorDatabase store(demo.paths.at(storeKey), demo.user, statements);
+    FloorDatabase floor(demo.paths.at(store), demo.user, statements);
     std::unique_ptr<FloorDatabase> vorta;
     if (!head)
         vorta = std::make_unique<FloorDatabase>(demo.vorta, demo.user,
                                                 std::vector<const char*>{"head store prices"});
-    std::size_t next = 0;
-    measureFloor(state, std::string("load ") + storeKey, [&] {
-        if (vorta)
-            vorta->run(demo.codes[next]);
-        store.run(demo.codes[next]);
-        next = (next + 1) % demo.codes.size();
-    });
-}
+    const auto floorRound = [&](const std::string& code) {
+        floor.begin();
+        if (!vorta) {
+            floor.run(code);
+            return;
+        }
+        floor.run(code, 0, 1);  // the last calculating user
+        floor.end();
+        vorta->begin();
+        vorta->run(code);
+        vorta->end();
+        floor.begin();
+        floor.run(code, 1);
+    };
 
-void LoadProducts(benchmark::State& state, const char* store) {
-    DemoFolder& demo = demoFolder();
     OpenWindow w(demo);
     w.input.choose(w.window.sheet().eLojas(), store);
     const data::Connection& connection = w.window.database().AIBZEPH;
-    const auto statementsBefore = connection.runCount();
+    // A first load leaves the connection as every later one finds it.
+    w.input.typeInto(w.window.sheet().eCodigo(), demo.codes.back());
+    w.input.pressEnter();
+    w.dialogs->clear();
+    floorRound(demo.codes.back());
     const auto preparesBefore = connection.prepareCount();
     std::size_t next = 0;
     std::size_t loaded = 0;
-    double seconds = 0;
+    Pairs pairs;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        w.input.typeInto(w.window.sheet().eCodigo(), demo.codes[next]);
-        w.input.pressEnter();
-        seconds += elapsedSince(start);
+        const std::string& code = demo.codes[next];
+        const Sample work = measure({&connection}, [&] {
+            w.input.typeInto(w.window.sheet().eCodigo(), code);
+            w.input.pressEnter();
+        });
         loaded += w.window.state().ProductLoaded ? 1 : 0;
         w.dialogs->clear();
+        const auto floorOf = [&] { floorRound(code); };
+        pairs.add(state, work,
+                  vorta ? measure({&floor.connection, &vorta->connection}, floorOf)
+                        : measure({&floor.connection}, floorOf));
         next = (next + 1) % demo.codes.size();
     }
-    reportRatio(state, std::string("load ") + store, seconds);
+    pairs.report(state);
     const auto per = benchmark::Counter::kAvgIterations;
-    state.counters["statements"] =
-        benchmark::Counter(static_cast<double>(connection.runCount() - statementsBefore), per);
     state.counters["prepares"] =
         benchmark::Counter(static_cast<double>(connection.prepareCount() - preparesBefore), per);
     state.counters["loaded"] = benchmark::Counter(static_cast<double>(loaded), per);
 }
 
-// The floor of an activation: the standard price points and the four rights, in the support
-// database.
-void ActivationFloor(benchmark::State& state) {
-    DemoFolder& demo = demoFolder();
-    FloorDatabase support(
-        demo.paths.at("SUPORTE"), demo.user,
-        {"standard prices", "right check", "right check", "promotion right", "right check"});
-    measureFloor(state, "activation", [&] { support.run(""); });
-}
-
-// The window activated again and again (deactivated in between, as another window does).
+// The window activated again and again (deactivated in between, as another window does),
+// beside the floor of an activation: the standard price points and the four rights, in the
+// support database.
 void Activations(benchmark::State& state) {
     DemoFolder& demo = demoFolder();
+    FloorDatabase floor(
+        demo.paths.at("SUPORTE"), demo.user,
+        {"standard prices", "right check", "right check", "promotion right", "right check"});
     OpenWindow w(demo);
-    double seconds = 0;
+    const data::Connection& connection = w.window.database().AIBZEPH;
+    Pairs pairs;
     for (auto _ : state) {
         w.window.form().deactivate();
-        const auto start = std::chrono::steady_clock::now();
-        w.window.form().activate();
-        seconds += elapsedSince(start);
+        const Sample work = measure({&connection}, [&] { w.window.form().activate(); });
+        pairs.add(state, work, measure({&floor.connection}, [&] {
+                      floor.begin();
+                      floor.run("");
+                      floor.end();
+                  }));
     }
-    reportRatio(state, "activation", seconds);
+    pairs.report(state);
 }
 
-// At the head store the connection stays where it is.
-BENCHMARK_CAPTURE(LoadFloor, vorta, "VORTA")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(LoadProducts, vorta, "VORTA")->Unit(benchmark::kMicrosecond);
-// At another store every load visits the head store and comes back.
-BENCHMARK_CAPTURE(LoadFloor, karvel, "KARVEL")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(LoadProducts, karvel, "KARVEL")->Unit(benchmark::kMicrosecond);
-// Every activation rereads dbconfig.ini, the standard price points and the rights.
-BENCHMARK(ActivationFloor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Activations)->Unit(benchmark::kMicrosecond);
+void registerAll() {
+    // At the head store the connection stays where it is.
+    paired("LoadProducts/vorta", [](benchmark::State& s) {
+        LoadProducts(s, "VORTA");
+    })->Unit(benchmark::kMicrosecond);
+    // At another store every load visits the head store and comes back.
+    paired("LoadProducts/karvel", [](benchmark::State& s) {
+        LoadProducts(s, "KARVEL");
+    })->Unit(benchmark::kMicrosecond);
+    // Every activation rereads dbconfig.ini, the standard price points and the rights.
+    paired("Activations", Activations)->Unit(benchmark::kMicrosecond);
+}
 
 }  // namespace
 }  // namespace pravec::bench
 
 int main(int argc, char** argv) {
-    return pravec::bench::run(argc, argv);
+    return pravec::bench::run(argc, argv, pravec::bench::registerAll);
 }

@@ -3,11 +3,11 @@
 // them): the showcase product with all five promotional copies, and a normal product without
 // copies. Before each save the product is loaded as a clerk loads it (not timed).
 //
-// Reports per save its time (the benchmark's), the statements the save ran and the commits on
-// the window's connection; beside them the floor: the same statements on the same rows with the
-// values the save wrote, run back to back in one transaction on a connection of their own without
-// the window and committed once (floor_ms), and the ratio of the two.
-
+// Beside each save its floor (paired.h): the same statements on the same rows with the values
+// the save wrote (the family's CAT when it changed, the product row and the calculation record
+// of each row, the promotion row of the 70 000 copy of a product calculated automatically, the
+// promotion table's clean-up), run back to back in one read-write transaction on a connection of
+// their own without the window and committed once.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,8 +19,6 @@
 
 namespace pravec::bench {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 DemoFolder& demoFolder() {
     static DemoFolder folder("bench-save");
@@ -42,62 +40,54 @@ void SaveProducts(benchmark::State& state, Family kind) {
                   .at(0);
     const std::vector<std::string> rows =
         demo.column("select Codigo from Produtos where Codigo_Referencia = " + code);
+    const std::vector<std::string> copy70 =
+        demo.column("select Codigo from Produtos where Codigo_Referencia = " + code +
+                    " and Codigo between 7000000 and 7999999");
     OpenWindow w(demo);
-    saving::Saving& saving = w.window.saving();
     const data::Connection& connection = w.window.database().AIBZEPH;
     toolkit::Control& btGravar = w.window.form().control("btGravar");
     data::Connection floorConnection;
     demo.connect(floorConnection);
 
-    std::size_t statements = 0, commits = 0;
-    Clock::duration saves{}, floors{};
+    Pairs pairs;
     for (auto _ : state) {
-        state.PauseTiming();
         w.input.typeInto(w.window.sheet().eCodigo(), code);
         w.input.pressEnter();
         w.dialogs->clear();
-        const std::size_t statementsBefore = saving.statementCount();
-        const std::size_t commitsBefore = connection.commitCount();
-        state.ResumeTiming();
+        SavedFamily saved;
+        saved.code = std::stoi(code);
+        // What the save decides by, before it clears the sheet.
+        saved.cat = w.window.sheet().value(pricing::Field::eCAT) != w.window.state().loaded.Cat;
+        const bool automatic = w.window.form().control("eAutomatico").text() == "SIM";
 
-        const Clock::time_point start = Clock::now();
-        w.app.dispatch([&] { saving.btGravarClick(btGravar); });
-        saves += Clock::now() - start;
+        const Sample work = measure({&connection}, [&] {
+            w.app.dispatch([&] { w.window.saving().btGravarClick(btGravar); });
+        });
 
-        state.PauseTiming();
-        const std::size_t ran = saving.statementCount() - statementsBefore;
-        statements += ran;
-        commits += connection.commitCount() - commitsBefore;
-        const std::vector<SavedRow> saved = savedRows(floorConnection, rows);
-        const Clock::time_point floorStart = Clock::now();
-        floorSave(floorConnection, std::stoi(code), saved, ran > 2 * rows.size() + 1);
-        floors += Clock::now() - floorStart;
-        state.ResumeTiming();
+        saved.rows = savedRows(floorConnection, rows);
+        if (!copy70.empty() && automatic)
+            saved.promotions = promotionRows(floorConnection, {std::stoi(copy70[0])});
+        pairs.add(state, work,
+                  measure({&floorConnection}, [&] { floorSave(floorConnection, saved); }));
     }
-    const auto per = benchmark::Counter::kAvgIterations;
-    const auto ms = [](Clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count();
-    };
-    state.counters["statements"] = benchmark::Counter(static_cast<double>(statements), per);
-    state.counters["commits"] = benchmark::Counter(static_cast<double>(commits), per);
-    state.counters["floor_ms"] = benchmark::Counter(ms(floors), per);
-    state.counters["ratio"] = ms(floors) > 0 ? ms(saves) / ms(floors) : 0;
+    pairs.report(state);
 }
 
-// Twenty saves each: a save waits for the disk at its commit, and the timing pauses around the
-// loads and the floor, so a count of the library's own choosing would run far longer.
-BENCHMARK_CAPTURE(SaveProducts, all_copies, Family::AllCopies)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(20);
-BENCHMARK_CAPTURE(SaveProducts, no_copies, Family::NoCopies)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(20);
+void registerAll() {
+    // Twenty saves each: a save waits for the disk at its commit.
+    paired(
+        "SaveProducts/all_copies", [](benchmark::State& s) { SaveProducts(s, Family::AllCopies); },
+        20)
+        ->Unit(benchmark::kMillisecond);
+    paired(
+        "SaveProducts/no_copies", [](benchmark::State& s) { SaveProducts(s, Family::NoCopies); },
+        20)
+        ->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 }  // namespace pravec::bench
 
 int main(int argc, char** argv) {
-    return pravec::bench::run(argc, argv);
+    return pravec::bench::run(argc, argv, pravec::bench::registerAll);
 }

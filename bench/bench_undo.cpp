@@ -4,12 +4,11 @@
 // batch window's command does after the clerk's Yes (the reading of the kept prices and the
 // writes).
 //
-// Reports per undo its time (the benchmark's), the families, the product rows and the commits;
-// beside them the floor: the same reads, and the same writes with the same values, run back to
-// back in one transaction on a connection of their own and committed once (floor_ms), and the
-// ratio. The
-// undo commits once per family, so that a family is wholly put back or left as it was: the ratio
-// is mostly the price of those commits.
+// Beside it its floor (paired.h): the same reads, and the same writes with the same values, on
+// a connection of their own, in the same transactions: the undo commits once per family, so
+// that a family is wholly put back or left as it was, and so does the floor. (The same writes
+// committed once for the whole batch cost about a fifth: the rest is the commits' synchronous
+// writes.)
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +21,6 @@
 
 namespace pravec::bench {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 DemoFolder& demoFolder() {
     static DemoFolder folder("bench-undo");
@@ -51,22 +48,28 @@ constexpr const char* kRecordParams[] = {"Vlr_AVista",   "Vlr_30dd",    "Vlr_306
                                          "Vlr_306090dd", "Vlr_Balcao1", "Vlr_Balcao2",
                                          "Custo_Saida",  "Vlr_Filial",  "Valor_Fabrica"};
 
-// The undo's work without it: the same read per family and the same two writes per product row,
-// in one transaction.
+// The undo's work without it: the same read per family in a read-only transaction (committed, as
+// the undo ends it), and per
+// family the same two writes per product row in a read-write transaction, committed.
 void floorUndo(data::Connection& c, const batch::UndoPlan& plan) {
-    data::Transaction t(c);
-    t.start();
-    data::Query read(c, t), product(c, t), record(c, t);
-    read.setSql(kSnapshot);
-    for (const batch::UndoFamily& f : plan.families) {
-        read.param("produto").setInt(f.code);
-        for (read.open(); !read.eof(); read.next()) {
+    {
+        data::Transaction t(c);
+        t.start(data::TransactionAccess::ReadOnly);
+        data::Query read(c, t);
+        read.setSql(kSnapshot);
+        for (const batch::UndoFamily& f : plan.families) {
+            read.param("produto").setInt(f.code);
+            for (read.open(); !read.eof(); read.next()) {
+            }
         }
-        read.close();
+        t.commit();
     }
+    data::Transaction t(c);
+    data::Query product(c, t), record(c, t);
     product.setSql(kProductRow);
     record.setSql(kRecord);
     for (const batch::UndoFamily& f : plan.families) {
+        t.start();
         for (const batch::PreviousPrices& r : f.rows) {
             for (std::size_t i = 0; i < r.values.size(); ++i) {
                 product.param(kProductParams[i]) = r.values[i];
@@ -80,16 +83,19 @@ void floorUndo(data::Connection& c, const batch::UndoPlan& plan) {
             record.param("Codigo").setInt(r.code);
             record.execSql();
         }
+        t.commit();
     }
-    t.commit();
 }
 
 void UndoFamilies(benchmark::State& state) {
     constexpr const char* kRun = "01/01/2024 08:00:00";
     DemoFolder& demo = demoFolder();
     std::vector<int> families;
+    // A few with --check.
+    const std::string first = "select first " + std::string(checkOnly ? "10" : "100");
     for (const std::string& code : demo.column(
-             "select first 100 p.Codigo from Produtos p where p.Codigo between 1000000 and "
+             first +
+             " p.Codigo from Produtos p where p.Codigo between 1000000 and "
              "4999999 and exists (select 1 from Produtos c where c.Codigo_Referencia = p.Codigo "
              "and c.Codigo <> p.Codigo) order by p.Codigo"))
         families.push_back(std::stoi(code));
@@ -101,46 +107,33 @@ void UndoFamilies(benchmark::State& state) {
     data::Connection floorConnection;
     demo.connect(floorConnection);
 
-    std::size_t products = 0, commits = 0;
-    Clock::duration undos{}, floors{};
+    std::size_t products = 0;
+    Pairs pairs;
     for (auto _ : state) {
-        state.PauseTiming();
         w.app.dispatch([&] {
             for (int code : families)
                 w.window.saving().SavePreviousPrices(code, kRun);
         });
-        const std::size_t commitsBefore = database.AIBZEPH.commitCount();
-        state.ResumeTiming();
-
-        const Clock::time_point start = Clock::now();
-        const batch::UndoPlan plan = batch::PlanUndo(database, listed);
-        const batch::UndoResult result = batch::ApplyUndo(database, plan, {"BENCH", "bench"});
-        undos += Clock::now() - start;
-
-        state.PauseTiming();
-        products += result.restored.size();
-        commits += database.AIBZEPH.commitCount() - commitsBefore;
-        const Clock::time_point floorStart = Clock::now();
-        floorUndo(floorConnection, plan);
-        floors += Clock::now() - floorStart;
-        state.ResumeTiming();
+        batch::UndoPlan plan;
+        const Sample work = measure({&database.AIBZEPH}, [&] {
+            plan = batch::PlanUndo(database, listed);
+            products = batch::ApplyUndo(database, plan, {"BENCH", "bench"}).restored.size();
+        });
+        pairs.add(state, work,
+                  measure({&floorConnection}, [&] { floorUndo(floorConnection, plan); }));
     }
-    const auto per = benchmark::Counter::kAvgIterations;
-    const auto ms = [](Clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count();
-    };
+    pairs.report(state);
     state.counters["families"] = static_cast<double>(families.size());
-    state.counters["products"] = benchmark::Counter(static_cast<double>(products), per);
-    state.counters["commits"] = benchmark::Counter(static_cast<double>(commits), per);
-    state.counters["floor_ms"] = benchmark::Counter(ms(floors), per);
-    state.counters["ratio"] = ms(floors) > 0 ? ms(undos) / ms(floors) : 0;
+    state.counters["products"] = static_cast<double>(products);
 }
 
-BENCHMARK(UndoFamilies)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+void registerAll() {
+    paired("UndoFamilies", UndoFamilies, 5)->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 }  // namespace pravec::bench
 
 int main(int argc, char** argv) {
-    return pravec::bench::run(argc, argv);
+    return pravec::bench::run(argc, argv, pravec::bench::registerAll);
 }

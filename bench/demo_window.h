@@ -3,7 +3,8 @@
 // folder (the small one, or with --large the benchmark's hundred thousand products, whose
 // databases are written by worker processes, one per core) and the main window open on its head
 // store's database. With --folder DIR the installation in DIR is used when DIR has a dbconfig.ini
-// (one made by pravec-demo, say); otherwise it is made there and kept for the next run.
+// (one made by pravec-demo, say); otherwise it is made there and kept for the next run. With
+// --check every benchmark runs twice on the small installation, to check its floor (paired.h).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "data/connection.h"
 #include "demo/demo_installation.h"
 #include "mainwindow/form_principal.h"
+#include "paired.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "toolkit/scripted_dialogs.h"
@@ -28,6 +30,7 @@
 namespace pravec::bench {
 
 inline bool largeInstallation = false;
+inline bool checkOnly = false;
 inline std::filesystem::path keptFolder;
 
 // The demo installation and the codes of its products, made on first use; removed at exit unless
@@ -120,13 +123,15 @@ struct OpenWindow {
     toolkit::UserInput input{window.form()};
 };
 
-// Takes --large and --folder DIR, and hands the rest to Google Benchmark: false when it does not
-// know some of them.
+// Takes --large, --check and --folder DIR, and hands the rest to Google Benchmark: false when
+// it does not know some of them.
 inline bool initialize(int argc, char** argv) {
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--large") == 0) {
             largeInstallation = true;
+        } else if (std::strcmp(argv[i], "--check") == 0) {
+            checkOnly = true;
         } else if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc) {
             keptFolder = argv[++i];
         } else {
@@ -138,13 +143,35 @@ inline bool initialize(int argc, char** argv) {
     return !benchmark::ReportUnrecognizedArguments(count, args.data());
 }
 
-// The benchmark's main: --large and --folder DIR are ours, the rest Google Benchmark's.
-inline int run(int argc, char** argv) {
+// Registers a benchmark of work beside its floor (paired.h): its time is the work's; it runs
+// `iterations` times when given (0: as often as Google Benchmark chooses), twice with --check.
+template <class F>
+benchmark::internal::Benchmark* paired(const std::string& name, F&& f, int iterations = 0) {
+    benchmark::internal::Benchmark* b =
+        benchmark::RegisterBenchmark(name.c_str(), std::forward<F>(f));
+    b->UseManualTime();
+    if (checkOnly)
+        b->Iterations(2);
+    else if (iterations > 0)
+        b->Iterations(iterations);
+    return b;
+}
+
+// The benchmark's main: --large, --check and --folder DIR are ours, the rest Google
+// Benchmark's; `registerAll` registers the benchmarks once the arguments are read. The exit
+// status is 1 when a floor did not run what its work ran.
+inline int run(int argc, char** argv, void (*registerAll)()) {
     if (!initialize(argc, argv))
         return 1;
+    registerAll();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return floorsMatched() ? 0 : 1;
+}
+
+// The main of a benchmark whose benchmarks register themselves (BENCHMARK), not yet paired.
+inline int run(int argc, char** argv) {
+    return run(argc, argv, [] {});
 }
 
 }  // namespace pravec::bench

@@ -49,29 +49,55 @@ inline std::vector<SavedRow> savedRows(data::Connection& c, const std::vector<st
     return rows;
 }
 
+// The rows of Tabela that a save wrote for these codes (the promotion rows of its 50 000 or
+// 70 000 copy), as it left them.
+inline std::vector<std::map<std::string, data::Value>> promotionRows(
+    data::Connection& c, const std::vector<int>& codes) {
+    std::vector<std::map<std::string, data::Value>> rows;
+    for (const int code : codes)
+        rows.push_back(rowOf(c, "select * from tabela where codigo = " + std::to_string(code)));
+    return rows;
+}
+
+// What one save wrote, for its floor: the family's CAT when the save wrote it, the product row
+// and calculation record of each row of the family, the promotion rows.
+struct SavedFamily {
+    int code = 0;
+    bool cat = false;
+    std::vector<SavedRow> rows;
+    std::vector<std::map<std::string, data::Value>> promotions;
+};
+
 // The statements of one save without the window, on the rows it wrote and with the values it
-// wrote: the family's CAT when the save wrote it, the product row and the calculation record of
-// each row of the family, the promotion table's clean-up; one transaction, one commit.
-inline void floorSave(data::Connection& c, int code, const std::vector<SavedRow>& rows, bool cat) {
-    data::Transaction t(c);
+// wrote: the family's CAT, the product row and the calculation record of each row of the
+// family, the promotion rows, the promotion table's clean-up; in `t`, which is active.
+inline void floorWrites(data::Connection& c, data::Transaction& t, const SavedFamily& saved) {
     data::Query q(c, t);
-    t.start();
     auto run = [&](const char* sql, const std::map<std::string, data::Value>& values) {
         q.setSql(sql);
         for (const std::string& name : data::toPositional(sql).names)
             q.param(name) = values.at(name);
         q.execSql();
     };
-    if (cat) {
-        std::map<std::string, data::Value> values{{"CAT", rows.at(0).product.at("CAT")}};
-        values["CODIGO"].setInt(code);
+    if (saved.cat) {
+        std::map<std::string, data::Value> values{{"CAT", saved.rows.at(0).product.at("CAT")}};
+        values["CODIGO"].setInt(saved.code);
         run(statement("family CAT"), values);
     }
-    for (const SavedRow& row : rows) {
+    for (const SavedRow& row : saved.rows) {
         run(statement("product prices"), row.product);
         run(statement("calculation history"), row.record);
     }
+    for (const auto& row : saved.promotions)
+        run(statement("promotion row of a save"), row);
     run(statement("promotion clean-up"), {});
+}
+
+// The save's statements in one read-write transaction, committed once.
+inline void floorSave(data::Connection& c, const SavedFamily& saved) {
+    data::Transaction t(c);
+    t.start();
+    floorWrites(c, t, saved);
     t.commit();
 }
 

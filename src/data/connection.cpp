@@ -54,8 +54,7 @@ struct Connection::Impl {
     std::unordered_map<std::string, std::shared_ptr<const Translation>> translations;
     std::size_t prepareCount = 0;
     std::size_t attachCount = 0;
-    std::size_t commitCount = 0;
-    std::size_t runCount = 0;
+    Connection::Counts counts;
     std::chrono::seconds timeout{15};
     std::chrono::seconds lockTimeout{10};
     int lockSeconds() const { return static_cast<int>(lockTimeout.count()); }
@@ -258,11 +257,15 @@ std::size_t Connection::attachCount() const {
 }
 
 std::size_t Connection::commitCount() const {
-    return impl_->commitCount;
+    return impl_->counts.commits;
 }
 
 std::size_t Connection::runCount() const {
-    return impl_->runCount;
+    return impl_->counts.statements;
+}
+
+const Connection::Counts& Connection::counts() const {
+    return impl_->counts;
 }
 
 void Connection::connect() {
@@ -512,6 +515,7 @@ void Connection::beginPreview() {
     } catch (const DatabaseError& e) {
         throw impl_->failed(e, false);
     }
+    ++impl_->counts.readWriteStarts;
     preview.on = true;
     preview.spoiled = false;
     preview.databaseName = impl_->databaseName;
@@ -650,6 +654,7 @@ void Transaction::start(TransactionAccess access) {
         impl_->handle =
             c->bounded([&] { return startTransaction(c->attachment, readOnly, c->lockSeconds()); });
         impl_->access = access;
+        ++(readOnly ? c->counts.readOnlyStarts : c->counts.readWriteStarts);
     };
     try {
         begin();
@@ -686,7 +691,7 @@ void Transaction::commit() {
             faults::at(faults::Point::Commit);
             fb::translated("", [&] { impl_->handle->commit(&status); });
             impl_->handle = nullptr;
-            ++c->commitCount;
+            ++c->counts.commits;
             faults::at(faults::Point::CommitAnswer);
         });
     } catch (const DatabaseError& e) {
@@ -905,7 +910,7 @@ void Query::prepare() {
 void Query::Impl::openNow() {
     prepare();
     faults::at(faults::Point::Statement);
-    ++connection->runCount;
+    ++connection->counts.statements;
     PreparedStatement& p = *prepared;
     if (p.isSelect()) {
         cursor = p.openCursor(connection->attachment, transaction->handle, boundValues());
@@ -939,6 +944,7 @@ void Query::open() {
             c.attachFresh();
             impl_->transaction->handle =
                 c.bounded([&] { return startTransaction(c.attachment, true, 0); });
+            ++c.counts.readOnlyStarts;
             c.bounded([&] { impl_->openNow(); });
         } catch (const DatabaseError& again) {
             throw c.failed(again, false);
@@ -1003,7 +1009,7 @@ void Query::execSql() {
             [&] {
                 impl_->prepare();
                 faults::at(faults::Point::Statement);
-                ++c.runCount;
+                ++c.counts.statements;
                 PreparedStatement& p = *impl_->prepared;
                 if (p.isSelect()) {
                     throw DatabaseError("execSql: a instrução é um SELECT; open() a executa");

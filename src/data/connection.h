@@ -138,6 +138,32 @@ class Connection {
     // a failing statement names its first line.
     void executeScript(std::string_view script);
 
+    // What the connection has done since it was made, to set a piece of work beside another
+    // that does the same (a benchmark's floor): the statements it ran (open, execSql), the
+    // transactions it started of each kind (a start that a preview's transaction took counts
+    // as none: it costs the database nothing), and the commits (a commit within a preview
+    // commits nothing and counts as none).
+    struct Counts {
+        std::size_t statements = 0;
+        std::size_t readOnlyStarts = 0;
+        std::size_t readWriteStarts = 0;
+        std::size_t commits = 0;
+
+        bool operator==(const Counts&) const = default;
+        Counts operator-(const Counts& before) const {
+            return {statements - before.statements, readOnlyStarts - before.readOnlyStarts,
+                    readWriteStarts - before.readWriteStarts, commits - before.commits};
+        }
+        Counts& operator+=(const Counts& more) {
+            statements += more.statements;
+            readOnlyStarts += more.readOnlyStarts;
+            readWriteStarts += more.readWriteStarts;
+            commits += more.commits;
+            return *this;
+        }
+    };
+    const Counts& counts() const;
+
     // The number of statements this connection has prepared since it was made.
     std::size_t prepareCount() const;
     // The number of times this connection attached to a database since it was made.

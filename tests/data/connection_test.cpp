@@ -267,6 +267,24 @@ TEST_F(ConnectionTest, AReadOnlyTransactionStaysOpenSeesEveryCommitAndWritesNoth
     EXPECT_EQ(transaction_.access(), TransactionAccess::ReadOnly);
 }
 
+// What a benchmark sets its work beside its floor by: the statements run and the transactions
+// started of each kind and committed, whatever the query or the transaction object.
+TEST_F(ConnectionTest, TheCountsAreTheStatementsStartsAndCommitsAsked) {
+    transaction_.rollback();
+    const Connection::Counts before = connection_.counts();
+    write("INSERT INTO probe (id) VALUES (8)", {});
+    read("SELECT COUNT(*) AS n FROM probe");
+    query_.open();
+    transaction_.rollback();
+    transaction_.start(TransactionAccess::ReadOnly);
+    query_.open();
+    query_.setSql("SELECT id FROM probe WHERE id = :id");
+    EXPECT_THROW(query_.open(), DatabaseError);  // no value: nothing ran
+    EXPECT_EQ(connection_.counts() - before,
+              (Connection::Counts{
+                  .statements = 4, .readOnlyStarts = 1, .readWriteStarts = 2, .commits = 1}));
+}
+
 // The write waits the lock timeout (Firebird counts it in whole seconds of its clock: between one
 // second less and the timeout), then fails in Portuguese; the client's words are its detail.
 TEST_F(ConnectionTest, AWriteAgainstAnUncommittedChangeWaitsTheLockTimeout) {

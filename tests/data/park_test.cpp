@@ -93,6 +93,7 @@ TEST_F(ParkedAttachments, APreviewLivesAcrossVisitsAndLeavesNothing) {
     TempDatabases::connect(connection, dbs->supportPath());
     const int before = propertyCount();
     transaction.rollback();
+    const auto starts = connection.counts().readWriteStarts;
     connection.beginPreview();
     auto write = [&] {
         Transaction w(connection);
@@ -114,6 +115,8 @@ TEST_F(ParkedAttachments, APreviewLivesAcrossVisitsAndLeavesNothing) {
     moveTo(dbs->supportPath());
     EXPECT_EQ(propertyCount(), before + 1);
     EXPECT_EQ(connection.commitCount(), commits);
+    // The preview's own start; those that shared it started nothing.
+    EXPECT_EQ(connection.counts().readWriteStarts, starts + 1);
     connection.endPreview();
     EXPECT_EQ(propertyCount(), before);
 

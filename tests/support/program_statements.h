@@ -126,6 +126,9 @@ inline constexpr ProgramStatement kProgramStatements[] = {
     {"six prices", StatementDb::Store,
      "Update Produtos Set Vorta1 = :Vorta1, Vorta2 = :Vorta2, Vorta3 = :Vorta3, Vorta4 = :Vorta4, "
      "Vorta5 = :Vorta5, Vorta6 = :Vorta6 Where Codigo = :Codigo"},
+    {"prices of a batch row", StatementDb::Store,
+     "Select Vorta1, Vorta2, Vorta3, Vorta4, Vorta5, Vorta6, Custo_Saida, Nome From Produtos "
+     "Where Codigo = :Codigo"},
     {"promotion row removal", StatementDb::Store, " Delete from tabela where codigo = :codigo "},
     {"calculation history", StatementDb::Store,
      "Update or Insert Into Calculo (Loja, Data, Hora, Usuario, Dt_Entrada, Nota_Fiscal, IPI, "

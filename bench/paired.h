@@ -1,0 +1,123 @@
+#pragma once
+// A piece of work timed beside its floor: the same statements, in the same kinds of transaction,
+// run without the window. The two run in turn within each iteration, so that whatever else the
+// machine does falls on both alike, and the figures are taken per iteration: the minimum and the
+// median of each, and the median of the iterations' ratios (work over floor), which is the
+// figure to read; a ratio of separate averages swings with the machine's load.
+//
+// Each side is counted on the connections it uses (Connection::counts): the statements run, the
+// read-only and the read-write transactions started, the commits. A floor that does not do what
+// its work does is no floor: when the counts differ, the benchmark fails with both counts, and
+// the program's exit status says so (see floorsMatched).
+//
+// With --check (see demo_window.h) each benchmark runs two iterations on a small installation:
+// the check of the floors that the tests run.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "data/connection.h"
+
+namespace pravec::bench {
+
+using Clock = std::chrono::steady_clock;
+
+// True unless some floor's counts differed from its work's.
+inline bool& floorsMatched() {
+    static bool matched = true;
+    return matched;
+}
+
+// The counts of the connections one side uses, summed.
+inline data::Connection::Counts countsOf(std::initializer_list<const data::Connection*> in) {
+    data::Connection::Counts sum;
+    for (const data::Connection* c : in)
+        sum += c->counts();
+    return sum;
+}
+
+// The time and the counts of one run of one side.
+struct Sample {
+    double seconds = 0;
+    data::Connection::Counts counts;
+};
+
+// Runs `f` once and measures it on the connections `in`.
+template <class F>
+Sample measure(std::initializer_list<const data::Connection*> in, F&& f) {
+    const data::Connection::Counts before = countsOf(in);
+    const Clock::time_point start = Clock::now();
+    f();
+    Sample s;
+    s.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    s.counts = countsOf(in) - before;
+    return s;
+}
+
+// The iterations of one benchmark, work and floor side by side.
+class Pairs {
+  public:
+    // Records one iteration; the benchmark's own time is the work's (the benchmark uses manual
+    // time). A floor whose counts differ from the work's fails the benchmark.
+    void add(benchmark::State& state, const Sample& work, const Sample& floor) {
+        state.SetIterationTime(work.seconds);
+        work_.push_back(work.seconds);
+        floor_.push_back(floor.seconds);
+        ratios_.push_back(floor.seconds > 0 ? work.seconds / floor.seconds : 0);
+        counts_ = work.counts;
+        if (work.counts != floor.counts && mismatch_.empty()) {
+            mismatch_ =
+                "the floor ran " + describe(floor.counts) + ", the work " + describe(work.counts);
+        }
+    }
+
+    // The counters: min and median of work and floor in seconds, the median ratio, and the
+    // work's counts of its last iteration. `per` divides the times and counts (rows of a batch,
+    // say), 1 for a whole piece of work.
+    void report(benchmark::State& state, double per = 1) {
+        if (!mismatch_.empty()) {
+            floorsMatched() = false;
+            state.SkipWithError(mismatch_.c_str());
+            return;
+        }
+        if (work_.empty())
+            return;
+        state.counters["min"] = min(work_) / per;
+        state.counters["median"] = median(work_) / per;
+        state.counters["floor_min"] = min(floor_) / per;
+        state.counters["floor_median"] = median(floor_) / per;
+        state.counters["ratio"] = median(ratios_);
+        state.counters["statements"] = static_cast<double>(counts_.statements) / per;
+        state.counters["ro_starts"] = static_cast<double>(counts_.readOnlyStarts) / per;
+        state.counters["rw_starts"] = static_cast<double>(counts_.readWriteStarts) / per;
+        state.counters["commits"] = static_cast<double>(counts_.commits) / per;
+    }
+
+  private:
+    static std::string describe(const data::Connection::Counts& c) {
+        return std::to_string(c.statements) + " statements, " + std::to_string(c.readOnlyStarts) +
+               " read-only and " + std::to_string(c.readWriteStarts) +
+               " read-write transactions, " + std::to_string(c.commits) + " commits";
+    }
+    static double min(const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    }
+    static double median(std::vector<double> v) {
+        const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+        std::nth_element(v.begin(), middle, v.end());
+        if (v.size() % 2 == 1)
+            return *middle;
+        return (*middle + *std::max_element(v.begin(), middle)) / 2;
+    }
+
+    std::vector<double> work_, floor_, ratios_;
+    data::Connection::Counts counts_;
+    std::string mismatch_;
+};
+
+}  // namespace pravec::bench
