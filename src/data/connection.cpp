@@ -16,19 +16,21 @@ using Firebird::IAttachment;
 using Firebird::ITransaction;
 
 // A statement text translated for Firebird (see toPositional): the distinct parameter names
-// (upper case) and, for every "?" of the positional text, the index of its name.
+// (upper case), their indexes by name (looked up without regard to case, so that a query finds
+// a parameter without copying or searching), and for every "?" of the positional text the index
+// of its name.
 struct Translation {
     PositionalSql positional;
     std::vector<std::string> names;
+    NameIndex<std::size_t> index;
     std::vector<std::size_t> slots;
 
     explicit Translation(std::string_view sql) : positional(toPositional(sql)) {
         for (const std::string& name : positional.names) {
-            const auto found = std::find(names.begin(), names.end(), name);
-            slots.push_back(static_cast<std::size_t>(found - names.begin()));
-            if (found == names.end()) {
+            const auto [found, added] = index.try_emplace(name, names.size());
+            slots.push_back(found->second);
+            if (added)
                 names.push_back(name);
-            }
         }
     }
 };
@@ -812,15 +814,12 @@ const std::string& Query::sql() const {
 }
 
 Value& Query::param(std::string_view name) {
-    const std::string key = upperName(name);
-    const std::vector<std::string>& names = impl_->text->names;
-    const auto found = std::find(names.begin(), names.end(), key);
-    if (found == names.end()) {
+    const auto found = impl_->text->index.find(name);
+    if (found == impl_->text->index.end()) {
         throw DatabaseError("A instrução não tem o parâmetro " + std::string(name));
     }
-    const auto index = static_cast<std::size_t>(found - names.begin());
-    impl_->given[index] = true;
-    return impl_->values[index];
+    impl_->given[found->second] = true;
+    return impl_->values[found->second];
 }
 
 void Query::Impl::requireReady(const char* operation, bool values) {

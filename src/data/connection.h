@@ -228,7 +228,8 @@ class Query {
     void prepare();
 
     // The value of a parameter, to set before the statement runs; names compare without regard
-    // to case. Raises for a name that the text does not have. Every parameter must be set (to
+    // to case (the names are indexed once per text and connection: a lookup hashes the name
+    // given, it copies nothing). Raises for a name that the text does not have. Every parameter must be set (to
     // null, if so) before the statement runs; values stay until the text changes.
     Value& param(std::string_view name);
 

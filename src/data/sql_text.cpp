@@ -98,6 +98,32 @@ std::string_view setTermArgument(std::string_view statement) {
 
 }  // namespace
 
+namespace {
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+}  // namespace
+
+std::size_t NameHash::operator()(std::string_view name) const {
+    // FNV-1a over the upper-cased bytes.
+    std::size_t hash = 14695981039346656037ULL;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(upperAscii(c));
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+bool NameEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upperAscii(a[i]) != upperAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
 std::string upperName(std::string_view name) {
     std::string upper(name);
     for (char& c : upper) {

@@ -257,32 +257,6 @@ void PreparedStatement::free() {
     statement_ = nullptr;
 }
 
-namespace {
-char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-}  // namespace
-
-std::size_t PreparedStatement::NameHash::operator()(std::string_view name) const {
-    // FNV-1a over the upper-cased bytes.
-    std::size_t hash = 14695981039346656037ULL;
-    for (const char c : name) {
-        hash ^= static_cast<unsigned char>(upperAscii(c));
-        hash *= 1099511628211ULL;
-    }
-    return hash;
-}
-
-bool PreparedStatement::NameEqual::operator()(std::string_view a, std::string_view b) const {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upperAscii(a[i]) != upperAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
 std::optional<std::size_t> PreparedStatement::columnIndex(std::string_view name) const {
     const auto found = columnIndex_.find(name);
     if (found == columnIndex_.end())

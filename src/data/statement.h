@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "data/sql_text.h"
 #include "data/value.h"
 
 namespace pravec::data {
@@ -67,16 +67,6 @@ class PreparedStatement {
     bool busy = false;
 
   private:
-    // Hashes and compares names without regard to the case of A to Z, without copying them.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const;
-    };
-    struct NameEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-
     void bind(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
               const std::vector<Value>& parameters);
 
@@ -85,7 +75,7 @@ class PreparedStatement {
     std::vector<ColumnInfo> inputs_;
     Firebird::IMessageMetadata* outputMetadata_ = nullptr;
     std::vector<ColumnInfo> columns_;
-    std::unordered_map<std::string, std::size_t, NameHash, NameEqual> columnIndex_;
+    NameIndex<std::size_t> columnIndex_;
     unsigned outputLength_ = 0;
     // The message of the last values bound: its metadata is reused while the types and sizes of
     // the values stay the same, as they do when a batch runs one statement many times.

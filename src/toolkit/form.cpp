@@ -24,7 +24,7 @@ Control& Form::add(std::string name, ControlKind kind, Control* parent) {
 }
 
 Control* Form::find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    const auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
 }
 

@@ -117,7 +117,14 @@ class Form {
     std::string name_;
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<Control*> topLevel_;
-    std::unordered_map<std::string, Control*> byName_;
+    // Looked up by the name as given, without making a string of it.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, Control*, NameHash, std::equal_to<>> byName_;
     std::string caption_;
     Color color_ = kButtonFace;
     Rect geometry_{0, 0, 1280, 800};
