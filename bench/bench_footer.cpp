@@ -72,8 +72,8 @@ const char* statementText(std::string_view name) {
     throw std::runtime_error("no program statement " + std::string(name));
 }
 
-// The floor's reads on one database: a connection of its own, its read-only transaction, and
-// the queries prepared once.
+// The floor's reads on one database: a connection of its own, its read-only transaction (started
+// once and kept), and the queries prepared once.
 struct FloorReads {
     FloorReads(const bench::DemoFolder& folder, const std::string& database) {
         folder.connect(connection, database);
@@ -85,10 +85,6 @@ struct FloorReads {
             queries.back()->setSql(statementText(name));
             queries.back()->prepare();
         }
-    }
-    void begin() {
-        if (!transaction.active())
-            transaction.start(data::TransactionAccess::ReadOnly);
     }
     // Reads every row of a statement for `code`; the number of rows.
     std::size_t read(std::size_t statement, int code) {
@@ -125,21 +121,16 @@ struct FloorReads {
 
 // The footer of `store` in the window on the head store's database with the product loaded,
 // the store's button checked, beside its floor: the footer's three statements and the promotion
-// strip's on the store's database, on a connection of its own, every row fetched. At the head
-// store they share the read-only transaction the load left open; the footer of another store
-// moves the one connection there and back, and a transaction does not outlive a move: the
-// store's reads start one.
+// strip's on the store's database, on a connection of its own, every row fetched, in the
+// read-only transaction that the reads before left open there (the window's waits on its
+// attachment while the connection is elsewhere).
 void StoreFooter(benchmark::State& state, const char* store) {
     FooterDemo& demo = demoFolder();
-    const bool head = std::string_view(store) == "VORTA";
     FloorReads reads(demo.folder, demo.databases.at(store));
     std::size_t rows = 0;
     const auto floor = [&] {
-        reads.begin();
         rows = reads.footer(demo.code);
         reads.strip(demo.code);
-        if (!head)
-            reads.transaction.rollback();
     };
 
     bench::OpenWindow open(demo.folder);

@@ -40,8 +40,9 @@ const char* statementText(std::string_view name) {
     throw std::runtime_error("no program statement " + std::string(name));
 }
 
-// One database of the floor: a connection, its read-only transaction, and the queries of the
-// statements it runs, prepared once. The promotion panel's check of a copy ("in a promotion
+// One database of the floor: a connection, its read-only transaction (started once and kept, as
+// the window keeps its reads' one on each database), and the queries of the statements it runs,
+// prepared once. The promotion panel's check of a copy ("in a promotion
 // table") runs once for every copy (a code of 5 000 000 or more) of the family that the panel's
 // statement read before it, as the window's panel does.
 struct FloorDatabase {
@@ -56,16 +57,9 @@ struct FloorDatabase {
             queries.back().query->setSql(statementText(name));
             queries.back().query->prepare();
         }
-        transaction.rollback();
     }
-    // Starts the read-only transaction unless it is active.
-    void begin() {
-        if (!transaction.active())
-            transaction.start(data::TransactionAccess::ReadOnly);
-    }
-    void end() { transaction.rollback(); }
     // Runs the statements `first` to `last` (not included) with `code` for their parameter (if
-    // they have one) and reads every row, in the transaction begin() started.
+    // they have one) and reads every row.
     void run(const std::string& code, std::size_t first = 0, std::size_t last = SIZE_MAX) {
         std::vector<std::string> copies;
         for (std::size_t i = first; i < std::min(last, queries.size()); ++i) {
@@ -109,11 +103,10 @@ struct FloorDatabase {
 
 // A product load beside its floor: the statements of the load (the last calculating user, the
 // head store's prices on the head store's database, the product row, the calculation record,
-// the promotion panel and the check of each of its copies). At the head store the reads share
-// the read-only transaction that the loads before left open; at another store the one
-// connection leaves the store's database for the head store's and comes back, and a
-// transaction does not outlive the move: the head store's reads start one, and the store's
-// reads after the visit another.
+// the promotion panel and the check of each of its copies). The reads of each database share
+// the read-only transaction that the loads before left open there: at another store the
+// window's one connection leaves the store's database for the head store's and comes back, and
+// each database's read transaction waits on its attachment for the connection's return.
 void LoadProducts(benchmark::State& state, const char* store) {
     DemoFolder& demo = demoFolder();
     const bool head = std::string_view(store) == "VORTA";
@@ -129,17 +122,12 @@ void LoadProducts(benchmark::State& state, const char* store) {
         vorta = std::make_unique<FloorDatabase>(demo.vorta, demo.user,
                                                 std::vector<const char*>{"head store prices"});
     const auto floorRound = [&](const std::string& code) {
-        floor.begin();
         if (!vorta) {
             floor.run(code);
             return;
         }
         floor.run(code, 0, 1);  // the last calculating user
-        floor.end();
-        vorta->begin();
         vorta->run(code);
-        vorta->end();
-        floor.begin();
         floor.run(code, 1);
     };
 
@@ -190,11 +178,7 @@ void Activations(benchmark::State& state) {
     for (auto _ : state) {
         w.window.form().deactivate();
         const Sample work = measure({&connection}, [&] { w.window.form().activate(); });
-        pairs.add(state, work, measure({&floor.connection}, [&] {
-                      floor.begin();
-                      floor.run("");
-                      floor.end();
-                  }));
+        pairs.add(state, work, measure({&floor.connection}, [&] { floor.run(""); }));
     }
     pairs.report(state);
 }

@@ -88,6 +88,23 @@ struct Connection::Impl {
     // an attachment that is lost, let go.
     void dropPreviewOn(IAttachment* a, bool rollback);
 
+    // The read-only transactions that park() kept open on their attachments for the
+    // connection's return, with the transaction objects they belong to.
+    struct KeptRead {
+        IAttachment* attachment;
+        Transaction::Impl* owner;
+        ITransaction* handle;
+    };
+    std::vector<KeptRead> keptReads;
+    // Moves the active read-only transactions of the current attachment into keptReads.
+    void keepReads();
+    // Gives the current attachment's kept reads back to their transactions (one that started
+    // another meanwhile keeps that one; the kept one is rolled back).
+    void takeUpReads();
+    // Before `a` is detached: its kept reads and the preview's transaction on it are rolled back
+    // (`rollback`) or, on an attachment that is lost, let go.
+    void dropKeptOn(IAttachment* a, bool rollback);
+
     // Ends the queries' and transactions' use of the current attachment.
     void release();
 
@@ -187,6 +204,20 @@ const Value& nullValue() {
 bool attachmentGone(const DatabaseError& e) {
     return e.kind() == DatabaseError::Kind::ConnectionLost ||
            e.kind() == DatabaseError::Kind::NoAnswer;
+}
+
+// Ends a transaction that no transaction object holds: rolled back (`rollback`), or let go (on
+// an attachment that is lost).
+void endQuietly(ITransaction* handle, bool rollback) {
+    fb::Status status;
+    try {
+        if (rollback)
+            handle->rollback(&status);
+        else
+            handle->release();
+    } catch (const Firebird::FbException&) {
+        handle->release();
+    }
 }
 
 template <class T, class U>
@@ -291,10 +322,11 @@ void Connection::connect() {
         if (answers && !silent) {
             impl_->attachment = waiting.attachment;
             impl_->cache = std::move(waiting.cache);
+            impl_->takeUpReads();
             return;
         }
         Impl::freeStatements(waiting.cache);
-        impl_->dropPreviewOn(waiting.attachment, false);
+        impl_->dropKeptOn(waiting.attachment, false);
         detachQuietly(waiting.attachment, impl_->limitFor(waiting.databaseName));
         if (silent) {
             impl_->cutOffServer(Impl::serverOf(impl_->databaseName));
@@ -362,7 +394,7 @@ void Connection::Impl::abandon() {
         Deadline::cutOff(attachment);
     release();
     freeStatements(cache);
-    dropPreviewOn(attachment, false);
+    dropKeptOn(attachment, false);
     detachQuietly(attachment, limitFor(databaseName));
     lost = true;
 }
@@ -374,7 +406,7 @@ void Connection::Impl::cutOffServer(const std::string& server) {
         if (remote(entry->databaseName) && serverOf(entry->databaseName) == server) {
             Deadline::cutOff(entry->attachment);
             freeStatements(entry->cache);
-            dropPreviewOn(entry->attachment, false);
+            dropKeptOn(entry->attachment, false);
             detachQuietly(entry->attachment, limitFor(entry->databaseName));
             entry = parked.erase(entry);
         } else {
@@ -420,15 +452,7 @@ void Connection::Impl::release() {
 void Connection::Impl::dropPreviewOn(IAttachment* a, bool rollback) {
     if (preview.handle == nullptr || preview.attachment != a)
         return;
-    fb::Status status;
-    try {
-        if (rollback)
-            preview.handle->rollback(&status);
-        else
-            preview.handle->release();
-    } catch (const Firebird::FbException&) {
-        preview.handle->release();
-    }
+    endQuietly(preview.handle, rollback);
     preview.handle = nullptr;
     preview.attachment = nullptr;
 }
@@ -453,7 +477,7 @@ void Connection::disconnect() {
             Deadline::cutOff(attachment);
         Deadline deadline(attachment, impl_->limitFor(name));
         statements();
-        impl_->dropPreviewOn(attachment, !deadline.expired());
+        impl_->dropKeptOn(attachment, !deadline.expired());
         detachQuietly(attachment, impl_->limitFor(name));
         if (deadline.expired())
             silent.push_back(Impl::serverOf(name));
@@ -477,6 +501,7 @@ void Connection::park() {
     }
     {
         Deadline deadline(impl_->attachment, impl_->limitFor(impl_->databaseName));
+        impl_->keepReads();
         impl_->release();
         if (deadline.expired()) {
             // The server did not answer: nothing to wait for there.
@@ -490,7 +515,7 @@ void Connection::park() {
     if (parked.size() >= Impl::kParkedAttachments) {
         Deadline deadline(parked.front().attachment, impl_->limitFor(parked.front().databaseName));
         Impl::freeStatements(parked.front().cache);
-        impl_->dropPreviewOn(parked.front().attachment, true);
+        impl_->dropKeptOn(parked.front().attachment, true);
         detachQuietly(parked.front().attachment, impl_->limitFor(parked.front().databaseName));
         parked.erase(parked.begin());
     }
@@ -596,6 +621,40 @@ void Connection::Impl::evictIdle() {
     }
 }
 
+void Connection::Impl::keepReads() {
+    for (Transaction::Impl* t : transactions) {
+        if (t->handle == nullptr || t->shared || t->access != TransactionAccess::ReadOnly)
+            continue;
+        t->closeCursors();
+        keptReads.push_back({attachment, t, t->handle});
+        t->handle = nullptr;
+    }
+}
+
+void Connection::Impl::takeUpReads() {
+    std::erase_if(keptReads, [&](const KeptRead& kept) {
+        if (kept.attachment != attachment)
+            return false;
+        if (kept.owner->handle == nullptr) {
+            kept.owner->handle = kept.handle;
+            kept.owner->access = TransactionAccess::ReadOnly;
+        } else {
+            endQuietly(kept.handle, true);
+        }
+        return true;
+    });
+}
+
+void Connection::Impl::dropKeptOn(IAttachment* a, bool rollback) {
+    std::erase_if(keptReads, [&](const KeptRead& kept) {
+        if (kept.attachment != a)
+            return false;
+        endQuietly(kept.handle, rollback);
+        return true;
+    });
+    dropPreviewOn(a, rollback);
+}
+
 // ---- Transaction -----------------------------------------------------------------------------
 
 Transaction::Transaction(Connection& connection)
@@ -608,6 +667,12 @@ Transaction::~Transaction() {
         return;
     }
     impl_->rollbackQuietly();
+    std::erase_if(impl_->connection->keptReads, [&](const Connection::Impl::KeptRead& kept) {
+        if (kept.owner != impl_.get())
+            return false;
+        endQuietly(kept.handle, true);
+        return true;
+    });
     for (Query::Impl* q : impl_->connection->queries) {
         if (q->transaction == impl_.get()) {
             q->transaction = nullptr;

@@ -99,9 +99,12 @@ class Connection {
     // and detaches, also every parked attachment. Safe when not connected; never raises (a broken
     // attachment is let go).
     void disconnect();
-    // Closes the queries' cursors and rolls back active transactions as disconnect() does, but
-    // keeps the attachment open with its prepared statements: a later connect() to the same
-    // database with the same parameters takes it up again instead of attaching anew. The one
+    // Closes the queries' cursors and rolls back active read-write transactions as disconnect()
+    // does, but keeps the attachment open with its prepared statements and its active read-only
+    // transactions: a later connect() to the same database with the same parameters takes it up
+    // again instead of attaching anew, and gives each read-only transaction back to its
+    // transaction object (unless that one started another meanwhile), so that the reads there
+    // go on without a start of their own; each still sees every commit made before it. The one
     // connection moves between a few databases (a store's, the support database, the head
     // store's) many times; attaching costs far more than such a move. A few attachments are kept,
     // the least recently parked one is detached first. Taking up a server's attachment again
@@ -229,8 +232,8 @@ class Query {
 
     // The value of a parameter, to set before the statement runs; names compare without regard
     // to case (the names are indexed once per text and connection: a lookup hashes the name
-    // given, it copies nothing). Raises for a name that the text does not have. Every parameter must be set (to
-    // null, if so) before the statement runs; values stay until the text changes.
+    // given, it copies nothing). Raises for a name that the text does not have. Every parameter
+    // must be set (to null, if so) before the statement runs; values stay until the text changes.
     Value& param(std::string_view name);
 
     // Runs a SELECT (or a statement that returns one row, as EXECUTE PROCEDURE with output

@@ -51,7 +51,8 @@ class Database {
               const std::string& password);
     // Points the connection at `name` and connects. The attachment it leaves stays open for its
     // return (Connection::park), so a visit to the support or the head store's database and back
-    // costs no new attachment.
+    // costs no new attachment, and the reads' transaction there waits for the next visit: no
+    // transaction start either.
     void pointAt(const std::string& name);
     // Disconnects (every attachment) and connects again, afresh, to the database it was on.
     void reconnect();
@@ -61,8 +62,10 @@ class Database {
     // readQuery and gives it `sql`. The caller binds the parameters and opens it. Each
     // statement of a read-committed transaction sees every commit made before it, and a read-only
     // one costs the database nothing while it stays open, so the transaction is started only
-    // when the connection has none (after a move to another database or a reconnection): the
-    // reads of a load or of an activation share one, with no round trip of their own for it.
+    // when the connection has none on its database (the first read there, or after a
+    // reconnection): the reads of a load or of an activation share one, with no round trip of
+    // their own for it, and a move to another database and back finds it waiting (see
+    // Connection::park).
     Query& read(std::string sql);
     // The reads' transaction as read() leaves it: active and read-only.
     void beginReads();

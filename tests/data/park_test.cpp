@@ -71,6 +71,42 @@ TEST_F(ParkedAttachments, BackHomeEachReadSeesWhatOthersCommittedMeanwhile) {
     EXPECT_EQ(propertyCount(), before + 1);
 }
 
+// A read-only transaction waits on its attachment for the connection's return, and each of its
+// reads still sees every commit made before it; a read-write one does not outlive the move.
+TEST_F(ParkedAttachments, AReadTransactionWaitsForTheReturnAndSeesWhatWasCommittedMeanwhile) {
+    TempDatabases::connect(connection, dbs->supportPath());
+    transaction.start(TransactionAccess::ReadOnly);
+    query.setSql("SELECT COUNT(*) AS N FROM Propriedade");
+    query.open();
+    const int before = query.field("N").asInt();
+    const Connection::Counts counts = connection.counts();
+    Transaction writes(connection);
+    writes.start();
+    moveTo(others[3]);
+    EXPECT_FALSE(transaction.active());
+    {
+        Transaction elsewhere(connection);  // kept on others[3] when the connection leaves
+        elsewhere.start(TransactionAccess::ReadOnly);
+        moveTo(dbs->supportPath());
+        EXPECT_FALSE(elsewhere.active());
+        Connection other;
+        TempDatabases::connect(other, dbs->supportPath());
+        other.executeScript("INSERT INTO Propriedade (ID, NOME, VALOR) VALUES (903, 'K', 'V');");
+    }
+    EXPECT_TRUE(transaction.active());
+    EXPECT_EQ(transaction.access(), TransactionAccess::ReadOnly);
+    EXPECT_FALSE(writes.active());
+    query.open();
+    EXPECT_EQ(query.field("N").asInt(), before + 1);
+    EXPECT_EQ(connection.counts() - counts,
+              (Connection::Counts{
+                  .statements = 1, .readOnlyStarts = 1, .readWriteStarts = 1, .commits = 0}));
+    moveTo(others[3]);  // the one kept there went with its transaction object
+    EXPECT_FALSE(transaction.active());
+    connection.disconnect();
+    EXPECT_FALSE(transaction.active());
+}
+
 TEST_F(ParkedAttachments, DisconnectAndTheOldestBeyondAFewAreDetached) {
     TempDatabases::connect(connection, dbs->supportPath());
     for (const std::string& path : others)
