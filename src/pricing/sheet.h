@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "pricing/number_text.h"
 #include "pricing/window_state.h"
 #include "toolkit/form.h"
 
@@ -114,16 +115,6 @@ struct FieldSpec {
 // The kind and precision of a field.
 const FieldSpec& fieldSpec(Field f);
 
-// Brazilian number texts: comma decimals, point thousands.
-// Formats `value` rounded to `decimals` (half away from zero), grouped when asked.
-std::string formatNumber(double value, int decimals, bool grouped);
-// Reads a field's text: thousands points removed, a trailing separator ignored, an empty text or
-// a lone "-" reads as 0. A text that is no number (letters, two separators, an exponent) reads as
-// nothing.
-std::optional<double> readNumber(std::string_view text);
-// As readNumber, with 0 for a text that is no number.
-double parseNumber(std::string_view text);
-
 class CalculationSheet {
   public:
     // What the sheet's field events call. The price engine connects them; until then they are
@@ -137,8 +128,10 @@ class CalculationSheet {
     // Creates the sheet's controls on the form and binds their events.
     CalculationSheet(toolkit::Form& form, WindowState& state);
 
+    // The value the field's text shows (0 for an empty text or one that is no number).
     double value(Field f) const;
     // Writes the value rounded to the field's precision; every later read sees the rounded value.
+    // Cost: one formatting; the value read back later is kept with the text, not parsed.
     void setValue(Field f, double v);
 
     // A margin over a price of 0 is not defined: the field shows a blank (which reads as 0), never
@@ -196,6 +189,9 @@ class CalculationSheet {
     WindowState& state_;
     Engine engine_;
     std::array<toolkit::Control*, kFieldCount> controls_{};
+    // What setValue last wrote into each field, with its value: reading a field back parses its
+    // text only when something else (the clerk, a paste) changed it since.
+    std::array<ShownNumber, kFieldCount> shown_{};
     std::array<std::string, kFieldCount> captions_;
     toolkit::Control* eLojas_ = nullptr;
     toolkit::Control* eCodigo_ = nullptr;
