@@ -1,16 +1,24 @@
 // Loading products one after another through the main window, as a clerk does (the code typed
-// into eCodigo, Enter), and activating the window, on a demo installation made once in a
-// temporary folder. Reports the time per product and the statements per product: those the
-// connection ran, and those it had to prepare (a statement is prepared once per attachment and
-// text; the attachments the connection leaves for a visit to the head store wait for its return,
-// with their statements).
+// into eCodigo, Enter), at the head store and at another store (whose load visits the head
+// store's database for its prices), and activating the window, on a demo installation made once
+// in a temporary folder. Beside each its floor (paired.h): the same statements, prepared once,
+// run back to back without the window in the read-only transactions the window's reads keep on
+// each database. Besides the paired figures: `prepares` (statements the connection had to
+// prepare per load: none, the attachments the connection leaves for a visit wait for its return
+// with their statements) and `loaded`.
 //
-// Each figure has its floor beside it: the same statements, prepared once, run back to back in
-// one read-only transaction per database and load (or activation), without the window. The
-// floor's benchmark reports its time ("floor_us") and the window's benchmark the ratio of its
-// time to the floor ("xFloor"; the goal is at most 1.5).
+//     bench_load [--large] [--folder DIR] [--check] [benchmark options]
 //
-//     bench_load [--large] [--folder DIR] [benchmark options]
+// The goal is a load at most 1.2 times its floor. It is not met: the median ratio is about 1.4
+// to 1.5 at both stores (150 and 115 us a load against 100 and 80 us on the small installation,
+// the visit to the head store costing no transaction start since the reads' transactions wait
+// on their attachments). A profile of the loads (perf record, the head store) gives the
+// Firebird engine 46 %, the kernel 23 %, libc 11 % (mostly mutex locks and unlocks), the client
+// library 6 %, libm 4 % (fegetenv and fesetenv around the client's calls) and the program's own
+// code 8 %, with what it calls of libc. That share is the window's work around the statements,
+// which the floor does not do: the sheet, the footer and the promotion panel cleared and filled
+// control by control (formatting the values, reading the rows' columns), the origin notice, the
+// status texts and the recalculation (3 us, bench_engine).
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +70,9 @@ struct FloorDatabase {
     // they have one) and reads every row.
     void run(const std::string& code, std::size_t first = 0, std::size_t last = SIZE_MAX) {
         std::vector<std::string> copies;
+        // The panel reads the family of the product row's reference (a copy's is its normal
+        // product).
+        std::string family = code;
         for (std::size_t i = first; i < std::min(last, queries.size()); ++i) {
             const char* name = queries[i].name;
             data::Query* q = queries[i].query.get();
@@ -76,7 +87,13 @@ struct FloorDatabase {
                 q->param("Codigo").setString(code);
             else if (q->sql().find(":Nome") != std::string::npos)
                 q->param("Nome").setString("PERMISSAO_CALCULO");
+            if (name == std::string_view("product row")) {
+                for (q->open(); !q->eof(); q->next())
+                    family = q->field("Codigo_Referencia").asString();
+                continue;
+            }
             if (name == std::string_view("promotion panel")) {
+                q->param("Codigo").setString(family);
                 copies.clear();
                 for (q->open(); !q->eof(); q->next()) {
                     if (q->field(std::size_t{0}).asInt() >= 5000000)
@@ -135,16 +152,22 @@ void LoadProducts(benchmark::State& state, const char* store) {
     w.input.choose(w.window.sheet().eLojas(), store);
     const data::Connection& connection = w.window.database().AIBZEPH;
     // A first load leaves the connection as every later one finds it.
-    w.input.typeInto(w.window.sheet().eCodigo(), demo.codes.back());
+    // With --check a normal product and a promotional copy, whose family is its normal
+    // product's.
+    const std::vector<std::string> codes =
+        checkOnly ? std::vector<std::string>{std::to_string(demo::kShowcaseProduct),
+                                             std::to_string(demo::kShowcaseCopy)}
+                  : demo.codes;
+    w.input.typeInto(w.window.sheet().eCodigo(), codes.back());
     w.input.pressEnter();
     w.dialogs->clear();
-    floorRound(demo.codes.back());
+    floorRound(codes.back());
     const auto preparesBefore = connection.prepareCount();
     std::size_t next = 0;
     std::size_t loaded = 0;
     Pairs pairs;
     for (auto _ : state) {
-        const std::string& code = demo.codes[next];
+        const std::string& code = codes[next];
         const Sample work = measure({&connection}, [&] {
             w.input.typeInto(w.window.sheet().eCodigo(), code);
             w.input.pressEnter();
@@ -155,7 +178,7 @@ void LoadProducts(benchmark::State& state, const char* store) {
         pairs.add(state, work,
                   vorta ? measure({&floor.connection, &vorta->connection}, floorOf)
                         : measure({&floor.connection}, floorOf));
-        next = (next + 1) % demo.codes.size();
+        next = (next + 1) % codes.size();
     }
     pairs.report(state);
     const auto per = benchmark::Counter::kAvgIterations;

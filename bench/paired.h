@@ -69,7 +69,7 @@ class Pairs {
         work_.push_back(work.seconds);
         floor_.push_back(floor.seconds);
         ratios_.push_back(floor.seconds > 0 ? work.seconds / floor.seconds : 0);
-        counts_ = work.counts;
+        counts_ += work.counts;
         if (work.counts != floor.counts && mismatch_.empty()) {
             mismatch_ =
                 "the floor ran " + describe(floor.counts) + ", the work " + describe(work.counts);
@@ -77,8 +77,8 @@ class Pairs {
     }
 
     // The counters: min and median of work and floor in seconds, the median ratio, and the
-    // work's counts of its last iteration. `per` divides the times and counts (rows of a batch,
-    // say), 1 for a whole piece of work.
+    // work's counts per iteration. `per` divides the times and counts (rows of a batch, say), 1
+    // for a whole piece of work.
     void report(benchmark::State& state, double per = 1) {
         if (!mismatch_.empty()) {
             floorsMatched() = false;
@@ -92,10 +92,11 @@ class Pairs {
         state.counters["floor_min"] = min(floor_) / per;
         state.counters["floor_median"] = median(floor_) / per;
         state.counters["ratio"] = median(ratios_);
-        state.counters["statements"] = static_cast<double>(counts_.statements) / per;
-        state.counters["ro_starts"] = static_cast<double>(counts_.readOnlyStarts) / per;
-        state.counters["rw_starts"] = static_cast<double>(counts_.readWriteStarts) / per;
-        state.counters["commits"] = static_cast<double>(counts_.commits) / per;
+        const double each = per * static_cast<double>(work_.size());
+        state.counters["statements"] = static_cast<double>(counts_.statements) / each;
+        state.counters["ro_starts"] = static_cast<double>(counts_.readOnlyStarts) / each;
+        state.counters["rw_starts"] = static_cast<double>(counts_.readWriteStarts) / each;
+        state.counters["commits"] = static_cast<double>(counts_.commits) / each;
     }
 
   private:
