@@ -192,8 +192,23 @@ void RunList(benchmark::State& state, Mode mode) {
         writes.rollback();
     };
     Pairs pairs;
+    // Whether each row's save wrote the family's CAT (the save's own statements besides its
+    // writers': the promotion table's clean-up, and the CAT when the sheet's differs from the
+    // one loaded).
+    std::vector<bool> catWritten(codes.size());
+    const auto ownStatements = [&] {
+        saving::Saving& s = w.window.saving();
+        return s.statementCount() - s.writers().statementCount();
+    };
+    std::size_t ownBefore = 0;
+    w.window.batchRunner().RowDone = [&](int row, int, const batch::ListRecord&) {
+        const std::size_t now = ownStatements();
+        catWritten[static_cast<std::size_t>(row - 1)] = now - ownBefore == 2;
+        ownBefore = now;
+    };
     for (auto _ : state) {
         script(w, list, priceOnly, preview);
+        ownBefore = ownStatements();
         const std::size_t commitsBefore = connection.commitCount();
         const std::size_t attachBefore = connection.attachCount();
         const Sample work =
@@ -209,6 +224,7 @@ void RunList(benchmark::State& state, Mode mode) {
             // The run the preview stands for, on the same list: what it writes is what the
             // preview computed.
             script(w, list, false, false);
+            ownBefore = ownStatements();
             w.input.click(w.window.form().control("Button5"));
         } else {
             for (const batch::ListRecord& r :
@@ -222,6 +238,7 @@ void RunList(benchmark::State& state, Mode mode) {
             saved += savedRow[i] ? 1 : 0;
             written[i].code = std::stoi(codes[i]);
             written[i].rows = savedRows(floorConnection, families[i]);
+            written[i].cat = catWritten[i];
             written[i].promotions.clear();
             for (const std::string& member : families[i]) {
                 if (member.front() == '7')
