@@ -46,7 +46,8 @@ DemoFolder& demoFolder() {
 
 // The reads of a product load in a batch (no footer, no head-store visit, no last user): the
 // product row, its calculation record, the promotion panel's family and the promotion table's
-// entry of each copy. True when the product is calculated automatically ("Calc_Auto").
+// entry of each copy, the family's state for the save's check. True when the product is
+// calculated automatically ("Calc_Auto").
 bool floorLoad(data::Connection& c, data::Transaction& t, int code,
                const std::vector<std::string>& family, const std::string& user) {
     data::Query q(c, t);
@@ -67,6 +68,7 @@ bool floorLoad(data::Connection& c, data::Transaction& t, int code,
         if (std::stoi(member) != code)
             read("in a promotion table", std::stoi(member));
     }
+    saving::ReadFamilyState(c, t, code, code, false);  // as loaded, for the save's check
     return automatic;
 }
 

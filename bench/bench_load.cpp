@@ -30,6 +30,7 @@
 #include <string_view>
 
 #include "demo_window.h"
+#include "saving/family_state.h"
 #include "support/program_statements.h"
 
 namespace pravec::bench {
@@ -73,6 +74,7 @@ struct FloorDatabase {
         // The panel reads the family of the product row's reference (a copy's is its normal
         // product).
         std::string family = code;
+        bool readRow = false;
         for (std::size_t i = first; i < std::min(last, queries.size()); ++i) {
             const char* name = queries[i].name;
             data::Query* q = queries[i].query.get();
@@ -88,6 +90,7 @@ struct FloorDatabase {
             else if (q->sql().find(":Nome") != std::string::npos)
                 q->param("Nome").setString("PERMISSAO_CALCULO");
             if (name == std::string_view("product row")) {
+                readRow = true;
                 for (q->open(); !q->eof(); q->next())
                     family = q->field("Codigo_Referencia").asString();
                 continue;
@@ -103,6 +106,10 @@ struct FloorDatabase {
             }
             readAll(*q);
         }
+        // The family's state as loaded, for the save's check.
+        if (readRow)
+            saving::ReadFamilyState(connection, transaction, std::stoi(code), std::stoi(family),
+                                    false);
     }
     static void readAll(data::Query& q) {
         for (q.open(); !q.eof(); q.next())

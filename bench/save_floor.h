@@ -11,6 +11,7 @@
 
 #include "data/connection.h"
 #include "data/sql_text.h"
+#include "saving/family_state.h"
 #include "support/program_statements.h"
 
 namespace pravec::bench {
@@ -69,9 +70,12 @@ struct SavedFamily {
 };
 
 // The statements of one save without the window, on the rows it wrote and with the values it
-// wrote: the family's CAT, the product row and the calculation record of each row of the
-// family, the promotion rows, the promotion table's clean-up; in `t`, which is active.
+// wrote: the check of the family's state, the family's CAT, the product row and the calculation
+// record of each row of the family, the promotion rows, the promotion table's clean-up; in `t`,
+// which is active.
 inline void floorWrites(data::Connection& c, data::Transaction& t, const SavedFamily& saved) {
+    // First the check that the family is as it was loaded, its rows locked.
+    saving::ReadFamilyState(c, t, saved.code, saved.code, true);
     data::Query q(c, t);
     auto run = [&](const char* sql, const std::map<std::string, data::Value>& values) {
         q.setSql(sql);
