@@ -184,7 +184,7 @@ void RunList(benchmark::State& state, Mode mode) {
                 SavedFamily family = written[i];
                 if (!automatic)
                     family.promotions.clear();
-                floorWrites(floorConnection, writes, family);
+                floorWrites(floorConnection, writes, family, preview);
                 if (!preview)
                     writes.commit();
             }

@@ -71,9 +71,10 @@ struct SavedFamily {
 
 // The statements of one save without the window, on the rows it wrote and with the values it
 // wrote: the check of the family's state, the family's CAT, the product row and the calculation
-// record of each row of the family, the promotion rows, the promotion table's clean-up; in `t`,
-// which is active.
-inline void floorWrites(data::Connection& c, data::Transaction& t, const SavedFamily& saved) {
+// record of each row of the family, the promotion rows, the promotion table's clean-up (within a
+// preview, between a savepoint and its rollback); in `t`, which is active.
+inline void floorWrites(data::Connection& c, data::Transaction& t, const SavedFamily& saved,
+                        bool preview = false) {
     // First the check that the family is as it was loaded, its rows locked.
     saving::ReadFamilyState(c, t, saved.code, saved.code, true);
     data::Query q(c, t);
@@ -94,7 +95,16 @@ inline void floorWrites(data::Connection& c, data::Transaction& t, const SavedFa
     }
     for (const auto& row : saved.promotions)
         run(statement("promotion row of a save"), row);
+    // A preview takes the clean-up back at once (its rows are every promotion row of the store).
+    if (preview) {
+        q.setSql("SAVEPOINT limpeza_tabela");
+        q.execSql();
+    }
     run(statement("promotion clean-up"), {});
+    if (preview) {
+        q.setSql("ROLLBACK TO SAVEPOINT limpeza_tabela");
+        q.execSql();
+    }
 }
 
 // The save's statements in one read-write transaction, committed once.
