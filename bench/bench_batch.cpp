@@ -53,7 +53,7 @@ bool floorLoad(data::Connection& c, data::Transaction& t, int code,
     data::Query q(c, t);
     bool automatic = false;
     const auto read = [&](const char* name, int boundCode) {
-        const char* sql = statement(name);
+        const char* sql = testsupport::programStatement(name);
         q.setSql(sql);
         for (const std::string& param : data::toPositional(sql).names)
             q.param(param) = testsupport::programValue(param, boundCode, user);
@@ -75,7 +75,7 @@ bool floorLoad(data::Connection& c, data::Transaction& t, int code,
 // The read of a row's six prices, before and after it, by which the preview shows its changes.
 void floorRowPrices(data::Connection& c, data::Transaction& t, int code) {
     data::Query q(c, t);
-    q.setSql(statement("prices of a batch row"));
+    q.setSql(testsupport::programStatement("prices of a batch row"));
     q.param("Codigo").setInt(code);
     for (q.open(); !q.eof(); q.next()) {
     }
@@ -83,7 +83,7 @@ void floorRowPrices(data::Connection& c, data::Transaction& t, int code) {
 
 void floorPrices(data::Connection& c, data::Transaction& t, const SavedRow& row) {
     data::Query q(c, t);
-    const char* sql = statement("six prices");
+    const char* sql = testsupport::programStatement("six prices");
     q.setSql(sql);
     for (const std::string& name : data::toPositional(sql).names)
         q.param(name) = row.product.at(name);

@@ -64,14 +64,6 @@ FooterDemo& demoFolder() {
     return demo;
 }
 
-const char* statementText(std::string_view name) {
-    for (const auto& s : testsupport::kProgramStatements) {
-        if (name == s.name)
-            return s.sql;
-    }
-    throw std::runtime_error("no program statement " + std::string(name));
-}
-
 // The floor's reads on one database: a connection of its own, its read-only transaction (started
 // once and kept), and the queries prepared once.
 struct FloorReads {
@@ -82,7 +74,7 @@ struct FloorReads {
             queries.push_back(std::make_unique<data::Query>(connection, transaction));
         for (const char* name : {"promotion panel", "in a promotion table"}) {
             queries.push_back(std::make_unique<data::Query>(connection, transaction));
-            queries.back()->setSql(statementText(name));
+            queries.back()->setSql(testsupport::programStatement(name));
             queries.back()->prepare();
         }
     }

@@ -41,14 +41,6 @@ DemoFolder& demoFolder() {
     return folder;
 }
 
-const char* statementText(std::string_view name) {
-    for (const auto& s : testsupport::kProgramStatements) {
-        if (name == s.name)
-            return s.sql;
-    }
-    throw std::runtime_error("no program statement " + std::string(name));
-}
-
 // One database of the floor: a connection, its read-only transaction (started once and kept, as
 // the window keeps its reads' one on each database), and the queries of the statements it runs,
 // prepared once. The promotion panel's check of a copy ("in a promotion
@@ -63,7 +55,7 @@ struct FloorDatabase {
         transaction.start(data::TransactionAccess::ReadOnly);
         for (const char* name : statements) {
             queries.push_back({name, std::make_unique<data::Query>(connection, transaction)});
-            queries.back().query->setSql(statementText(name));
+            queries.back().query->setSql(testsupport::programStatement(name));
             queries.back().query->prepare();
         }
     }

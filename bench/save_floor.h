@@ -16,14 +16,6 @@
 
 namespace pravec::bench {
 
-inline const char* statement(std::string_view name) {
-    for (const testsupport::ProgramStatement& s : testsupport::kProgramStatements) {
-        if (s.name == name)
-            return s.sql;
-    }
-    throw std::logic_error(std::string(name));
-}
-
 // A row of Produtos and its calculation record as the save left them, by column name in capitals.
 struct SavedRow {
     std::map<std::string, data::Value> product, record;
@@ -87,20 +79,20 @@ inline void floorWrites(data::Connection& c, data::Transaction& t, const SavedFa
     if (saved.cat) {
         std::map<std::string, data::Value> values{{"CAT", saved.rows.at(0).product.at("CAT")}};
         values["CODIGO"].setInt(saved.code);
-        run(statement("family CAT"), values);
+        run(testsupport::programStatement("family CAT"), values);
     }
     for (const SavedRow& row : saved.rows) {
-        run(statement("product prices"), row.product);
-        run(statement("calculation history"), row.record);
+        run(testsupport::programStatement("product prices"), row.product);
+        run(testsupport::programStatement("calculation history"), row.record);
     }
     for (const auto& row : saved.promotions)
-        run(statement("promotion row of a save"), row);
+        run(testsupport::programStatement("promotion row of a save"), row);
     // A preview takes the clean-up back at once (its rows are every promotion row of the store).
     if (preview) {
         q.setSql("SAVEPOINT limpeza_tabela");
         q.execSql();
     }
-    run(statement("promotion clean-up"), {});
+    run(testsupport::programStatement("promotion clean-up"), {});
     if (preview) {
         q.setSql("ROLLBACK TO SAVEPOINT limpeza_tabela");
         q.execSql();

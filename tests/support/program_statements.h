@@ -7,7 +7,9 @@
 // parameter here, as the layer requires of values from outside.
 
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "data/value.h"
 #include "platform/clock.h"
@@ -228,6 +230,15 @@ inline constexpr ProgramStatement kProgramStatements[] = {
     {"out of the 50 000 table", StatementDb::Store,
      "DELETE FROM TABELA WHERE CODREF = :Codigo\nAND CODIGO BETWEEN 5000000 AND 5999999"},
 };
+
+// The text of the program's statement of that name.
+inline const char* programStatement(std::string_view name) {
+    for (const ProgramStatement& s : kProgramStatements) {
+        if (s.name == name)
+            return s.sql;
+    }
+    throw std::logic_error("no program statement " + std::string(name));
+}
 
 // The value the program would bind to a parameter of this name (the statements' names, in capitals)
 // for the product `code` and the user `user`.
