@@ -164,12 +164,14 @@ void RunList(benchmark::State& state, Mode mode) {
         data::Transaction writes(floorConnection);
         if (preview)
             writes.start();
-        else if (!priceOnly && !reads.active())
+        else if (!reads.active())
             reads.start(data::TransactionAccess::ReadOnly);
         data::Transaction& readIn = preview ? writes : reads;
         for (std::size_t i = 0; i < codes.size(); ++i) {
             const int code = written[i].code;
             if (priceOnly) {
+                // The row's prices, by which the margin it would leave is checked first.
+                floorRowPrices(floorConnection, reads, code);
                 writes.start();
                 floorPrices(floorConnection, writes, written[i].rows.at(0));
                 writes.commit();
