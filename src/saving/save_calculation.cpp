@@ -251,7 +251,7 @@ void Saving::save() {
             if (!state_.CalculoEmLote &&
                 dialogs.message(ChangedQuestion(code, change), toolkit::MessageType::Confirmation,
                                 toolkit::Buttons::YesNo, "Confirmação",
-                                toolkit::Button::No) == toolkit::Button::Yes) {
+                                toolkit::Button::Yes) == toolkit::Button::Yes) {
                 reload(code);
             }
             return;

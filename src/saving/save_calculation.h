@@ -25,7 +25,8 @@
 // Before it writes, the save checks in its own transaction that the family still holds what the
 // sheet loaded (family_state.h): when another clerk or a batch changed it since, it writes
 // nothing and asks "O produto N foi alterado por USUÁRIO às HH:MM depois de carregado. Carregar
-// de novo?" (Yes loads the product again); in a batch it asks nothing and the row is not saved.
+// de novo?" (Yes, the default, loads the product again); in a batch it asks nothing and the row is
+// not saved.
 //
 // Cost: one statement per written row and record (a product with all five copies: the CAT when it
 // changed, twelve writes and the clean-up), the two reads of the family's check, one commit.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -564,7 +565,7 @@ TEST_F(Saving, AFamilyChangedSinceItWasLoadedIsNotOverwritten) {
     struct Case {
         const char* what;
         std::function<void()> change;
-        toolkit::Button answer;
+        std::optional<toolkit::Button> answer;  // none: Enter takes the question's default
         const char* question;
         const char* cashAfter;  // the sheet's cash price after the answer
     } cases[] = {
@@ -586,6 +587,16 @@ TEST_F(Saving, AFamilyChangedSinceItWasLoadedIsNotOverwritten) {
          toolkit::Button::No,
          "O produto 1100020 foi alterado por outro usuário depois de carregado. Carregar de novo?",
          "130,00"},
+        {"another clerk saved it and Enter answers",
+         [&] {
+             other.load("VORTA", 1100020);
+             prepare(other);
+             other.sheet().setValue(Field::VlCalculado1, 125);
+             clickSave(other);
+         },
+         std::nullopt,
+         "O produto 1100020 foi alterado por CLERK às 10:30 depois de carregado. Carregar de novo?",
+         "125,00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -596,7 +607,8 @@ TEST_F(Saving, AFamilyChangedSinceItWasLoadedIsNotOverwritten) {
         const std::string changed = familyRows(inst->vorta, 1100020);
         ASSERT_NE(changed, before);
         w.dialogs->clear();
-        w.dialogs->answer(c.answer);
+        if (c.answer)
+            w.dialogs->answer(*c.answer);
         clickSave(w);
         // (A load again shows the product's origin notice after the question.)
         ASSERT_FALSE(w.dialogs->messages().empty());
