@@ -8,7 +8,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   firebird3.0-server firebird3.0-utils firebird-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
-  libpugixml-dev libzip-dev libxlsxwriter-dev
+  libpugixml-dev libzip-dev libxml2-dev libxlsxwriter-dev
+  clang libclang-rt-dev
   xvfb xauth
   file lintian
 )

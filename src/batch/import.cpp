@@ -1,7 +1,6 @@
 #include "batch/import.h"
 
 #include <chrono>
-#include <limits>
 #include <memory>
 
 #include "config/form_config.h"
@@ -136,6 +135,14 @@ void ImportarPlanilha(TFrmLote& frm, const std::filesystem::path& path) {
                     ". Informe a letra dela e importe de novo; nada foi importado.");
     }
 
+    // No workbook has a row beyond this one; the count from the header row on stays an int.
+    constexpr int kLastRow = 1048576;
+    if (layout.LinhaCabecalho < 0 || layout.LinhaCabecalho >= kLastRow) {
+        throw Error("Erro: a configuração das colunas diz que o cabeçalho está na linha " +
+                    std::to_string(layout.LinhaCabecalho) +
+                    ", que nenhuma planilha tem. Corrija-a e importe de novo; nada foi importado.");
+    }
+
     Progress progress(frm);
     progress.show("Lendo a planilha " + path.filename().string());
     std::unique_ptr<workbook::CellReader> sheet;
@@ -174,7 +181,7 @@ void ImportarPlanilha(TFrmLote& frm, const std::filesystem::path& path) {
             throw Error(std::string("Erro: ") + e.what() + "\r\rLinha " + std::to_string(row) +
                         " da planilha " + path.filename().string() + ".");
         }
-        if (blank(workbook::CellText(code)) || row == std::numeric_limits<int>::max())
+        if (blank(workbook::CellText(code)) || row == kLastRow)
             break;
     }
     frm.control("btCalcular").setEnabled(!frm.csDados().empty());

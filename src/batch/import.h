@@ -5,13 +5,13 @@
 // the window's store becomes rows of the list through ExpandirReferencia.
 //
 // The workbook is read by the program itself (workbook::OpenWorksheet: .xlsx, .xls, .ods, told
-// by their content), once, into memory; it is never changed nor held open. Lines are read from
-// the one below the header row to the first whose code cell is blank. A file that cannot be read
-// as a workbook, an error in a line (a code or price that is no number, a formula error value
-// in a code or price column, a database error) end
-// the import with an error whose message starts with "Erro: ", for the main window's error
-// handler; a file that does not open leaves the list as it was, the rows of the lines before a
-// failing line stay.
+// by their content), line by line as the import goes, for reading only; it is never changed. Lines
+// are read from the one below the header row to the first whose code cell is blank. A file that
+// cannot be read as a workbook (or whose row on the way is damaged), an error in a line (a code or
+// price that is no number, a formula's error value in a code or price column, a database error) end
+// the import with an error whose message starts with "Erro: ", for the main window's error handler;
+// a file that does not open leaves the list as it was, the rows of the lines before a failing line
+// stay.
 //
 // The steps after the dialogs are functions of their own, so that a caller without a display
 // (the headless batch) can run an import on a batch window with the layout of a file it names:
@@ -21,7 +21,7 @@
 //     ImportarPlanilha(frm, "precos.xlsx");
 //
 // Cost: one read of config_columns.ini per CarregarColunas (two per import); the workbook read
-// once (about 70 ms for 10 000 lines of an .xlsx); per line of the window's store one query of
+// once, as far as the lines go (bench_import_parse); per line of the window's store one query of
 // ExpandirReferencia (prepared once per connection: the text is the same on every line) in a
 // read-only transaction of its own (about 0.3 ms a line on the embedded engine, bench_import);
 // the busy cursor, the main window's status line every 200 lines, and pending window messages let

@@ -1,6 +1,8 @@
-// .ods: the tables of content.xml are the worksheets, in order. Rows and cells repeated by
-// number-rows-repeated and number-columns-repeated are kept as runs, so the million empty rows
-// that an .ods file ends with cost nothing.
+// .ods: the tables of content.xml are the worksheets, in order. The table asked for is read by a
+// pull parser, row by row, as the import asks for its lines; a row or cell repeated by
+// number-rows-repeated or number-columns-repeated is one run, so the million empty rows that an
+// .ods file ends with cost one step. Rows in groups (header rows, row groups) are rows of the
+// table like the others. Repeat counts are taken up to the last row and column a workbook has.
 
 #include <algorithm>
 #include <charconv>
@@ -9,222 +11,256 @@
 
 #include "workbook/cell_meaning.h"
 #include "workbook/sheet_data.h"
-#include "workbook/xml_part.h"
+#include "workbook/xml_reader.h"
 #include "workbook/zip_archive.h"
 
 namespace pravec::workbook {
 
 namespace {
 
-// Beyond this a row or column number is of no workbook any program writes.
-constexpr std::int64_t kLastNumber = std::int64_t(1) << 30;
+constexpr std::string_view kOffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+constexpr std::string_view kTable = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+constexpr std::string_view kText = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+// LibreOffice marks a formula that gave an error in a namespace of its own.
+constexpr std::string_view kCalc =
+    "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
+constexpr std::int64_t kLastRow = 1048576;
 
-// The qualified names the reader looks for, with the prefixes the file gives the namespaces.
-struct Names {
-    Names(const std::string& office, const std::string& tables, const std::string& text,
-          const std::string& calc)
-        : body(office + "body"),
-          spreadsheet(office + "spreadsheet"),
-          valueType(office + "value-type"),
-          value(office + "value"),
-          booleanValue(office + "boolean-value"),
-          dateValue(office + "date-value"),
-          timeValue(office + "time-value"),
-          stringValue(office + "string-value"),
-          annotation(office + "annotation"),
-          table(tables + "table"),
-          row(tables + "table-row"),
-          headerRows(tables + "table-header-rows"),
-          rows(tables + "table-rows"),
-          rowGroup(tables + "table-row-group"),
-          cell(tables + "table-cell"),
-          coveredCell(tables + "covered-table-cell"),
-          rowsRepeated(tables + "number-rows-repeated"),
-          columnsRepeated(tables + "number-columns-repeated"),
-          paragraph(text + "p"),
-          space(text + "s"),
-          spaces(text + "c"),
-          tab(text + "tab"),
-          lineBreak(text + "line-break"),
-          note(text + "note"),
-          calcValueType(calc + "value-type") {}
+// A repeat count: 1 for none or one below 1, at most `most`.
+std::int64_t count(std::string_view text, std::int64_t most) {
+    std::int64_t n = 1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error == std::errc::result_out_of_range)
+        return most;
+    if (error != std::errc() || n < 1)
+        return 1;
+    return std::min(n, most);
+}
 
-    std::string body, spreadsheet, valueType, value, booleanValue, dateValue, timeValue,
-        stringValue, annotation;
-    std::string table, row, headerRows, rows, rowGroup, cell, coveredCell, rowsRepeated,
-        columnsRepeated;
-    std::string paragraph, space, spaces, tab, lineBreak, note;
-    std::string calcValueType;
-};
-
-class OdsReader {
+class OdsSheet final : public RowStream {
   public:
-    OdsReader(const ZipArchive& zip, const std::filesystem::path& file) : zip_(zip), file_(file) {}
+    OdsSheet(std::unique_ptr<ZipArchive> zip, int number) : zip_(std::move(zip)), number_(number) {
+        restart();
+    }
 
-    std::unique_ptr<CellReader> read(int number) {
-        if (const auto manifest = zip_.read("META-INF/manifest.xml");
-            manifest && manifest->find("encryption-data") != std::string::npos) {
-            fail(file_, "está protegido por senha: salve-o sem senha para importá-lo.");
+  protected:
+    void restart() override {
+        xml_.reset();
+        content_ = zip_->open("content.xml");
+        if (!content_)
+            fail(zip_->file(), "está danificado (falta a parte \"content.xml\").");
+        xml_ = std::make_unique<XmlReader>(*content_, zip_->file(), "content.xml");
+        row_ = 1;
+        findTable();
+    }
+
+    bool nextRow(RowRun& run) override {
+        XmlReader& x = *xml_;
+        while (row_ <= kLastRow && x.next()) {
+            if (x.node() == XmlReader::Node::End && x.depth() == tableDepth_)
+                return false;
+            if (x.node() != XmlReader::Node::Start || x.uri() != kTable)
+                continue;
+            if (x.local() == "table-row") {
+                readRow(x, run);
+                return true;
+            }
+            // Columns, shapes and the like: nothing of a row in them.
+            if (x.local() != "table-header-rows" && x.local() != "table-rows" &&
+                x.local() != "table-row-group") {
+                x.skipElement();
+            }
         }
-        auto content = zip_.read("content.xml");
-        if (!content)
-            fail(file_, "está danificado (falta a parte \"content.xml\").");
-        pugi::xml_document doc;
-        parsePart(doc, *content, file_, "content.xml");
-        const pugi::xml_node root = doc.document_element();
-        n_ = std::make_unique<Names>(
-            prefixOf(root, {"urn:oasis:names:tc:opendocument:xmlns:office:1.0"}, "office:"),
-            prefixOf(root, {"urn:oasis:names:tc:opendocument:xmlns:table:1.0"}, "table:"),
-            prefixOf(root, {"urn:oasis:names:tc:opendocument:xmlns:text:1.0"}, "text:"),
-            // LibreOffice marks a formula that gave an error in a namespace of its own.
-            prefixOf(root, {"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0"},
-                     "calcext:"));
-        const Names& n = *n_;
-
-        const pugi::xml_node spreadsheet = root.child(n.body.c_str()).child(n.spreadsheet.c_str());
-        if (!spreadsheet)
-            fail(file_, "é um documento do OpenOffice, mas não uma planilha.");
-        std::vector<pugi::xml_node> tables;
-        for (const pugi::xml_node& t : spreadsheet.children(n.table.c_str()))
-            tables.push_back(t);
-        if (number < 1 || number > static_cast<int>(tables.size()))
-            noSuchWorksheet(file_, number, static_cast<int>(tables.size()));
-
-        auto sheet = std::make_unique<SheetData>();
-        std::int64_t row = 1;
-        readRows(tables[static_cast<std::size_t>(number - 1)], *sheet, row);
-        sheet->finish();
-        return sheet;
+        return false;
     }
 
   private:
-    static std::int64_t repeated(const pugi::xml_node& node, const std::string& attribute) {
-        const std::int64_t count = node.attribute(attribute.c_str()).as_llong(1);
-        return count < 1 ? 1 : count;
-    }
-
-    // The rows of a table or of a group of rows within it, in order.
-    void readRows(const pugi::xml_node& parent, SheetData& sheet, std::int64_t& row) const {
-        const Names& n = *n_;
-        for (const pugi::xml_node& child : parent.children()) {
-            const char* name = child.name();
-            if (n.row == name) {
-                const std::int64_t count = repeated(child, n.rowsRepeated);
-                if (row <= kLastNumber)
-                    readCells(child, sheet, row, count);
-                row += count;
-            } else if (n.headerRows == name || n.rows == name || n.rowGroup == name) {
-                readRows(child, sheet, row);
-            }
-        }
-    }
-
-    void readCells(const pugi::xml_node& tableRow, SheetData& sheet, std::int64_t row,
-                   std::int64_t count) const {
-        bool started = false;
-        std::int64_t column = 1;
-        for (const pugi::xml_node& cell : tableRow.children()) {
-            const char* name = cell.name();
-            if (n_->cell != name && n_->coveredCell != name)
-                continue;
-            const std::int64_t span = repeated(cell, n_->columnsRepeated);
-            if (column > kLastNumber)
+    // Moves the reader to the start of table number_ of the spreadsheet.
+    void findTable() {
+        XmlReader& x = *xml_;
+        int spreadsheet = -1;  // its depth, once in it
+        int tables = 0;
+        while (x.next()) {
+            if (x.node() == XmlReader::Node::End && x.depth() == spreadsheet)
                 break;
-            CellValue value = valueOf(cell, row, column);
-            if (value.kind != CellValue::Kind::Empty) {
-                if (!started) {
-                    sheet.startRows(static_cast<int>(row),
-                                    static_cast<int>(std::min(row + count - 1, kLastNumber)));
-                    started = true;
-                }
-                sheet.addCells(static_cast<int>(column),
-                               static_cast<int>(std::min(column + span - 1, kLastNumber)),
-                               std::move(value));
+            if (x.node() != XmlReader::Node::Start)
+                continue;
+            if (spreadsheet < 0) {
+                if (x.is(kOffice, "spreadsheet"))
+                    spreadsheet = x.empty() ? -2 : x.depth();
+                if (spreadsheet == -2)
+                    break;
+                continue;
             }
-            column += span;
+            if (x.depth() != spreadsheet + 1 || !x.is(kTable, "table"))
+                continue;
+            if (++tables == number_) {
+                tableDepth_ = x.depth();
+                if (x.empty())
+                    row_ = kLastRow + 1;
+                return;
+            }
+            x.skipElement();
+        }
+        if (spreadsheet == -1)
+            fail(zip_->file(), "é um documento do OpenOffice, mas não uma planilha.");
+        noSuchWorksheet(zip_->file(), number_, tables);
+    }
+
+    void readRow(XmlReader& x, RowRun& run) {
+        std::int64_t repeated = 1;
+        x.attributes([&](std::string_view uri, std::string_view local, std::string_view value) {
+            if (uri == kTable && local == "number-rows-repeated")
+                repeated = count(value, kLastRow);
+        });
+        rowFirst_ = row_;
+        run.first = static_cast<int>(row_);
+        run.last = static_cast<int>(std::min(row_ + repeated - 1, kLastRow));
+        run.cells.clear();
+        row_ += repeated;
+        if (x.empty())
+            return;
+        const int depth = x.depth();
+        std::int64_t column = 1;
+        while (x.next() && !(x.node() == XmlReader::Node::End && x.depth() == depth)) {
+            if (x.node() != XmlReader::Node::Start || x.uri() != kTable ||
+                (x.local() != "table-cell" && x.local() != "covered-table-cell")) {
+                continue;
+            }
+            readCell(x, column, run);
         }
     }
 
-    CellValue valueOf(const pugi::xml_node& cell, std::int64_t row, std::int64_t column) const {
-        const Names& n = *n_;
-        const std::string_view type = cell.attribute(n.valueType.c_str()).value();
-        if (type == "float" || type == "percentage" || type == "currency") {
-            const std::string_view text = cell.attribute(n.value.c_str()).value();
-            double n = 0;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-            if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(n)) {
-                fail(file_, "está danificado (célula da linha " + std::to_string(row) +
-                                ", coluna " + std::to_string(column) + ": número inválido \"" +
-                                std::string(text) + "\").");
+    void readCell(XmlReader& x, std::int64_t& column, RowRun& run) {
+        std::int64_t span = 1;
+        std::string type, value, text;
+        bool error = false, hasString = false;
+        x.attributes([&](std::string_view uri, std::string_view local, std::string_view v) {
+            if (uri == kTable && local == "number-columns-repeated") {
+                span = count(v, kLastColumn);
+            } else if (uri == kOffice) {
+                if (local == "value-type")
+                    type = v;
+                else if (local == "value" || local == "boolean-value" || local == "date-value" ||
+                         local == "time-value")
+                    value = v;
+                else if (local == "string-value") {
+                    text = v;
+                    hasString = true;
+                }
+            } else if (uri == kCalc && local == "value-type") {
+                error = v == "error";
             }
-            return CellValue::ofNumber(Significant15(n));
-        }
-        if (type == "boolean") {
-            const std::string_view b = cell.attribute(n.booleanValue.c_str()).value();
-            return CellValue::ofText(b == "true" ? kTrue : kFalse);
-        }
+        });
+        const bool typed = type == "float" || type == "percentage" || type == "currency" ||
+                           type == "boolean" || type == "date" || type == "time";
+        if (typed || (hasString && !error))
+            x.skipElement();
+        else
+            text = paragraphs(x);
+        const std::int64_t first = column;
+        column = std::min(column + span, std::int64_t(kLastColumn) + 1);
+        if (first > kLastColumn)
+            return;
+        CellValue cell;
+        if (typed)
+            cell = typedValue(type, value, first);
+        else if (error)
+            cell = CellValue::ofError(std::move(text));
+        else if (type == "string" || hasString || !text.empty())
+            cell = CellValue::ofText(std::move(text));
+        if (cell.kind != CellValue::Kind::Empty)
+            run.cells.push_back(
+                {static_cast<int>(first), static_cast<int>(column - 1), std::move(cell)});
+    }
+
+    CellValue typedValue(const std::string& type, const std::string& value,
+                         std::int64_t column) const {
+        if (type == "boolean")
+            return CellValue::ofText(value == "true" ? kTrue : kFalse);
         if (type == "date") {
-            const char* iso = cell.attribute(n.dateValue.c_str()).value();
-            auto date = IsoDateText(iso);
-            return CellValue::ofText(date ? std::move(*date) : std::string(iso));
+            auto date = IsoDateText(value);
+            return CellValue::ofText(date ? std::move(*date) : value);
         }
         if (type == "time") {
-            const char* iso = cell.attribute(n.timeValue.c_str()).value();
-            auto time = IsoTimeText(iso);
-            return CellValue::ofText(time ? std::move(*time) : std::string(iso));
+            auto time = IsoTimeText(value);
+            return CellValue::ofText(time ? std::move(*time) : value);
         }
-        const bool error =
-            std::string_view(cell.attribute(n.calcValueType.c_str()).value()) == "error";
-        if (const pugi::xml_attribute s = cell.attribute(n.stringValue.c_str()); s && !error)
-            return CellValue::ofText(s.value());
-        // A text cell's paragraphs, one line each; a cell without a type is empty unless it
-        // holds text.
-        std::string text;
-        bool any = false;
-        for (const pugi::xml_node& p : cell.children(n.paragraph.c_str())) {
-            if (any)
-                text += '\n';
-            any = true;
-            appendText(p, text);
+        double n = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(n)) {
+            fail(zip_->file(), "está danificado (célula da linha " + std::to_string(rowFirst_) +
+                                   ", coluna " + std::to_string(column) + ": número inválido \"" +
+                                   value + "\").");
         }
-        if (error)
-            return CellValue::ofError(std::move(text));
-        if (type == "string" || !text.empty())
-            return CellValue::ofText(std::move(text));
-        return {};
+        return CellValue::ofNumber(Significant15(n));
     }
 
-    void appendText(const pugi::xml_node& node, std::string& out) const {
-        for (const pugi::xml_node& part : node.children()) {
-            if (part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata) {
-                out += part.value();
+    // A text cell's paragraphs, one line each, the reader on the cell; read to its end. Notes
+    // and comments are no part of the text.
+    static std::string paragraphs(XmlReader& x) {
+        std::string out;
+        if (x.empty())
+            return out;
+        const int depth = x.depth();
+        int paragraph = 0;  // the depth of the paragraph the reader is in, 0 outside one
+        bool any = false;
+        while (x.next() && !(x.node() == XmlReader::Node::End && x.depth() == depth)) {
+            if (x.node() == XmlReader::Node::Text) {
+                if (paragraph)
+                    out += x.text();
                 continue;
             }
-            const Names& n = *n_;
-            const char* name = part.name();
-            if (n.space == name) {
-                const int count = std::clamp(part.attribute(n.spaces.c_str()).as_int(1), 1, 1000);
-                out.append(static_cast<std::size_t>(count), ' ');
-            } else if (n.tab == name) {
+            if (x.node() == XmlReader::Node::End) {
+                if (x.depth() == paragraph)
+                    paragraph = 0;
+                continue;
+            }
+            if (x.node() != XmlReader::Node::Start)
+                continue;
+            if (x.is(kOffice, "annotation") || x.is(kText, "note")) {
+                x.skipElement();
+            } else if (x.uri() == kText && (x.local() == "p" || x.local() == "h")) {
+                if (paragraph)
+                    continue;
+                if (any)
+                    out += '\n';
+                any = true;
+                if (!x.empty())
+                    paragraph = x.depth();
+            } else if (paragraph && x.is(kText, "s")) {
+                std::int64_t spaces = 1;
+                x.attributes([&](std::string_view uri, std::string_view local, std::string_view v) {
+                    if (uri == kText && local == "c")
+                        spaces = count(v, 1000);
+                });
+                out.append(static_cast<std::size_t>(spaces), ' ');
+            } else if (paragraph && x.is(kText, "tab")) {
                 out += '\t';
-            } else if (n.lineBreak == name) {
+            } else if (paragraph && x.is(kText, "line-break")) {
                 out += '\n';
-            } else if (n.annotation != name && n.note != name) {
-                appendText(part, out);
             }
         }
+        return out;
     }
 
-    const ZipArchive& zip_;
-    const std::filesystem::path& file_;
-    std::unique_ptr<Names> n_;
+    std::unique_ptr<ZipArchive> zip_;
+    int number_;
+    std::unique_ptr<ZipPart> content_;
+    std::unique_ptr<XmlReader> xml_;
+    int tableDepth_ = 0;
+    std::int64_t row_ = 1;       // the row the next row element starts at
+    std::int64_t rowFirst_ = 1;  // the first row of the row being read
 };
 
 }  // namespace
 
-std::unique_ptr<CellReader> ReadOds(const ZipArchive& zip, const std::filesystem::path& file,
-                                    int number) {
-    return OdsReader(zip, file).read(number);
+std::unique_ptr<CellReader> ReadOds(std::unique_ptr<ZipArchive> zip, int number) {
+    if (const auto manifest = zip->read("META-INF/manifest.xml");
+        manifest && manifest->find("encryption-data") != std::string::npos) {
+        fail(zip->file(), "está protegido por senha: salve-o sem senha para importá-lo.");
+    }
+    return std::make_unique<OdsSheet>(std::move(zip), number);
 }
 
 }  // namespace pravec::workbook

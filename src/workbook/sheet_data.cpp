@@ -4,29 +4,7 @@
 
 namespace pravec::workbook {
 
-void SheetData::startRows(int first, int last) {
-    rows_.push_back({first, last, cells_.size(), cells_.size()});
-}
-
-void SheetData::addCells(int first, int last, CellValue value) {
-    cells_.push_back({first, last, std::move(value)});
-    rows_.back().end = cells_.size();
-}
-
-void SheetData::finish() {
-    // Files list rows and cells in order; one that does not is sorted here.
-    auto byFirst = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(rows_.begin(), rows_.end(), byFirst))
-        std::stable_sort(rows_.begin(), rows_.end(), byFirst);
-    for (const RowRun& r : rows_) {
-        const auto begin = cells_.begin() + static_cast<std::ptrdiff_t>(r.begin);
-        const auto end = cells_.begin() + static_cast<std::ptrdiff_t>(r.end);
-        if (!std::is_sorted(begin, end, byFirst))
-            std::stable_sort(begin, end, byFirst);
-    }
-}
-
-CellValue SheetData::cell(std::string_view column, int row) const {
+CellValue RowStream::cell(std::string_view column, int row) const {
     if (column.find_first_not_of(" \t") == std::string_view::npos)
         return {};
     const int number = ColumnNumber(column);
@@ -38,17 +16,28 @@ CellValue SheetData::cell(std::string_view column, int row) const {
         throw Error("a linha " + std::to_string(row) +
                     " não existe numa planilha (as linhas começam em 1)");
     }
-    auto r = std::upper_bound(rows_.begin(), rows_.end(), row,
-                              [](int n, const RowRun& run) { return n < run.first; });
-    if (r == rows_.begin() || (--r)->last < row)
+    auto& self = const_cast<RowStream&>(*this);
+    if (row <= before_) {
+        self.restart();
+        current_ = {};
+        before_ = 0;
+        ended_ = false;
+    }
+    while (!ended_ && current_.last < row) {
+        const int last = current_.last;
+        if (self.nextRow(current_)) {
+            before_ = last;
+        } else {
+            ended_ = true;
+        }
+    }
+    if (row < current_.first || row > current_.last)
         return {};
-    const auto begin = cells_.begin() + static_cast<std::ptrdiff_t>(r->begin);
-    const auto end = cells_.begin() + static_cast<std::ptrdiff_t>(r->end);
-    auto c = std::upper_bound(begin, end, number,
-                              [](int n, const CellRun& run) { return n < run.first; });
-    if (c == begin || (--c)->last < number)
+    const auto c = std::upper_bound(current_.cells.begin(), current_.cells.end(), number,
+                                    [](int n, const RowRun::Cells& run) { return n < run.first; });
+    if (c == current_.cells.begin() || std::prev(c)->last < number)
         return {};
-    return c->value;
+    return std::prev(c)->value;
 }
 
 void fail(const std::filesystem::path& file, const std::string& what) {

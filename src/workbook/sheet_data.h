@@ -1,8 +1,9 @@
 #pragma once
-// What the readers of the three kinds of workbook share: the cells of one worksheet in memory,
-// and the messages of a file that cannot be read.
+// What the readers of the three kinds of workbook share: a worksheet read row by row as the
+// import asks for its cells, and the messages of a file that cannot be read.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,37 +11,41 @@
 
 namespace pravec::workbook {
 
-// The cells of a worksheet, kept as runs of rows holding runs of cells (a value repeated over
-// rows or columns, as .ods files write them, is kept once). Filled by a reader, then searched.
-class SheetData : public CellReader {
-  public:
-    // Starts rows `first` to `last`; the cells added next belong to them. An empty row run need
-    // not be started at all.
-    void startRows(int first, int last);
-    // Columns `first` to `last` of the current rows hold `value` (never an empty one).
-    void addCells(int first, int last, CellValue value);
-    // Sorts what was added; called once, after the last cell.
-    void finish();
-
-    CellValue cell(std::string_view column, int row) const override;
-
-  private:
-    struct CellRun {
+// A run of rows (an .ods repeats a row over many) and its cells, runs of columns holding one
+// value each, in column order.
+struct RowRun {
+    struct Cells {
         int first;
         int last;
         CellValue value;
     };
-    // A run of rows and its cells, cells_[begin, end).
-    struct RowRun {
-        int first;
-        int last;
-        std::size_t begin;
-        std::size_t end;
-    };
-    // All cells in one vector, so that a row costs no allocation of its own.
-    std::vector<CellRun> cells_;
-    std::vector<RowRun> rows_;
+    int first = 0;
+    int last = 0;
+    std::vector<Cells> cells;
 };
+
+// A worksheet read as its rows come in the file: only the run of rows asked for last is in
+// memory. Cells are asked for row by row, as the import reads its lines; a row before the last one
+// read starts the worksheet's read again from its top.
+class RowStream : public CellReader {
+  public:
+    CellValue cell(std::string_view column, int row) const final;
+
+  protected:
+    // The next run of rows that holds cells, in the file's order, into `run` (emptied first);
+    // false at the end of the worksheet.
+    virtual bool nextRow(RowRun& run) = 0;
+    // Back to the worksheet's first row.
+    virtual void restart() = 0;
+
+  private:
+    mutable RowRun current_;
+    mutable int before_ = 0;  // the last row of the run before current_
+    mutable bool ended_ = false;
+};
+
+// The cells of one row beyond this are a damaged file: no program writes more columns.
+inline constexpr int kLastColumn = 16384;
 
 // Raises WorkbookError with the file's name and what is wrong with it ("está danificado: ...").
 [[noreturn]] void fail(const std::filesystem::path& file, const std::string& what);
@@ -49,11 +54,10 @@ class SheetData : public CellReader {
 
 class ZipArchive;
 
-// The readers, each for a file of its kind (told by its content).
-std::unique_ptr<CellReader> ReadXlsx(const ZipArchive& zip, const std::filesystem::path& file,
-                                     int number);
-std::unique_ptr<CellReader> ReadOds(const ZipArchive& zip, const std::filesystem::path& file,
-                                    int number);
+// The readers, each for a file of its kind (told by its content); a zip workbook's reader keeps
+// the archive open while it lives.
+std::unique_ptr<CellReader> ReadXlsx(std::unique_ptr<ZipArchive> zip, int number);
+std::unique_ptr<CellReader> ReadOds(std::unique_ptr<ZipArchive> zip, int number);
 std::unique_ptr<CellReader> ReadXls(const std::filesystem::path& file, int number);
 
 // The texts a boolean cell gives.

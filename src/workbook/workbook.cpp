@@ -50,13 +50,13 @@ std::unique_ptr<CellReader> OpenWorksheet(const std::filesystem::path& path, int
     switch (sniff(path)) {
         case FileKind::Zip: {
             // An .ods and an .xlsx are both zip archives; the .ods names its kind in "mimetype".
-            const ZipArchive zip(path);
-            if (const auto mimetype = zip.read("mimetype")) {
+            auto zip = std::make_unique<ZipArchive>(path);
+            if (const auto mimetype = zip->read("mimetype")) {
                 if (mimetype->starts_with("application/vnd.oasis.opendocument.spreadsheet"))
-                    return ReadOds(zip, path, number);
+                    return ReadOds(std::move(zip), number);
                 fail(path, "é um documento do OpenOffice, mas não uma planilha.");
             }
-            return ReadXlsx(zip, path, number);
+            return ReadXlsx(std::move(zip), number);
         }
         case FileKind::Compound:
             return ReadXls(path, number);

@@ -4,8 +4,12 @@
 // its own. The kind is told by the file's content, not by its name, so a workbook saved under the
 // wrong extension still opens.
 //
-// OpenWorksheet reads one worksheet into memory and closes the file before it returns: the
-// workbook is opened for reading only, never changed, and not held open while the import runs.
+// OpenWorksheet opens one worksheet for reading only; the workbook is never changed. Its rows
+// are read as they are asked for, in order (the import's lines): an .xlsx or .ods worksheet is
+// pulled from its part as it inflates and the file stays open while the reader lives; an .xls is
+// read into memory (its workbook stream) and closed. A part that would inflate beyond what a
+// workbook holds is refused before it is read, and so is XML nested deeper than 256 levels or
+// with a document type declaration; counts and indexes a file gives are checked before use.
 // A cell means the same in every kind of workbook (cell_meaning.h): empty, a number (fifteen
 // significant digits), a text, or an error. A formula gives its cached result; a boolean gives
 // the text "VERDADEIRO" or "FALSO"; a date or date-time (an .xlsx or .xls number whose format
@@ -13,10 +17,11 @@
 // a time alone "hh:mm:ss"; an error value (a formula that could not be calculated) is an Error
 // holding its code ("#DIV/0!"), whose text is empty.
 //
-// Cost: the worksheet part is unzipped and parsed once and its cells copied out (about 70 ms for
-// 10 000 lines of twelve columns of an .xlsx, twice the bare unzip and parse; bench_import_parse);
-// a cell is then found by two binary searches. An .xls is read into memory whole and its workbook
-// stream copied out once.
+// Cost: one streaming pass over the worksheet per read from its top (asking for a row above the
+// last one read starts another); only the run of rows asked for last is kept, with the shared
+// strings and styles of an .xlsx. A 100 000-line .xlsx of twelve columns is read, every line's
+// code and store, in about as much time as libxml2's reader alone takes over its parts
+// (bench_import_parse prints both, with the peak memory of each).
 
 #include <filesystem>
 #include <memory>
@@ -43,6 +48,7 @@ struct CellValue {
 class CellReader {
   public:
     virtual ~CellReader() = default;
+    // Raises WorkbookError too, for a damaged row met on the way.
     // The cell at `column` (letters, "C" or "ab"; blanks around them are ignored) and `row`
     // (from 1). Blanks only name no cell and give empty, and so does a column beyond the last
     // one a workbook can have. Raises pravec::Error for letters that name no column (a digit in

@@ -25,6 +25,8 @@ namespace {
 
 // An .xls file is 65 536 rows of 256 columns at most; one beyond this is no workbook's.
 constexpr std::uintmax_t kLargestFile = std::uintmax_t(256) << 20;
+// More shared texts than this is no workbook's: a million lines of a price list hold fewer.
+constexpr std::size_t kMostStrings = std::size_t(1) << 22;
 
 enum Record : std::uint16_t {
     kFormula = 0x0006,
@@ -35,6 +37,9 @@ enum Record : std::uint16_t {
     kCodePage = 0x0042,
     kBoundSheet = 0x0085,
     kMulRk = 0x00BD,
+    kSharedFormula = 0x04BC,
+    kArray = 0x0221,
+    kTable = 0x0236,
     kRString = 0x00D6,
     kXf = 0x00E0,
     kSst = 0x00FC,
@@ -296,19 +301,70 @@ std::vector<std::string_view> withContinues(std::string_view stream, const Rec& 
     return pieces;
 }
 
-class XlsReader {
+// The worksheet of an .xls, its records read as the import asks for its rows. The stream is kept
+// in memory; only the cells of the row asked for last are taken out of it.
+class XlsSheet final : public RowStream {
   public:
-    XlsReader(std::string_view stream, const std::filesystem::path& file)
-        : stream_(stream), file_(file) {}
-
-    std::unique_ptr<CellReader> read(int number) {
+    XlsSheet(std::string stream, const std::filesystem::path& file, int number)
+        : stream_(std::move(stream)), file_(file) {
         readGlobals();
         if (number < 1 || number > static_cast<int>(sheets_.size()))
             noSuchWorksheet(file_, number, static_cast<int>(sheets_.size()));
-        return readSheet(sheets_[static_cast<std::size_t>(number - 1)]);
+        const std::size_t start = sheets_[static_cast<std::size_t>(number - 1)];
+        const auto bof = start < stream_.size() ? recordAt(stream_, start) : std::nullopt;
+        if (!bof || bof->type != kBof)
+            damaged("a aba não começa por BOF");
+        first_ = bof->next;
+        restart();
+    }
+
+  protected:
+    void restart() override {
+        at_ = first_;
+        depth_ = 0;
+        queue_.clear();
+        queued_ = 0;
+        pending_.reset();
+    }
+
+    bool nextRow(RowRun& run) override {
+        try {
+            Cell c;
+            if (pending_) {
+                c = std::move(*pending_);
+                pending_.reset();
+            } else if (!nextCell(c)) {
+                return false;
+            }
+            run.first = run.last = static_cast<int>(c.row) + 1;
+            run.cells.clear();
+            const int row = run.first;
+            for (;;) {
+                const int column = static_cast<int>(c.column) + 1;
+                if (!run.cells.empty() && column <= run.cells.back().last)
+                    damaged("célula da linha " + std::to_string(row) + " fora de ordem");
+                run.cells.push_back({column, column, std::move(c.value)});
+                if (!nextCell(c))
+                    return true;
+                if (static_cast<int>(c.row) + 1 != row) {
+                    if (static_cast<int>(c.row) + 1 < row)
+                        damaged("linha " + std::to_string(c.row + 1) + " fora de ordem");
+                    pending_ = std::move(c);
+                    return true;
+                }
+            }
+        } catch (const Damaged& d) {
+            fail(file_, "está danificado (" + d.what + ").");
+        }
     }
 
   private:
+    struct Cell {
+        std::uint32_t row = 0;
+        std::uint32_t column = 0;
+        CellValue value;
+    };
+
     // The text at `at` of a record: in BIFF5 its 8-bit characters after a count of `countBytes`
     // bytes, in BIFF8 the count, a byte of options and the characters.
     std::string text(std::string_view data, std::size_t at, int countBytes) const {
@@ -381,6 +437,8 @@ class XlsReader {
         const std::uint32_t count = p.u32();
         // The count is the file's word; each text takes three bytes at least.
         for (std::uint32_t i = 0; i < count && !p.atEnd(); ++i) {
+            if (strings_.size() == kMostStrings)
+                damaged("textos demais");
             const std::uint32_t length = p.u16();
             strings_.push_back(p.unicode(length, true));
         }
@@ -419,130 +477,140 @@ class XlsReader {
         }
     }
 
-    std::unique_ptr<CellReader> readSheet(std::size_t start) {
-        auto sheet = std::make_unique<SheetData>();
-        const auto bof = start < stream_.size() ? recordAt(stream_, start) : std::nullopt;
-        if (!bof || bof->type != kBof)
-            damaged("a aba não começa por BOF");
-        int lastRow = 0;
-        auto put = [&](std::uint32_t row, std::uint32_t column, CellValue value) {
-            if (value.kind == CellValue::Kind::Empty)
-                return;
-            const int r = static_cast<int>(row) + 1;
-            if (r != lastRow) {
-                sheet->startRows(r, r);
-                lastRow = r;
-            }
-            const int c = static_cast<int>(column) + 1;
-            sheet->addCells(c, c, std::move(value));
-        };
-        // A formula whose text result is in the STRING record that follows it.
-        bool pendingText = false;
-        std::uint32_t textRow = 0, textColumn = 0;
-        // Charts and other objects in the sheet are substreams of their own, BOF to EOF.
-        int depth = 0;
-        std::size_t at = bof->next;
-        while (const auto r = recordAt(stream_, at)) {
-            at = r->next;
-            const std::string_view d = r->data;
-            if (r->type == kBof) {
-                ++depth;
-                continue;
-            }
-            if (r->type == kEof) {
-                if (depth-- == 0) {
-                    sheet->finish();
-                    return sheet;
-                }
-                continue;
-            }
-            if (depth > 0)
-                continue;
-            switch (r->type) {
-                case kNumber:
-                    put(u16(d, 0), u16(d, 2), numberCell(f64(d, 6), u16(d, 4)));
-                    break;
-                case kRk:
-                    put(u16(d, 0), u16(d, 2), numberCell(rk(u32(d, 6)), u16(d, 4)));
-                    break;
-                case kMulRk: {
-                    const std::uint32_t row = u16(d, 0);
-                    const std::uint32_t first = u16(d, 2);
-                    if (d.size() < 6)
-                        damaged("registro curto");
-                    const std::size_t count = (d.size() - 6) / 6;
-                    for (std::size_t i = 0; i < count; ++i) {
-                        put(row, first + static_cast<std::uint32_t>(i),
-                            numberCell(rk(u32(d, 4 + 6 * i + 2)), u16(d, 4 + 6 * i)));
-                    }
-                    break;
-                }
-                case kLabelSst: {
-                    const std::uint32_t index = u32(d, 6);
-                    if (index >= strings_.size())
-                        damaged("texto " + std::to_string(index) + " que não existe");
-                    put(u16(d, 0), u16(d, 2), CellValue::ofText(strings_[index]));
-                    break;
-                }
-                case kLabel:
-                case kRString:
-                    put(u16(d, 0), u16(d, 2), CellValue::ofText(text(d, 6, 2)));
-                    break;
-                case kBoolErr:
-                    if (d.size() < 8)
-                        damaged("registro curto");
-                    put(u16(d, 0), u16(d, 2),
-                        d[7] ? errorCell(static_cast<unsigned char>(d[6]))
-                             : CellValue::ofText(d[6] ? kTrue : kFalse));
-                    break;
-                case kFormula: {
-                    const std::uint32_t row = u16(d, 0), column = u16(d, 2);
-                    pendingText = false;
-                    if (d.size() < 14)
-                        damaged("registro curto");
-                    if (u16(d, 12) != 0xFFFF) {
-                        put(row, column, numberCell(f64(d, 6), u16(d, 4)));
-                        break;
-                    }
-                    const auto kind = static_cast<unsigned char>(d[6]);
-                    const auto value = static_cast<unsigned char>(d[8]);
-                    if (kind == 0) {
-                        pendingText = true;
-                        textRow = row;
-                        textColumn = column;
-                    } else if (kind == 1) {
-                        put(row, column, CellValue::ofText(value ? kTrue : kFalse));
-                    } else if (kind == 2) {
-                        put(row, column, errorCell(value));
-                    }
-                    break;
-                }
-                case kString:
-                    if (pendingText) {
-                        std::size_t next = at;
-                        const auto pieces = withContinues(stream_, *r, next);
-                        at = next;
-                        std::string result;
-                        if (biff8_) {
-                            Pieces p(pieces);
-                            const std::uint32_t count = p.u16();
-                            result = p.unicode(count, false);
-                        } else {
-                            result = text(d, 0, 2);
-                        }
-                        put(textRow, textColumn, CellValue::ofText(std::move(result)));
-                        pendingText = false;
-                    }
-                    break;
-                default:
-                    break;
-            }
+    // The next cell of the worksheet that holds a value; false at its end.
+    bool nextCell(Cell& out) {
+        while (queued_ == queue_.size()) {
+            queue_.clear();
+            queued_ = 0;
+            if (!readRecord())
+                return false;
         }
-        damaged("a aba não tem fim");
+        out = std::move(queue_[queued_++]);
+        return true;
     }
 
-    std::string_view stream_;
+    void put(std::uint32_t row, std::uint32_t column, CellValue value) {
+        if (value.kind != CellValue::Kind::Empty)
+            queue_.push_back({row, column, std::move(value)});
+    }
+
+    // Reads the next record of the worksheet, queueing its cells; false at its end.
+    bool readRecord() {
+        const std::size_t here = at_;
+        const auto r = recordAt(stream_, at_);
+        if (!r)
+            damaged("a aba não tem fim");
+        at_ = r->next;
+        const std::string_view d = r->data;
+        // Charts and other objects in the sheet are substreams of their own, BOF to EOF.
+        if (r->type == kBof) {
+            ++depth_;
+            return true;
+        }
+        if (r->type == kEof) {
+            if (depth_ == 0) {
+                at_ = here;  // stays at the end
+                return false;
+            }
+            --depth_;
+            return true;
+        }
+        if (depth_ > 0)
+            return true;
+        switch (r->type) {
+            case kNumber:
+                put(u16(d, 0), u16(d, 2), numberCell(f64(d, 6), u16(d, 4)));
+                break;
+            case kRk:
+                put(u16(d, 0), u16(d, 2), numberCell(rk(u32(d, 6)), u16(d, 4)));
+                break;
+            case kMulRk: {
+                const std::uint32_t row = u16(d, 0);
+                const std::uint32_t first = u16(d, 2);
+                if (d.size() < 6)
+                    damaged("registro curto");
+                const std::size_t count = (d.size() - 6) / 6;
+                for (std::size_t i = 0; i < count; ++i) {
+                    put(row, first + static_cast<std::uint32_t>(i),
+                        numberCell(rk(u32(d, 4 + 6 * i + 2)), u16(d, 4 + 6 * i)));
+                }
+                break;
+            }
+            case kLabelSst: {
+                const std::uint32_t index = u32(d, 6);
+                if (index >= strings_.size())
+                    damaged("texto " + std::to_string(index) + " que não existe");
+                put(u16(d, 0), u16(d, 2), CellValue::ofText(strings_[index]));
+                break;
+            }
+            case kLabel:
+            case kRString:
+                put(u16(d, 0), u16(d, 2), CellValue::ofText(text(d, 6, 2)));
+                break;
+            case kBoolErr:
+                if (d.size() < 8)
+                    damaged("registro curto");
+                put(u16(d, 0), u16(d, 2),
+                    d[7] ? errorCell(static_cast<unsigned char>(d[6]))
+                         : CellValue::ofText(d[6] ? kTrue : kFalse));
+                break;
+            case kFormula:
+                formula(d);
+                break;
+            default:
+                break;
+        }
+        return true;
+    }
+
+    // A formula's cached result: a number, a boolean, an error, or a text in the STRING record
+    // that follows it (after the records of a shared or array formula).
+    void formula(std::string_view d) {
+        const std::uint32_t row = u16(d, 0), column = u16(d, 2);
+        if (d.size() < 14)
+            damaged("registro curto");
+        if (u16(d, 12) != 0xFFFF) {
+            put(row, column, numberCell(f64(d, 6), u16(d, 4)));
+            return;
+        }
+        const auto kind = static_cast<unsigned char>(d[6]);
+        const auto value = static_cast<unsigned char>(d[8]);
+        if (kind == 1) {
+            put(row, column, CellValue::ofText(value ? kTrue : kFalse));
+        } else if (kind == 2) {
+            put(row, column, errorCell(value));
+        } else if (kind == 0) {
+            while (const auto r = recordAt(stream_, at_)) {
+                if (r->type == kString) {
+                    std::size_t next = r->next;
+                    const auto pieces = withContinues(stream_, *r, next);
+                    at_ = next;
+                    std::string result;
+                    if (biff8_) {
+                        Pieces p(pieces);
+                        const std::uint32_t count = p.u16();
+                        result = p.unicode(count, false);
+                    } else {
+                        result = text(r->data, 0, 2);
+                    }
+                    put(row, column, CellValue::ofText(std::move(result)));
+                    return;
+                }
+                if (r->type != kSharedFormula && r->type != kArray && r->type != kTable)
+                    return;
+                at_ = r->next;
+            }
+        }
+    }
+
+    std::string stream_;
     const std::filesystem::path& file_;
+    std::size_t first_ = 0;  // the worksheet's first record after its BOF
+    std::size_t at_ = 0;     // the next record
+    int depth_ = 0;          // of substreams
+    std::vector<Cell> queue_;
+    std::size_t queued_ = 0;  // the cells of queue_ taken
+    std::optional<Cell> pending_;
     bool biff8_ = true;
     bool from1904_ = false;
     CodePage codePage_;
@@ -581,7 +649,7 @@ std::unique_ptr<CellReader> ReadXls(const std::filesystem::path& file, int numbe
                 fail(file, "está protegido por senha: salve-o sem senha para importá-lo.");
             fail(file, "não é uma planilha do Excel (é outro documento do Office).");
         }
-        return XlsReader(*stream, file).read(number);
+        return std::make_unique<XlsSheet>(std::move(*stream), file, number);
     } catch (const CompoundFile::Damaged& d) {
         fail(file, "está danificado (" + d.what + ").");
     } catch (const Damaged& d) {

@@ -1,7 +1,9 @@
 // .xlsx (and .xlsm): the package's relationships lead from the workbook part to its worksheets
-// in the workbook's order and to the shared strings; the worksheet asked for is then read cell
-// by cell. Elements are found by their namespace, whatever its prefix; cells and rows without a
-// reference follow the one before them.
+// in the workbook's order, to the shared strings and to the styles; the worksheet asked for is
+// then read by a pull parser, row by row, as the import asks for its lines. The workbook part,
+// the relationships and the styles are small and parsed as trees; the shared strings are read
+// whole (a cell names one by its number), the worksheet never is. Elements are found by their
+// namespace, whatever its prefix; cells and rows without a reference follow the one before them.
 
 #include <charconv>
 #include <cmath>
@@ -11,6 +13,7 @@
 #include "workbook/cell_meaning.h"
 #include "workbook/sheet_data.h"
 #include "workbook/xml_part.h"
+#include "workbook/xml_reader.h"
 #include "workbook/zip_archive.h"
 
 namespace pravec::workbook {
@@ -30,6 +33,16 @@ const std::initializer_list<std::string_view> kPackageRelationships = {
 };
 // Excel's last row; a reference beyond it is a damaged file.
 constexpr int kLastRow = 1048576;
+// More shared texts than this is no workbook's: a million lines of a price list hold fewer.
+constexpr std::size_t kMostStrings = std::size_t(1) << 22;
+
+bool isMain(std::string_view uri) {
+    for (std::string_view u : kMain) {
+        if (u == uri)
+            return true;
+    }
+    return false;
+}
 
 struct Relationship {
     std::string id;
@@ -44,8 +57,7 @@ bool hasType(const Relationship& r, std::string_view kind) {
 }
 
 // The relationships of `part` ("" for the package's own), from its .rels part.
-std::vector<Relationship> relationshipsOf(const ZipArchive& zip, const std::filesystem::path& file,
-                                          const std::string& part) {
+std::vector<Relationship> relationshipsOf(const ZipArchive& zip, const std::string& part) {
     const std::string folder = folderOf(part);
     const std::string relsName = folder + "_rels/" + part.substr(folder.size()) + ".rels";
     std::vector<Relationship> out;
@@ -53,7 +65,7 @@ std::vector<Relationship> relationshipsOf(const ZipArchive& zip, const std::file
     if (!content)
         return out;
     pugi::xml_document doc;
-    parsePart(doc, *content, file, relsName);
+    parsePart(doc, *content, zip.file(), relsName);
     const pugi::xml_node root = doc.document_element();
     const std::string p = prefixOf(root, kPackageRelationships, "");
     const std::string relationship = p + "Relationship";
@@ -97,116 +109,104 @@ std::string decodeEscapes(std::string_view text) {
     return out;
 }
 
-class XlsxReader {
-  public:
-    XlsxReader(const ZipArchive& zip, const std::filesystem::path& file) : zip_(zip), file_(file) {}
+// The text of a shared or inline string, the reader on its element: its one text, or its
+// formatting runs' texts joined (phonetic runs left out).
+std::string stringItem(XmlReader& x) {
+    std::string text;
+    if (x.empty())
+        return text;
+    const int depth = x.depth();
+    while (x.next() && !(x.node() == XmlReader::Node::End && x.depth() == depth)) {
+        if (x.node() != XmlReader::Node::Start || !isMain(x.uri()))
+            continue;
+        if (x.local() == "t")
+            text += x.elementText();
+        else if (x.local() == "rPh")
+            x.skipElement();
+    }
+    return decodeEscapes(text);
+}
 
-    std::unique_ptr<CellReader> read(int number) {
-        std::string workbookPart;
-        for (const Relationship& r : relationshipsOf(zip_, file_, "")) {
-            if (hasType(r, "officeDocument"))
-                workbookPart = r.target;
+std::vector<std::string> readSharedStrings(const ZipArchive& zip, const std::string& part) {
+    std::vector<std::string> strings;
+    const std::unique_ptr<ZipPart> content = zip.open(part);
+    if (!content)
+        return strings;
+    XmlReader x(*content, zip.file(), part);
+    while (x.next()) {
+        if (x.node() == XmlReader::Node::Start && x.local() == "si" && isMain(x.uri())) {
+            if (strings.size() == kMostStrings)
+                x.damaged("textos demais");
+            strings.push_back(stringItem(x));
         }
-        if (workbookPart.empty())
-            workbookPart = "xl/workbook.xml";
-        auto workbook = zip_.read(workbookPart);
-        if (!workbook)
-            fail(file_, "é um arquivo compactado (zip) sem planilha dentro.");
-        const std::vector<Relationship> rels = relationshipsOf(zip_, file_, workbookPart);
+    }
+    return strings;
+}
 
-        pugi::xml_document doc;
-        parsePart(doc, *workbook, file_, workbookPart);
-        const pugi::xml_node root = doc.document_element();
-        const std::string p = prefixOf(root, kMain, "");
-        const std::string id = prefixOf(root, kRelationshipIds, "r:") + "id";
-        // The workbook's sheets in order; chart sheets are not worksheets and are not counted.
-        std::vector<std::string> worksheets;
-        const std::string sheetName = p + "sheet";
-        for (const pugi::xml_node& sheet :
-             root.child((p + "sheets").c_str()).children(sheetName.c_str())) {
-            const std::string_view rid = sheet.attribute(id.c_str()).value();
-            for (const Relationship& r : rels) {
-                if (r.id == rid && hasType(r, "worksheet"))
-                    worksheets.push_back(r.target);
+// The kind of number format of every cell style, in order (a cell's "s" is its index).
+std::vector<FormatKind> readStyles(const ZipArchive& zip, const std::string& part) {
+    std::vector<FormatKind> styles;
+    auto content = zip.read(part);
+    if (!content)
+        return styles;
+    pugi::xml_document doc;
+    parsePart(doc, *content, zip.file(), part);
+    const pugi::xml_node root = doc.document_element();
+    const std::string p = prefixOf(root, kMain, "");
+    std::map<unsigned, FormatKind> own;
+    const std::string numFmt = p + "numFmt";
+    for (const pugi::xml_node& f : root.child((p + "numFmts").c_str()).children(numFmt.c_str()))
+        own[f.attribute("numFmtId").as_uint()] = KindOfFormat(f.attribute("formatCode").value());
+    const std::string xf = p + "xf";
+    for (const pugi::xml_node& x : root.child((p + "cellXfs").c_str()).children(xf.c_str())) {
+        const unsigned id = x.attribute("numFmtId").as_uint();
+        const auto found = own.find(id);
+        styles.push_back(found != own.end() ? found->second
+                                            : KindOfBuiltinFormat(static_cast<int>(id)));
+    }
+    return styles;
+}
+
+std::string cellAt(int row, int column) {
+    return "célula da linha " + std::to_string(row) + ", coluna " + std::to_string(column);
+}
+
+class XlsxSheet final : public RowStream {
+  public:
+    XlsxSheet(std::unique_ptr<ZipArchive> zip, std::string part, std::vector<std::string> strings,
+              std::vector<FormatKind> styles, bool from1904)
+        : zip_(std::move(zip)),
+          part_(std::move(part)),
+          strings_(std::move(strings)),
+          styles_(std::move(styles)),
+          from1904_(from1904) {
+        restart();
+    }
+
+  protected:
+    void restart() override {
+        xml_.reset();
+        content_ = zip_->open(part_);
+        if (!content_)
+            damaged("aba", "a parte \"" + part_ + "\" falta");
+        xml_ = std::make_unique<XmlReader>(*content_, zip_->file(), part_);
+        row_ = 0;
+    }
+
+    bool nextRow(RowRun& run) override {
+        XmlReader& x = *xml_;
+        while (x.next()) {
+            if (x.node() == XmlReader::Node::Start && x.local() == "row" && isMain(x.uri())) {
+                readRow(x, run);
+                return true;
             }
         }
-        if (number < 1 || number > static_cast<int>(worksheets.size()))
-            noSuchWorksheet(file_, number, static_cast<int>(worksheets.size()));
-        const std::string_view date1904 =
-            root.child((p + "workbookPr").c_str()).attribute("date1904").value();
-        from1904_ = date1904 == "1" || date1904 == "true";
-        for (const Relationship& r : rels) {
-            if (hasType(r, "sharedStrings"))
-                readSharedStrings(r.target);
-            else if (hasType(r, "styles"))
-                readStyles(r.target);
-        }
-        return readWorksheet(worksheets[static_cast<std::size_t>(number - 1)]);
+        return false;
     }
 
   private:
-    // The text of a shared or inline string: its one text, or its formatting runs' texts
-    // joined (phonetic runs left out).
-    std::string stringOf(const pugi::xml_node& item) const {
-        std::string text;
-        for (const pugi::xml_node& child : item.children()) {
-            if (t_ == child.name()) {
-                text += child.text().get();
-            } else if (r_ == child.name()) {
-                text += child.child(t_.c_str()).text().get();
-            }
-        }
-        return decodeEscapes(text);
-    }
-
-    void readSharedStrings(const std::string& part) {
-        auto content = zip_.read(part);
-        if (!content)
-            return;
-        pugi::xml_document doc;
-        parsePart(doc, *content, file_, part);
-        const pugi::xml_node root = doc.document_element();
-        setPrefix(prefixOf(root, kMain, ""));
-        const std::string item = prefix_ + "si";
-        for (const pugi::xml_node& si : root.children(item.c_str()))
-            sharedStrings_.push_back(stringOf(si));
-    }
-
-    // The kind of number format of every cell style, in order (a cell's "s" is its index).
-    void readStyles(const std::string& part) {
-        auto content = zip_.read(part);
-        if (!content)
-            return;
-        pugi::xml_document doc;
-        parsePart(doc, *content, file_, part);
-        const pugi::xml_node root = doc.document_element();
-        const std::string p = prefixOf(root, kMain, "");
-        std::map<unsigned, FormatKind> own;
-        const std::string numFmt = p + "numFmt";
-        for (const pugi::xml_node& f : root.child((p + "numFmts").c_str()).children(numFmt.c_str()))
-            own[f.attribute("numFmtId").as_uint()] =
-                KindOfFormat(f.attribute("formatCode").value());
-        const std::string xf = p + "xf";
-        for (const pugi::xml_node& x : root.child((p + "cellXfs").c_str()).children(xf.c_str())) {
-            const unsigned id = x.attribute("numFmtId").as_uint();
-            const auto found = own.find(id);
-            styles_.push_back(found != own.end() ? found->second
-                                                 : KindOfBuiltinFormat(static_cast<int>(id)));
-        }
-    }
-
-    void setPrefix(const std::string& p) {
-        prefix_ = p;
-        t_ = p + "t";
-        r_ = p + "r";
-    }
-
     [[noreturn]] void damaged(const std::string& where, const std::string& what) const {
-        fail(file_, "está danificado (" + where + ": " + what + ").");
-    }
-
-    static std::string cellAt(int row, int column) {
-        return "célula da linha " + std::to_string(row) + ", coluna " + std::to_string(column);
+        fail(zip_->file(), "está danificado (" + where + ": " + what + ").");
     }
 
     double number(std::string_view text, int row, int column) const {
@@ -221,67 +221,93 @@ class XlsxReader {
         return n;
     }
 
-    std::unique_ptr<CellReader> readWorksheet(const std::string& part) {
-        auto content = zip_.read(part);
-        if (!content)
-            damaged("aba", "a parte \"" + part + "\" falta");
-        pugi::xml_document doc;
-        parsePart(doc, *content, file_, part);
-        const pugi::xml_node root = doc.document_element();
-        setPrefix(prefixOf(root, kMain, ""));
-        const std::string rowName = prefix_ + "row";
-        const std::string cellName = prefix_ + "c";
-        const std::string valueName = prefix_ + "v";
-        const std::string inlineName = prefix_ + "is";
-
-        auto sheet = std::make_unique<SheetData>();
-        int row = 0;
-        for (const pugi::xml_node& r :
-             root.child((prefix_ + "sheetData").c_str()).children(rowName.c_str())) {
-            if (const pugi::xml_attribute at = r.attribute("r")) {
-                row = at.as_int();
-                if (row < 1 || row > kLastRow)
-                    damaged("linha", "número \"" + std::string(at.value()) + "\"");
-            } else {
-                ++row;
-            }
-            sheet->startRows(row, row);
-            int column = 0;
-            for (const pugi::xml_node& c : r.children(cellName.c_str())) {
-                if (const pugi::xml_attribute at = c.attribute("r")) {
-                    const std::string_view ref = at.value();
-                    const auto digits = ref.find_first_of("0123456789");
-                    column = ColumnNumber(ref.substr(0, digits));
-                    if (column == 0 || digits == 0)
-                        damaged("célula", "referência \"" + std::string(ref) + "\"");
-                } else {
-                    ++column;
+    void readRow(XmlReader& x, RowRun& run) {
+        int row = row_ + 1;
+        x.attributes([&](std::string_view uri, std::string_view local, std::string_view value) {
+            if (uri.empty() && local == "r") {
+                int n = 0;
+                const auto [end, error] =
+                    std::from_chars(value.data(), value.data() + value.size(), n);
+                if (error != std::errc() || end != value.data() + value.size() || n < 1 ||
+                    n > kLastRow) {
+                    damaged("linha", "número \"" + std::string(value) + "\"");
                 }
-                CellValue value = valueOf(c, valueName, inlineName, row, column);
-                if (value.kind != CellValue::Kind::Empty)
-                    sheet->addCells(column, column, std::move(value));
+                row = n;
             }
+        });
+        if (row <= row_ || row > kLastRow)
+            damaged("linha " + std::to_string(row), "fora de ordem");
+        row_ = row;
+        run.first = run.last = row;
+        run.cells.clear();
+        if (x.empty())
+            return;
+        const int depth = x.depth();
+        int column = 0;
+        while (x.next() && !(x.node() == XmlReader::Node::End && x.depth() == depth)) {
+            if (x.node() != XmlReader::Node::Start || x.local() != "c" || !isMain(x.uri()))
+                continue;
+            column = readCell(x, row, column, run);
         }
-        sheet->finish();
-        return sheet;
     }
 
-    CellValue valueOf(const pugi::xml_node& c, const std::string& valueName,
-                      const std::string& inlineName, int row, int column) const {
-        const std::string_view type = c.attribute("t").value();
-        const pugi::xml_node v = c.child(valueName.c_str());
-        const char* text = v.text().get();
+    // Reads the cell the reader is on into `run`; returns its column.
+    int readCell(XmlReader& x, int row, int previous, RowRun& run) {
+        int column = previous + 1;
+        std::string type;
+        unsigned style = 0;
+        x.attributes([&](std::string_view uri, std::string_view local, std::string_view value) {
+            if (!uri.empty())
+                return;
+            if (local == "r") {
+                const auto digits = value.find_first_of("0123456789");
+                column = ColumnNumber(value.substr(0, digits));
+                if (column == 0 || digits == 0)
+                    damaged("célula", "referência \"" + std::string(value) + "\"");
+            } else if (local == "t") {
+                type = value;
+            } else if (local == "s") {
+                std::from_chars(value.data(), value.data() + value.size(), style);
+            }
+        });
+        if (column <= previous || column > kLastColumn)
+            damaged(cellAt(row, column), "fora de ordem");
+        std::optional<std::string> v;
+        std::optional<std::string> inlineText;
+        if (!x.empty()) {
+            const int depth = x.depth();
+            while (x.next() && !(x.node() == XmlReader::Node::End && x.depth() == depth)) {
+                if (x.node() != XmlReader::Node::Start || !isMain(x.uri()))
+                    continue;
+                if (x.local() == "v")
+                    v = x.elementText();
+                else if (x.local() == "is")
+                    inlineText = stringItem(x);
+                else
+                    x.skipElement();
+            }
+        }
+        CellValue value = valueOf(type, v, std::move(inlineText), style, row, column);
+        if (value.kind != CellValue::Kind::Empty)
+            run.cells.push_back({column, column, std::move(value)});
+        return column;
+    }
+
+    CellValue valueOf(std::string_view type, const std::optional<std::string>& v,
+                      std::optional<std::string> inlineText, unsigned style, int row,
+                      int column) const {
         if (type == "inlineStr")
-            return CellValue::ofText(stringOf(c.child(inlineName.c_str())));
+            return CellValue::ofText(inlineText ? std::move(*inlineText) : std::string());
         if (!v)
             return {};
+        const std::string& text = *v;
         if (type == "s") {
             const double index = number(text, row, column);
-            if (index < 0 || index >= static_cast<double>(sharedStrings_.size()) ||
+            if (index < 0 || index >= static_cast<double>(strings_.size()) ||
                 index != std::floor(index)) {
-                damaged(cellAt(row, column), "texto " + std::string(text) + " que não existe");
+                damaged(cellAt(row, column), "texto " + text + " que não existe");
             }
-            return CellValue::ofText(sharedStrings_[static_cast<std::size_t>(index)]);
+            return CellValue::ofText(strings_[static_cast<std::size_t>(index)]);
         }
         if (type == "str")
             return CellValue::ofText(decodeEscapes(text));
@@ -291,12 +317,11 @@ class XlsxReader {
             auto date = IsoDateText(text);
             return CellValue::ofText(date ? std::move(*date) : decodeEscapes(text));
         }
+        if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+            return {};
         if (type == "b")
             return CellValue::ofText(number(text, row, column) != 0 ? kTrue : kFalse);
-        if (std::string_view(text).find_first_not_of(" \t\r\n") == std::string_view::npos)
-            return {};
         const double n = number(text, row, column);
-        const unsigned style = c.attribute("s").as_uint();
         if (style < styles_.size()) {
             if (auto date = SerialDateText(n, styles_[style], from1904_))
                 return CellValue::ofText(std::move(*date));
@@ -304,19 +329,63 @@ class XlsxReader {
         return CellValue::ofNumber(Significant15(n));
     }
 
-    const ZipArchive& zip_;
-    const std::filesystem::path& file_;
-    std::vector<std::string> sharedStrings_;
+    std::unique_ptr<ZipArchive> zip_;
+    std::string part_;
+    std::vector<std::string> strings_;
     std::vector<FormatKind> styles_;
-    bool from1904_ = false;
-    std::string prefix_, t_, r_;
+    bool from1904_;
+    std::unique_ptr<ZipPart> content_;
+    std::unique_ptr<XmlReader> xml_;
+    int row_ = 0;  // the last row read
 };
 
 }  // namespace
 
-std::unique_ptr<CellReader> ReadXlsx(const ZipArchive& zip, const std::filesystem::path& file,
-                                     int number) {
-    return XlsxReader(zip, file).read(number);
+std::unique_ptr<CellReader> ReadXlsx(std::unique_ptr<ZipArchive> zip, int number) {
+    const std::filesystem::path& file = zip->file();
+    std::string workbookPart;
+    for (const Relationship& r : relationshipsOf(*zip, "")) {
+        if (hasType(r, "officeDocument"))
+            workbookPart = r.target;
+    }
+    if (workbookPart.empty())
+        workbookPart = "xl/workbook.xml";
+    auto workbook = zip->read(workbookPart);
+    if (!workbook)
+        fail(file, "é um arquivo compactado (zip) sem planilha dentro.");
+    const std::vector<Relationship> rels = relationshipsOf(*zip, workbookPart);
+
+    pugi::xml_document doc;
+    parsePart(doc, *workbook, file, workbookPart);
+    const pugi::xml_node root = doc.document_element();
+    const std::string p = prefixOf(root, kMain, "");
+    const std::string id = prefixOf(root, kRelationshipIds, "r:") + "id";
+    // The workbook's sheets in order; chart sheets are not worksheets and are not counted.
+    std::vector<std::string> worksheets;
+    const std::string sheetName = p + "sheet";
+    for (const pugi::xml_node& sheet :
+         root.child((p + "sheets").c_str()).children(sheetName.c_str())) {
+        const std::string_view rid = sheet.attribute(id.c_str()).value();
+        for (const Relationship& r : rels) {
+            if (r.id == rid && hasType(r, "worksheet"))
+                worksheets.push_back(r.target);
+        }
+    }
+    if (number < 1 || number > static_cast<int>(worksheets.size()))
+        noSuchWorksheet(file, number, static_cast<int>(worksheets.size()));
+    const std::string_view date1904 =
+        root.child((p + "workbookPr").c_str()).attribute("date1904").value();
+    std::vector<std::string> strings;
+    std::vector<FormatKind> styles;
+    for (const Relationship& r : rels) {
+        if (hasType(r, "sharedStrings"))
+            strings = readSharedStrings(*zip, r.target);
+        else if (hasType(r, "styles"))
+            styles = readStyles(*zip, r.target);
+    }
+    return std::make_unique<XlsxSheet>(
+        std::move(zip), worksheets[static_cast<std::size_t>(number - 1)], std::move(strings),
+        std::move(styles), date1904 == "1" || date1904 == "true");
 }
 
 }  // namespace pravec::workbook

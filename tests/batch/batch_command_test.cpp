@@ -105,6 +105,29 @@ TEST(BatchCommandLine, RunsAListFileAndPrintsTheResultList) {
     EXPECT_NE(imported.out.find("\"Precos\": [200, 201, 202, 203, 204, 205]"), std::string::npos)
         << imported.out;
 
+    // A workbook built to take the program down ends with its message and status 1.
+    std::string deep =
+        "<office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+        "<office:spreadsheet><table:table><table:table-row><table:table-cell><text:p>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<text:span>";
+    workbook::test::writeZip(
+        folder.path() / "fundo.ods",
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", deep}});
+    const CommandResult hostile = testsupport::runCommand(
+        PRAVEC_BATCH,
+        installation + " --spreadsheet " + (folder.path() / "fundo.ods").string() + " --config " +
+            (folder.path() / "layout.ini").string(),
+        true);
+    EXPECT_EQ(hostile.status, 1) << hostile.out;
+    EXPECT_NE(hostile.out.find("\"fundo.ods\" está danificado (a parte \"content.xml\" não é um "
+                               "XML válido: elementos aninhados fundo demais"),
+              std::string::npos)
+        << hostile.out;
+
     EXPECT_EQ(batchCommand(installation + " --list /nowhere.xml").status, 1);
     EXPECT_EQ(batchCommand(installation + " --password=segredo --list x").status, 2);
 }

@@ -343,6 +343,19 @@ TEST_F(Import, ALayoutWithoutTheCodeOrStoreColumnImportsNothing) {
             << error;
         EXPECT_EQ(frm->csDados().count(), 1);
     }
+    // A header row no workbook has, at either end of the integers.
+    for (int header : {2147483647, 1048576, -1}) {
+        config::ImportLayout l = linesLayout();
+        l.LinhaCabecalho = header;
+        batchWindow(l).csDados().append(ListRecord{});
+        w.dialogs->answer(toolkit::Button::No);
+        EXPECT_EQ(
+            importFails(data("linhas.xlsx")),
+            "Erro: a configuração das colunas diz que o cabeçalho está na linha " +
+                std::to_string(header) +
+                ", que nenhuma planilha tem. Corrija-a e importe de novo; nada foi importado.");
+        EXPECT_EQ(frm->csDados().count(), 1);
+    }
 }
 
 TEST(ImportCells, PriceTextsAreReadInTheChainsNotation) {

@@ -73,7 +73,7 @@ void writeXlsx(const std::filesystem::path& file, const std::vector<WrittenSheet
 
 void writeZip(const std::filesystem::path& file,
               const std::vector<std::pair<std::string, std::string>>& parts,
-              const std::string& password) {
+              const std::string& password, bool compressed) {
     int error = 0;
     zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive)
@@ -83,6 +83,8 @@ void writeZip(const std::filesystem::path& file,
         const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0)
             throw std::runtime_error("cannot add " + name);
+        if (!compressed)
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
         if (!password.empty() && zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index),
                                                          ZIP_EM_AES_256, password.c_str()) != 0) {
             throw std::runtime_error("cannot encrypt " + name);
@@ -604,10 +606,14 @@ std::string compoundFile(const std::u16string& name, const std::string& content)
     return out + stream;
 }
 
+std::string biffStream(const std::vector<WrittenSheet>& sheets, Biff version) {
+    return BiffWriter(version).stream(sheets);
+}
+
 void writeXls(const std::filesystem::path& file, const std::vector<WrittenSheet>& sheets,
               Biff version) {
-    const std::string content = compoundFile(version == Biff::Biff8 ? u"Workbook" : u"Book",
-                                             BiffWriter(version).stream(sheets));
+    const std::string content =
+        compoundFile(version == Biff::Biff8 ? u"Workbook" : u"Book", biffStream(sheets, version));
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (!out)

@@ -58,13 +58,14 @@ void writeOds(const std::filesystem::path& file, const std::vector<WrittenSheet>
 enum class Biff { Biff8, Biff5 };
 void writeXls(const std::filesystem::path& file, const std::vector<WrittenSheet>& sheets,
               Biff version = Biff::Biff8);
-// A compound document holding one stream of that name.
+// The workbook stream alone, and a compound document holding one stream of that name.
+std::string biffStream(const std::vector<WrittenSheet>& sheets, Biff version = Biff::Biff8);
 std::string compoundFile(const std::u16string& name, const std::string& stream);
 
-// A zip archive of these parts (name, content), stored in this order. With a password, the
-// parts are encrypted (AES-256).
+// A zip archive of these parts (name, content), stored in this order, deflated unless
+// `compressed` is false. With a password, the parts are encrypted (AES-256).
 void writeZip(const std::filesystem::path& file,
               const std::vector<std::pair<std::string, std::string>>& parts,
-              const std::string& password = {});
+              const std::string& password = {}, bool compressed = true);
 
 }  // namespace pravec::workbook::test

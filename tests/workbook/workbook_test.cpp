@@ -146,10 +146,12 @@ class WorkbookTest : public ::testing::Test {
   protected:
     std::filesystem::path path(const char* name) const { return folder.path() / name; }
 
-    // The message of the error that opening the file raises.
+    // The message of the error that opening the file or reading its first lines raises.
     std::string errorOf(const std::filesystem::path& file, int number = 1) const {
         try {
-            OpenWorksheet(file, number);
+            const auto sheet = OpenWorksheet(file, number);
+            for (int row = 1; row <= 5; ++row)
+                sheet->cell("A", row);
         } catch (const WorkbookError& e) {
             return e.what();
         }
@@ -460,6 +462,81 @@ TEST_F(WorkbookTest, ADamagedXlsSaysSoAndReadsNothingBeyondItself) {
         SCOPED_TRACE(c.file.filename().string());
         EXPECT_EQ(errorOf(c.file), "O arquivo \"" + c.file.filename().string() + "\" " + c.message);
     }
+}
+
+const char* const kOdsHead =
+    "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+    "<office:spreadsheet><table:table>";
+const char* const kOdsTail =
+    "</table:table></office:spreadsheet></office:body></office:document-content>";
+
+TEST_F(WorkbookTest, AHostileWorkbookEndsWithAClearMessage) {
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    auto xlsx = [&](const char* name, const std::string& sheet) {
+        test::writeZip(
+            path(name),
+            {{"xl/workbook.xml", "<workbook xmlns=\"" + main +
+                                     "\" xmlns:r=\"http://schemas.openxmlformats.org/"
+                                     "officeDocument/2006/relationships\"><sheets><sheet "
+                                     "r:id=\"r1\"/></sheets></workbook>"},
+             {"xl/_rels/workbook.xml.rels",
+              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+              "relationships\"><Relationship Id=\"r1\" Type=\"http://schemas.openxmlformats.org/"
+              "officeDocument/2006/relationships/worksheet\" Target=\"s.xml\"/></Relationships>"},
+             {"xl/s.xml", sheet}});
+        return path(name);
+    };
+    auto ods = [&](const char* name, const std::string& table) {
+        test::writeZip(path(name), {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                    {"content.xml", kOdsHead + table + kOdsTail}});
+        return path(name);
+    };
+    std::string deep = "<table:table-row><table:table-cell><text:p>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<text:span>";
+    deep += "</text:p></table:table-cell></table:table-row>";
+    const std::string blanks(16 << 20, ' ');  // 16 MB that deflate to 16 KB
+
+    struct Case {
+        std::filesystem::path file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {ods("fundo.ods", deep),
+         "está danificado (a parte \"content.xml\" não é um XML válido: elementos aninhados fundo "
+         "demais na linha 1, coluna "},
+        {xlsx("bomba.xlsx", "<worksheet xmlns=\"" + main + "\">" + blanks + "</worksheet>"),
+         "não pode ser lido: a parte \"xl/s.xml\" se descompactaria em 17 MB a partir de "},
+        {ods("bomba.ods", blanks),
+         "não pode ser lido: a parte \"content.xml\" se descompactaria em 17 MB a partir de "},
+        {xlsx("entidades.xlsx", "<!DOCTYPE w [<!ENTITY a \"aaaaaaaa\">]><worksheet xmlns=\"" +
+                                    main + "\"><sheetData>&a;</sheetData></worksheet>"),
+         "está danificado (a parte \"xl/s.xml\" não é um XML válido: declaração de tipo de "
+         "documento)."},
+        {xlsx("fora.xlsx",
+              "<worksheet xmlns=\"" + main +
+                  "\"><sheetData><row r=\"3\"/><row r=\"2\"/></sheetData></worksheet>"),
+         "está danificado (linha 2: fora de ordem)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        const std::string message = "O arquivo \"" + c.file.filename().string() + "\" " + c.message;
+        EXPECT_EQ(errorOf(c.file).substr(0, message.size()), message) << errorOf(c.file);
+    }
+
+    // Repeat counts at the end of the integers: a value over every row and column there are.
+    const auto sheet = OpenWorksheet(
+        ods("repetida.ods",
+            "<table:table-row table:number-rows-repeated=\"9223372036854775807\"><table:table-cell "
+            "table:number-columns-repeated=\"99999999999999999999\" office:value-type=\"float\" "
+            "office:value=\"1\"/></table:table-row>"),
+        1);
+    EXPECT_EQ(sheet->cell("A", 1), num(1));
+    EXPECT_EQ(sheet->cell("XFD", 1048576), num(1));
+    EXPECT_EQ(sheet->cell("XFE", 1048576), CellValue{});
+    EXPECT_EQ(sheet->cell("A", 1048577), CellValue{});
 }
 
 TEST_F(WorkbookTest, ColumnsAreLettersAndRowsCountFromOne) {
