@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs
-# every test there, as scripts/test.sh does in build/. Any report of either fails the run; the
-# leaks that LeakSanitizer may not report are listed, each with its reason, in
+# every test there, as scripts/test.sh does in build/; then runs each fuzz target for a minute
+# (scripts/fuzz.sh). Any report of either sanitizer or of the fuzzer fails the run; the leaks
+# that LeakSanitizer may not report are listed, each with its reason, in
 # scripts/sanitizers/lsan.supp (only the Firebird client's and the system's libraries, nothing of
 # the program's own).
 set -euo pipefail
@@ -27,3 +28,6 @@ trap 'bash scripts/firebird-test-server.sh stop "$server_dir"' EXIT
 bash scripts/firebird-test-server.sh start "$server_dir"
 . "$server_dir/env"
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+
+# The readers of files from outside, fuzzed for a minute each.
+bash scripts/fuzz.sh 60

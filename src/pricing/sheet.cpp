@@ -468,7 +468,11 @@ void CalculationSheet::bindEvents() {
         {Field::eCofins_Entrada, &state_.typedRates.Cofins_Entrada},
         {Field::eICMS_Entrada, &state_.typedRates.ICMS_Entrada},
     }};
-    for (auto [f, memory] : typed) {
+    for (const auto& [field, rates] : typed) {
+        // Copies for the handlers: a lambda cannot capture the names of a structured binding in
+        // every compiler the program is built with (the fuzz targets' clang).
+        const Field f = field;
+        auto* const memory = rates;
         control(f).onEnter = [this, f, memory](Control&) { memory->ValueOnEnter = value(f); };
         control(f).onExit = [this, f, memory, markAndRecalculate](Control& c) {
             if (value(f) != memory->ValueOnExit)
