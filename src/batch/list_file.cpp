@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <pugixml.hpp>
 #include <sstream>
+
+#include <libxml/xmlreader.h>
 
 #include "platform/error.h"
 #include "toolkit/utf8.h"
@@ -69,18 +72,6 @@ bool readValue(ListRecord& r, ListField f, std::string_view text) {
     return true;
 }
 
-// The values that a ROW's attributes carry, onto `r`.
-void readRow(const pugi::xml_node& row, ListRecord& r, const std::filesystem::path& path) {
-    for (const pugi::xml_attribute& a : row.attributes()) {
-        const auto f = fieldNamed(a.name());
-        if (!f)
-            continue;
-        if (!readValue(r, *f, a.value()))
-            notAList(path, std::string("o campo ") + fieldSpec(*f).name + " tem o valor \"" +
-                               a.value() + "\"");
-    }
-}
-
 // The encoding that the XML declaration names, in small letters; empty when it names none.
 std::string declaredEncoding(std::string_view bytes) {
     if (!bytes.starts_with("<?xml"))
@@ -101,7 +92,87 @@ std::string declaredEncoding(std::string_view bytes) {
     return name;
 }
 
+// The largest list file read and the most rows: a list of a hundred thousand rows with every
+// field takes about 40 MB. Beyond them a file is no list the program wrote, and reading it would
+// only take the memory of the clerk's machine.
+constexpr std::uintmax_t kLargestList = std::uintmax_t(64) << 20;
+constexpr std::size_t kMostRows = 200000;
+
+std::string_view view(const xmlChar* text) {
+    return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
+// The list file's XML, pulled node by node (libxml2's reader): no tree of the file is built.
+class ListReader {
+  public:
+    ListReader(const std::string& bytes, bool utf8, const std::filesystem::path& path)
+        : path_(path) {
+        static std::once_flag initialised;
+        std::call_once(initialised, [] { xmlInitParser(); });
+        // Bytes made UTF-8 above are read as such, whatever their declaration says.
+        reader_ = xmlReaderForMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                                     utf8 ? "UTF-8" : nullptr,
+                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                                         (utf8 ? XML_PARSE_IGNORE_ENC : 0));
+        if (!reader_)
+            notAList(path_, "o conteúdo não é XML");
+    }
+    ~ListReader() { xmlFreeTextReader(reader_); }
+    ListReader(const ListReader&) = delete;
+    ListReader& operator=(const ListReader&) = delete;
+
+    // The next element's start; false at the end of the file.
+    bool nextElement() {
+        for (;;) {
+            const int result = xmlTextReaderRead(reader_);
+            if (result < 0)
+                notAList(path_, "o conteúdo não é XML");
+            if (result == 0)
+                return false;
+            const int type = xmlTextReaderNodeType(reader_);
+            if (type == XML_READER_TYPE_DOCUMENT_TYPE || type == XML_READER_TYPE_ENTITY_REFERENCE)
+                notAList(path_, "o conteúdo não é XML de um pacote de dados");
+            if (type == XML_READER_TYPE_ELEMENT)
+                return true;
+        }
+    }
+    std::string_view name() const { return view(xmlTextReaderConstName(reader_)); }
+    int depth() const { return xmlTextReaderDepth(reader_); }
+
+    // Calls f(name, value) for each attribute of the element.
+    template <class F>
+    void attributes(F&& f) {
+        if (xmlTextReaderMoveToFirstAttribute(reader_) != 1)
+            return;
+        do {
+            f(name(), view(xmlTextReaderConstValue(reader_)));
+        } while (xmlTextReaderMoveToNextAttribute(reader_) == 1);
+        xmlTextReaderMoveToElement(reader_);
+    }
+
+  private:
+    const std::filesystem::path& path_;
+    xmlTextReaderPtr reader_ = nullptr;
+};
+
+// The values that a ROW's attributes carry, onto `r`.
+void readRow(ListReader& x, ListRecord& r, const std::filesystem::path& path) {
+    x.attributes([&](std::string_view name, std::string_view value) {
+        const auto f = fieldNamed(name);
+        if (f && !readValue(r, *f, value))
+            notAList(path, std::string("o campo ") + fieldSpec(*f).name + " tem o valor \"" +
+                               std::string(value) + "\"");
+    });
+}
+
 std::string readBytes(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kLargestList) {
+        throw Error("O arquivo " + path.string() +
+                    " é grande demais para ser um arquivo de lista (" + std::to_string(size >> 20) +
+                    " MB; uma lista tem até " + std::to_string(kLargestList >> 20) + " MB).");
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw Error("Não foi possível abrir o arquivo " + path.string() + ": " +
@@ -182,57 +253,77 @@ std::vector<ListRecord> LoadListFile(const std::filesystem::path& path) {
     std::string bytes = readBytes(path);
     // UTF-16 says so with its byte order mark; UTF-8 may; the rest is UTF-8 unless the
     // declaration names another code page or the bytes are no UTF-8, and then Windows-1252.
-    pugi::xml_encoding encoding = pugi::encoding_utf8;
+    bool utf8 = true;
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-        encoding = pugi::encoding_auto;
+        utf8 = false;
     } else {
         if (bytes.starts_with("\xEF\xBB\xBF"))
             bytes.erase(0, 3);
         const std::string declared = declaredEncoding(bytes);
-        const bool utf8 = declared.empty() || declared == "utf-8" || declared == "utf8";
-        if (!utf8 || !isValidUtf8(bytes))
+        const bool declaredUtf8 = declared.empty() || declared == "utf-8" || declared == "utf8";
+        if (!declaredUtf8 || !isValidUtf8(bytes))
             bytes = windows1252ToUtf8(bytes);
     }
 
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(
-        bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_declaration, encoding);
-    if (!parsed)
-        notAList(path, "o conteúdo não é XML");
-    const pugi::xml_node packet = doc.child("DATAPACKET");
-    const pugi::xml_node fields = packet.child("METADATA").child("FIELDS");
-    if (!packet || !fields)
+    // DATAPACKET, then METADATA > FIELDS > FIELD and ROWDATA > ROW, by depth.
+    ListReader x(bytes, utf8, path);
+    if (!x.nextElement() || x.name() != "DATAPACKET")
         notAList(path, "não é um pacote de dados");
-    bool hasCode = false;
-    for (const pugi::xml_node& field : fields.children("FIELD")) {
-        if (fieldNamed(field.attribute("attrname").value()) == ListField::Codigo)
-            hasCode = true;
-    }
-    if (!hasCode)
-        notAList(path, "não tem o campo Codigo");
-
+    std::string section;  // the child of DATAPACKET the reader is in
+    std::string part;     // and the child of that one
+    bool fields = false, hasCode = false;
     std::vector<ListRecord> rows;
     // What the row before was: a modification changes the row it follows, and goes with it
     // when that one was deleted.
     enum class Before { Nothing, Kept, Deleted } before = Before::Nothing;
-    for (const pugi::xml_node& row : packet.child("ROWDATA").children("ROW")) {
-        const int state = row.attribute("RowState").as_int(0);
+    while (x.nextElement()) {
+        const int depth = x.depth();
+        if (depth == 1) {
+            section = x.name();
+            continue;
+        }
+        if (depth == 2) {
+            part = x.name();
+            fields = fields || (section == "METADATA" && part == "FIELDS");
+        }
+        if (depth == 3 && section == "METADATA" && part == "FIELDS" && x.name() == "FIELD") {
+            x.attributes([&](std::string_view name, std::string_view value) {
+                if (name == "attrname" && fieldNamed(value) == ListField::Codigo)
+                    hasCode = true;
+            });
+        }
+        if (depth != 2 || section != "ROWDATA" || part != "ROW")
+            continue;
+        int state = 0;
+        x.attributes([&](std::string_view name, std::string_view value) {
+            if (name == "RowState")
+                std::from_chars(value.data(), value.data() + value.size(), state);
+        });
         if (state & kModified) {
             if (before == Before::Nothing)
                 notAList(path, "uma alteração do registro de mudanças não segue o seu original");
             if (before == Before::Kept)
-                readRow(row, rows.back(), path);
+                readRow(x, rows.back(), path);
             continue;
         }
         if (state & kDeleted) {
             before = Before::Deleted;
             continue;
         }
+        if (rows.size() == kMostRows) {
+            throw Error("O arquivo " + path.string() +
+                        " tem linhas demais para ser um arquivo de " + "lista (uma lista tem até " +
+                        std::to_string(kMostRows) + " linhas).");
+        }
         ListRecord r;
-        readRow(row, r, path);
+        readRow(x, r, path);
         rows.push_back(std::move(r));
         before = Before::Kept;
     }
+    if (!fields)
+        notAList(path, "não é um pacote de dados");
+    if (!hasCode)
+        notAList(path, "não tem o campo Codigo");
     return rows;
 }
 

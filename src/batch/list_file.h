@@ -23,8 +23,13 @@
 // modification goes with it) and 4 an added one. The list a file holds is its rows as they
 // stand after those changes.
 //
-// Cost: the whole file is read into memory and parsed at once, and written into a new file that
-// then takes the old one's place, so that a failed write leaves the old file whole.
+// Reading refuses a file beyond what a list is (64 MB, 200 000 rows) with a message that says so,
+// before it reads it or as it comes to the row too many, and XML with a document type
+// declaration (no list has one; entity bombs do).
+//
+// Cost: the whole file is read into memory and pulled through libxml2's reader, no tree of it
+// built: a list costs its bytes and its rows. It is written into a new file that then takes the
+// old one's place, so that a failed write leaves the old file whole.
 
 #include <filesystem>
 #include <vector>

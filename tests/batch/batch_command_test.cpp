@@ -128,6 +128,15 @@ TEST(BatchCommandLine, RunsAListFileAndPrintsTheResultList) {
               std::string::npos)
         << hostile.out;
 
+    const auto huge = folder.path() / "enorme.xml";
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, std::uintmax_t(99) << 20);
+    const CommandResult tooLarge =
+        testsupport::runCommand(PRAVEC_BATCH, installation + " --list " + huge.string(), true);
+    EXPECT_EQ(tooLarge.status, 1) << tooLarge.out;
+    EXPECT_NE(tooLarge.out.find("é grande demais para ser um arquivo de lista"), std::string::npos)
+        << tooLarge.out;
+
     EXPECT_EQ(batchCommand(installation + " --list /nowhere.xml").status, 1);
     EXPECT_EQ(batchCommand(installation + " --password=segredo --list x").status, 2);
 }

@@ -228,6 +228,11 @@ TEST(ListFile, WhatIsNoListFileIsRefusedByName) {
          "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"Codigo\" "
          "fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA><ROW RowState=\"8\" Codigo=\"1\"/>"
          "</ROWDATA></DATAPACKET>"},
+        {"entidades.xml",
+         "<!DOCTYPE DATAPACKET [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;\">]>"
+         "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"Codigo\" "
+         "fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA><ROW Codigo=\"1\" Produto=\"&b;\"/>"
+         "</ROWDATA></DATAPACKET>"},
     };
     for (const Case& c : cases) {
         const auto file = folder.path() / c.name;
@@ -242,6 +247,20 @@ TEST(ListFile, WhatIsNoListFileIsRefusedByName) {
         }
     }
     EXPECT_THROW(LoadListFile(folder.path() / "nao_existe.xml"), Error);
+
+    // A file larger than any list is refused before it is read (this one holds no byte on disk).
+    const auto huge = folder.path() / "enorme.xml";
+    writeAll(huge, "");
+    std::filesystem::resize_file(huge, std::uintmax_t(99) << 20);
+    try {
+        LoadListFile(huge);
+        ADD_FAILURE() << "a 99 MB file read as a list";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "O arquivo " + huge.string() +
+                      " é grande demais para ser um arquivo de lista (99 MB; "
+                      "uma lista tem até 64 MB).");
+    }
 }
 
 TEST(ListFile, AFileThatCannotBeWrittenLeavesTheOldOneWhole) {
