@@ -37,6 +37,15 @@ std::int64_t count(std::string_view text, std::int64_t most) {
     return std::min(n, most);
 }
 
+bool isErrorCode(std::string_view text) {
+    for (std::string_view code :
+         {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"}) {
+        if (text == code)
+            return true;
+    }
+    return false;
+}
+
 class OdsSheet final : public RowStream {
   public:
     OdsSheet(std::unique_ptr<ZipArchive> zip, int number) : zip_(std::move(zip)), number_(number) {
@@ -134,7 +143,7 @@ class OdsSheet final : public RowStream {
     void readCell(XmlReader& x, std::int64_t& column, RowRun& run) {
         std::int64_t span = 1;
         std::string type, value, text;
-        bool error = false, hasString = false;
+        bool error = false, hasString = false, formula = false;
         x.attributes([&](std::string_view uri, std::string_view local, std::string_view v) {
             if (uri == kTable && local == "number-columns-repeated") {
                 span = count(v, kLastColumn);
@@ -150,6 +159,8 @@ class OdsSheet final : public RowStream {
                 }
             } else if (uri == kCalc && local == "value-type") {
                 error = v == "error";
+            } else if (uri == kTable && local == "formula") {
+                formula = true;
             }
         });
         const bool typed = type == "float" || type == "percentage" || type == "currency" ||
@@ -158,6 +169,8 @@ class OdsSheet final : public RowStream {
             x.skipElement();
         else
             text = paragraphs(x);
+        // Gnumeric writes a formula's error as the text of its code.
+        error = error || (formula && type == "string" && isErrorCode(text));
         const std::int64_t first = column;
         column = std::min(column + span, std::int64_t(kLastColumn) + 1);
         if (first > kLastColumn)

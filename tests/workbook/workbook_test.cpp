@@ -251,6 +251,14 @@ TEST_F(WorkbookTest, ACellMeansTheSameInEveryKindOfWorkbook) {
     }
 }
 
+const char* const kOdsHead =
+    "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+    "<office:spreadsheet><table:table>";
+const char* const kOdsTail =
+    "</table:table></office:spreadsheet></office:body></office:document-content>";
+
 TEST_F(WorkbookTest, AFormulaThatGaveAnErrorIsAnErrorValue) {
     WrittenSheet sheet{"Erros", {}};
     const char* codes[] = {"#DIV/0!", "#N/A", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#NULL!"};
@@ -266,6 +274,21 @@ TEST_F(WorkbookTest, AFormulaThatGaveAnErrorIsAnErrorValue) {
             EXPECT_EQ(CellText(cells->cell("A", row)), "");
         }
     }
+    // Gnumeric writes a formula's error into an .ods as a text; a text typed in is a text.
+    test::writeZip(
+        path("gnumeric.ods"),
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+         {"content.xml",
+          std::string(kOdsHead) +
+              "<table:table-row><table:table-cell table:formula=\"of:=1/0\" "
+              "office:value-type=\"string\" office:string-value=\"#DIV/0!\"><text:p>#DIV/0!"
+              "</text:p></table:table-cell><table:table-cell office:value-type=\"string\" "
+              "office:string-value=\"#N/A\"><text:p>#N/A</text:p></table:table-cell>"
+              "</table:table-row>" +
+              kOdsTail}});
+    const auto gnumeric = OpenWorksheet(path("gnumeric.ods"), 1);
+    EXPECT_EQ(gnumeric->cell("A", 1), CellValue::ofError("#DIV/0!"));
+    EXPECT_EQ(gnumeric->cell("B", 1), text("#N/A"));
 }
 
 TEST_F(WorkbookTest, XlsxOfOtherProgramsPrefixesNoReferencesRichAndInlineStringsFormulas) {
@@ -463,14 +486,6 @@ TEST_F(WorkbookTest, ADamagedXlsSaysSoAndReadsNothingBeyondItself) {
         EXPECT_EQ(errorOf(c.file), "O arquivo \"" + c.file.filename().string() + "\" " + c.message);
     }
 }
-
-const char* const kOdsHead =
-    "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
-    "<office:spreadsheet><table:table>";
-const char* const kOdsTail =
-    "</table:table></office:spreadsheet></office:body></office:document-content>";
 
 TEST_F(WorkbookTest, AHostileWorkbookEndsWithAClearMessage) {
     const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
