@@ -57,4 +57,12 @@ inline void readWorkbook(const std::filesystem::path& file) {
     }
 }
 
+// Reads a zip archive as it is, as the file `name`; false for an input that is none.
+inline bool readIfZip(std::string_view input, const char* name) {
+    if (!input.starts_with("PK"))
+        return false;
+    readWorkbook(asFile(input, name));
+    return true;
+}
+
 }  // namespace pravec::fuzz

@@ -7,10 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace pravec;
     const std::string_view input = fuzz::asText(data, size);
-    if (input.starts_with("PK")) {
-        fuzz::readWorkbook(fuzz::asFile(input, "f.ods"));
+    if (fuzz::readIfZip(input, "f.ods"))
         return 0;
-    }
     const std::filesystem::path file = fuzz::folder() / "content.ods";
     workbook::test::writeZip(file,
                              {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},

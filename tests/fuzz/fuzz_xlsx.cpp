@@ -25,10 +25,8 @@ const char* const kWorkbook =
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace pravec;
     const std::string_view input = fuzz::asText(data, size);
-    if (input.starts_with("PK")) {
-        fuzz::readWorkbook(fuzz::asFile(input, "f.xlsx"));
+    if (fuzz::readIfZip(input, "f.xlsx"))
         return 0;
-    }
     std::string parts[4] = {{}, {}, {}, kWorkbook};
     std::size_t at = 0;
     for (std::string& part : parts) {
