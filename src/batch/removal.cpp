@@ -1,10 +1,8 @@
-// "Tirar Tabela" of the batch window: the list's products out of a promotion table.
+#include "batch/removal.h"
 
 #include <array>
 #include <exception>
-#include <string_view>
 
-#include "batch/tfrm_lote.h"
 #include "platform/cleanup.h"
 
 namespace pravec::batch {
@@ -28,15 +26,20 @@ constexpr std::array<RemovalItem, 6> kPopupMenu1{{
 
 }  // namespace
 
-void TFrmLote::btnPromoClick() {
+TableRemoval::TableRemoval(toolkit::Application& app, data::Connection& connection)
+    : app_(app), tra_(connection), qry_(connection, tra_) {}
+
+void TableRemoval::Menu(const toolkit::Control& button, const std::vector<ListRecord>& rows,
+                        const std::string& store) {
     std::vector<std::string> captions;
     for (const RemovalItem& item : kPopupMenu1)
         captions.emplace_back(item.caption);
-    if (const auto chosen = app_.dialogs().popupMenu(captions, control("btnPromo")))
-        RemoverDaTabela(kPopupMenu1[*chosen].caption);
+    if (const auto chosen = app_.dialogs().popupMenu(captions, button))
+        RemoverDaTabela(kPopupMenu1[*chosen].caption, rows, store);
 }
 
-void TFrmLote::RemoverDaTabela(const std::string& table) {
+void TableRemoval::RemoverDaTabela(const std::string& table, const std::vector<ListRecord>& rows,
+                                   const std::string& store) {
     const RemovalItem* item = nullptr;
     for (const RemovalItem& i : kPopupMenu1) {
         if (table == i.caption)
@@ -47,19 +50,18 @@ void TFrmLote::RemoverDaTabela(const std::string& table) {
     toolkit::Dialogs& dialogs = app_.dialogs();
     // 1.
     if (dialogs.message(
-            "Deseja remover estes produtos da tabela " + table + " na empresa " + StoreCode + "?",
+            "Deseja remover estes produtos da tabela " + table + " na empresa " + store + "?",
             toolkit::MessageType::Confirmation, toolkit::Buttons::YesNo, "Confirmação",
             toolkit::Button::No) != toolkit::Button::Yes) {
         return;
     }
     // 2. The code is the family's reference code; a row whose product had no entry there did
     // not leave the table and is not counted.
-    const std::vector<ListRecord>& list = rows();
     const std::string sql = std::string("DELETE FROM TABELA WHERE CODREF = :Codigo\n") + item->line;
     int count = 0;
     try {
-        for (const ListRecord& r : list) {
-            restartTransaction(data::TransactionAccess::ReadWrite);
+        for (const ListRecord& r : rows) {
+            tra_.start(data::TransactionAccess::ReadWrite);
             qry_.setSql(sql);
             qry_.param("Codigo").setInt(r.integer(ListField::Codigo));
             qry_.execSql();

@@ -132,7 +132,8 @@ TFrmLote::TFrmLote(toolkit::Application& app, data::Database& database, BatchFla
       form_(std::make_unique<toolkit::Form>(app, "FrmLote")),
       source_(std::make_unique<ListSource>(csDados_)),
       tra_(database.AIBZEPH),
-      qry_(database.AIBZEPH, tra_) {
+      qry_(database.AIBZEPH, tra_),
+      removal_(app, database.AIBZEPH) {
     form_->setCaption("Calculo em Lote");
     form_->setGeometry({0, 0, 1180, 644});
     createControls();
@@ -396,6 +397,10 @@ void TFrmLote::btAlteracoesClick() {
 
 void TFrmLote::eNaoCalcularClick() {
     control("eLucroNegativo").setEnabled(!control("eNaoCalcular").checked());
+}
+
+void TFrmLote::btnPromoClick() {
+    removal_.Menu(control("btnPromo"), rows(), StoreCode);
 }
 
 void TFrmLote::DBGrid1Enter() {

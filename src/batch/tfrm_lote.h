@@ -22,6 +22,7 @@
 #include "batch/cell_reader.h"
 #include "batch/list_table.h"
 #include "batch/loading.h"
+#include "batch/removal.h"
 #include "batch/undo.h"
 #include "config/import_layout.h"
 #include "data/database.h"
@@ -108,8 +109,7 @@ class TFrmLote {
     // "Lista de alterações": the list's products whose prices changed (batch/changed_prices.h).
     void btAlteracoesClick();
     void eNaoCalcularClick();
-    // "Tirar Tabela": drops the menu PopupMenu1 down under the button; its items "TODAS",
-    // "50.000" ... "90.000" call RemoverDaTabela.
+    // "Tirar Tabela": the list's products out of a promotion table (batch/removal.h).
     void btnPromoClick();
     void DBGrid1Enter();
     void csDadosAfterPost();
@@ -122,14 +122,6 @@ class TFrmLote {
     // The visibility of the grid's columns from the import layout; `show` shows the price and
     // result columns.
     void OcultarColunas(bool show);
-
-    // Takes every product of the list out of the promotion table `table` ("50.000" ... "90.000")
-    // or, with "TODAS", out of all of them, in the database the connection is on, after the
-    // clerk's confirmation: the list's codes are the reference codes, a family's entry of its
-    // own code stays. Tells how many of the list's products left the table. One statement per row
-    // (prepared once), each in a transaction of its own; a database error stops at its row with a
-    // message, the rows before keeping their removal.
-    void RemoverDaTabela(const std::string& table);
 
     // Appends the rows of a spreadsheet line: the reference product `code` and those of its
     // promotion copies whose tables the layout imports, with the new prices, flags and table
@@ -145,8 +137,8 @@ class TFrmLote {
     void createControls();
     void bindHandlers();
     void enableRun();
-    // Ends the window's transaction if it is active and starts it again: read-only for the
-    // lookups (a read-write start writes the database's header page), read-write for a removal.
+    // Ends the window's transaction if it is active and starts it again, read-only (a read-write
+    // start writes the database's header page).
     void restartTransaction(data::TransactionAccess access);
     void LookUpTypedCode();
 
@@ -159,6 +151,7 @@ class TFrmLote {
     std::unique_ptr<ListSource> source_;
     data::Transaction tra_;
     data::Query qry_;
+    TableRemoval removal_;
 
     toolkit::Control* DBGrid1_ = nullptr;
     toolkit::Control* Panel2_ = nullptr;

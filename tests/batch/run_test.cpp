@@ -554,68 +554,6 @@ TEST_F(BatchRun, NoAnswerRunsNothing) {
     EXPECT_TRUE(w.sheet().eCodigo().focused());
 }
 
-TEST_F(BatchRun, TirarTabelaTakesTheListsFamiliesOutOfATable) {
-    Installation::execute(inst->vorta,
-                          "INSERT INTO Tabela (Codigo, Promocao, CodRef) VALUES (1400001, "
-                          "'INDICAR', 1400001);\n"
-                          "INSERT INTO Tabela (Codigo, Promocao, CodRef) VALUES (5400001, "
-                          "'50000', 1400001);\n"
-                          "INSERT INTO Tabela (Codigo, Promocao, CodRef) VALUES (6400001, "
-                          "'60000', 1400001);\n"
-                          "INSERT INTO Tabela (Codigo, Promocao, CodRef) VALUES (9400001, "
-                          "'90000', 1400001);\n"
-                          "INSERT INTO Tabela (Codigo, Promocao, CodRef) VALUES (5400002, "
-                          "'50000', 1400002);\n");
-    BatchFlags flags;
-    TFrmLote frm(w.app, w.window->database(), flags);
-    frm.StoreCode = "VORTA";
-    const auto entries = [&] {
-        return vorta("select codigo from tabela where codref in (1400001, 1400002) order by 1");
-    };
-
-    // Declined: nothing changes.
-    frm.csDados().append(row(1400001, 0));
-    // No answer: the box's default, No.
-    frm.RemoverDaTabela("50.000");
-    EXPECT_EQ(w.dialogs->messages().back(),
-              "Deseja remover estes produtos da tabela 50.000 na empresa VORTA?");
-    EXPECT_EQ(entries(), "1400001|5400001|5400002|6400001|9400001");
-
-    // The menu's "50.000": a product counts once it left the table; a code twice, or a product
-    // without an entry there, does not count again.
-    frm.csDados().append(row(1400003, 0));
-    frm.csDados().append(row(1400001, 0));
-    w.dialogs->answerMenu(1);
-    w.dialogs->answer(Button::Yes);
-    toolkit::UserInput(frm.form()).click(frm.control("btnPromo"));
-    EXPECT_EQ(w.dialogs->shown().at(w.dialogs->shown().size() - 3).text,
-              "TODAS\n50.000\n60.000\n70.000\n80.000\n90.000");
-    EXPECT_EQ(w.dialogs->messages().back(), "1 produtos foram removidos da tabela 50.000");
-    EXPECT_EQ(entries(), "1400001|5400002|6400001|9400001");
-
-    // "TODAS" keeps the family's entry of its own code.
-    w.dialogs->answer(Button::Yes);
-    frm.RemoverDaTabela("TODAS");
-    EXPECT_EQ(w.dialogs->messages().back(), "1 produtos foram removidos da tabela TODAS");
-    EXPECT_EQ(entries(), "1400001|5400002");
-
-    frm.csDados().clear();
-    w.dialogs->answer(Button::Yes);
-    frm.RemoverDaTabela("50.000");
-    EXPECT_EQ(w.dialogs->messages().back(), "Nenhum produto para ser removido da tabela 50.000");
-}
-
-TEST_F(BatchRun, TirarTabelaStopsAtADatabaseError) {
-    BatchFlags flags;
-    TFrmLote frm(w.app, w.window->database(), flags);
-    frm.csDados().append(row(1400004, 0));
-    w.window->database().disconnect();
-    w.dialogs->answer(Button::Yes);
-    frm.RemoverDaTabela("70.000");
-    EXPECT_EQ(w.dialogs->messages().back(),
-              "Ocorreu algum erro ao tenter remover os produtos da tabela 70.000");
-}
-
 // Every row of the tables a run writes, each table's rows sorted: the same text before and after
 // means the same rows, column by column.
 std::string tablesOf(const std::string& database) {

@@ -134,6 +134,16 @@ TEST_F(BatchWindow, LimparListaAsksAndDeletarItemTakesTheCurrentRow) {
     EXPECT_EQ(control("eQtd").caption(), "Qtd.: 0");
 }
 
+TEST_F(BatchWindow, TirarTabelaAsksAboutTheListOfTheWindowsStore) {
+    frm.StoreCode = "FERNOG";
+    fill({row(1000001, 1)});
+    dialogs->answerMenu(2);
+    // No answer: the box's default, No; nothing reaches the database.
+    click("btnPromo");
+    EXPECT_EQ(dialogs->messages().back(),
+              "Deseja remover estes produtos da tabela 60.000 na empresa FERNOG?");
+}
+
 TEST_F(BatchWindow, SalvarWritesTheNamedListAndRefusesFolders) {
     fill({row(1000001, 10), row(1000002, 20)});
     dialogs->answerInput("semana 12");
