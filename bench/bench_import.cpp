@@ -125,16 +125,16 @@ void Import(benchmark::State& state) {
     };
 
     bench::OpenWindow open(demo.folder);
-    batch::TFrmLote frm(open.app, open.window.database(), batch::LibraryBatchFlags());
-    frm.EmpresaLote = "VORTA";
+    batch::TFrmLote frm(open.app, open.window.database(), batch::LibraryBatchFlags(),
+                        {.EmpresaLote = "VORTA"});
     const data::Connection& connection = open.window.database().AIBZEPH;
     const auto preparesBefore = connection.prepareCount();
     double rows = 0;
     bench::Pairs pairs;
     for (auto _ : state) {
         const bench::Sample work = bench::measure({&connection}, [&] {
-            batch::PrepararImportacao(frm);  // the question about previous prices: No
-            batch::ImportarPlanilha(frm, demo.workbook());
+            frm.import().PrepararImportacao();  // the question about previous prices: No
+            frm.import().ImportarPlanilha(demo.workbook());
         });
         rows = static_cast<double>(frm.csDados().count());
         open.dialogs->clear();

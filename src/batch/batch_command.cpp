@@ -21,7 +21,7 @@ BatchRun BatchCommand::RunOf(TFrmLote& frm) const {
     run.options = {flags_.LoteAplicarPrecos, frm.control("eNaoCalcular").checked(),
                    frm.control("eSalvarPrecos").checked(), frm.control("eLucroNegativo").checked(),
                    frm.control("eMaiorValor").checked()};
-    run.EmpresaLote = frm.EmpresaLote;
+    run.EmpresaLote = frm.EmpresaLote();
     run.ArquivoLote = flags_.UltimaPlanilha;
     return run;
 }
@@ -36,19 +36,17 @@ void BatchCommand::Button5Click() {
 
     BatchRun run;
     {
-        TFrmLote frm(app_, database_, flags_);
-        frm.ShowStatus = ShowStatus;
-        frm.HideStatus = HideStatus;
-        frm.CurrentUserName = state_.CurrentUserName;
-        frm.Rights = state_.rights;
+        TFrmLote frm(app_, database_, flags_,
+                     {ListStoreCode(sheet_.eLojas().text()), state_.productInfo.StoreCode,
+                      state_.CurrentUserName, state_.rights});
+        frm.hooks().ShowStatus = ShowStatus;
+        frm.hooks().HideStatus = HideStatus;
         if (WindowCreated)
             WindowCreated(frm);
-        frm.EmpresaLote = ListStoreCode(sheet_.eLojas().text());
-        frm.StoreCode = state_.productInfo.StoreCode;
         frm.control("btCalcular").setEnabled(false);
         flags_.LoteExecutar = false;
         flags_.LoteAplicarPrecos = false;
-        frm.Simular = [this, &frm] {
+        frm.hooks().Simular = [this, &frm] {
             if (Simular)
                 Simular(RunOf(frm), frm.QuedaMaxima());
         };

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <memory>
 
+#include "batch/list_columns.h"
+#include "batch/loading.h"
 #include "config/form_config.h"
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -45,32 +47,6 @@ bool blank(const std::string& text) {
     return text.find_first_not_of(" \t") == std::string::npos;
 }
 
-// The import's progress: the busy cursor and the status line while it runs; however it ends, the
-// cursor comes back and the progress text goes.
-class Progress {
-  public:
-    explicit Progress(TFrmLote& frm) : frm_(frm) {
-        frm_.form().application().setCursor(toolkit::Cursor::Busy);
-    }
-    ~Progress() {
-        if (shown_ && frm_.HideStatus)
-            frm_.HideStatus();
-        frm_.form().application().setCursor(toolkit::Cursor::Default);
-    }
-    Progress(const Progress&) = delete;
-    Progress& operator=(const Progress&) = delete;
-    void show(const std::string& text) {
-        if (frm_.ShowStatus) {
-            frm_.ShowStatus(text);
-            shown_ = true;
-        }
-    }
-
-  private:
-    TFrmLote& frm_;
-    bool shown_ = false;
-};
-
 }  // namespace
 
 int CodigoDaCelula(const workbook::CellValue& v) {
@@ -78,57 +54,87 @@ int CodigoDaCelula(const workbook::CellValue& v) {
     return blank(text) ? 0 : parseInteger(text);
 }
 
-void TFrmLote::Button1Click() {
-    ImportarExcel(*this);
+// The import's progress: the busy cursor and the status line while it runs; however it ends, the
+// cursor comes back and the progress text goes.
+class ListImport::Progress {
+  public:
+    explicit Progress(const ListImport& import) : app_(import.app_), hooks_(import.hooks_) {
+        app_.setCursor(toolkit::Cursor::Busy);
+    }
+    ~Progress() {
+        if (shown_ && hooks_.HideStatus)
+            hooks_.HideStatus();
+        app_.setCursor(toolkit::Cursor::Default);
+    }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+    void show(const std::string& text) {
+        if (hooks_.ShowStatus) {
+            hooks_.ShowStatus(text);
+            shown_ = true;
+        }
+    }
+
+  private:
+    toolkit::Application& app_;
+    const Hooks& hooks_;
+    bool shown_ = false;
+};
+
+ListImport::ListImport(toolkit::Application& app, BatchFlags& flags, ListTable& list,
+                       ListLoader& loader, std::string store, View view, const Hooks& hooks)
+    : app_(app),
+      flags_(flags),
+      list_(list),
+      loader_(loader),
+      store_(std::move(store)),
+      view_(view),
+      hooks_(hooks) {
+    config::CarregarColunas(layout_, ConfigColumns_);
 }
 
-void ImportarExcel(TFrmLote& frm) {
-    toolkit::Application& app = frm.form().application();
+void ListImport::ImportarExcel(std::filesystem::path& openDialogFile) {
     {
-        config::TFormConfig dialog(app, frm.ConfigColumns);
-        config::CarregarColunas(frm.layout(), frm.ConfigColumns);
-        dialog.Preencher(frm.layout());
+        config::TFormConfig dialog(app_, ConfigColumns_);
+        config::CarregarColunas(layout_, ConfigColumns_);
+        dialog.Preencher(layout_);
         if (dialog.ShowModal() != toolkit::ModalResult::Ok)
             return;
     }
-    PrepararImportacao(frm);
+    PrepararImportacao();
 
-    BatchFlags& flags = frm.flags();
-    if (!flags.UltimaPlanilha.empty())
-        frm.OpenDialog1FileName = flags.UltimaPlanilha;
-    const std::filesystem::path start = frm.OpenDialog1FileName.empty()
-                                            ? platform::folder(platform::Folder::Lists)
-                                            : frm.OpenDialog1FileName;
-    const auto chosen = app.dialogs().openFile("Importar Excel", kSpreadsheetFilter, start);
+    if (!flags_.UltimaPlanilha.empty())
+        openDialogFile = flags_.UltimaPlanilha;
+    const std::filesystem::path start =
+        openDialogFile.empty() ? platform::folder(platform::Folder::Lists) : openDialogFile;
+    const auto chosen = app_.dialogs().openFile("Importar Excel", kSpreadsheetFilter, start);
     if (!chosen)
         return;
-    frm.OpenDialog1FileName = *chosen;
-    ImportarPlanilha(frm, *chosen);
+    openDialogFile = *chosen;
+    ImportarPlanilha(*chosen);
 }
 
-void PrepararImportacao(TFrmLote& frm) {
-    config::ImportLayout& layout = frm.layout();
-    config::CarregarColunas(layout, frm.ConfigColumns);
-    BatchFlags& flags = frm.flags();
-    flags.LoteAplicarPrecos = PreviousPriceMode(layout) || anyPrices(layout);
+void ListImport::PrepararImportacao() {
+    config::CarregarColunas(layout_, ConfigColumns_);
+    flags_.LoteAplicarPrecos = PreviousPriceMode(layout_) || anyPrices(layout_);
 
-    toolkit::Control& eSalvarPrecos = frm.control("eSalvarPrecos");
+    toolkit::Control& eSalvarPrecos = view_.eSalvarPrecos;
     eSalvarPrecos.setChecked(false);
-    frm.OcultarColunas(flags.LoteAplicarPrecos);
-    if (flags.LoteAplicarPrecos &&
-        frm.form().application().dialogs().message(
-            "Gostaria de salvar os preços anteriores?", toolkit::MessageType::Confirmation,
-            toolkit::Buttons::YesNo, "Confirmação", toolkit::Button::No) == toolkit::Button::Yes) {
+    toolkit::Grid& grid = view_.DBGrid1.grid();
+    OcultarColunas(grid, layout_, flags_.LoteAplicarPrecos);
+    if (flags_.LoteAplicarPrecos &&
+        app_.dialogs().message("Gostaria de salvar os preços anteriores?",
+                               toolkit::MessageType::Confirmation, toolkit::Buttons::YesNo,
+                               "Confirmação", toolkit::Button::No) == toolkit::Button::Yes) {
         eSalvarPrecos.setChecked(true);
     }
-    frm.control("eNaoCalcular").setEnabled(flags.LoteAplicarPrecos);
-    frm.DBGrid1().setColumnVisible("Perc", frm.Percentual() != 0);
+    view_.eNaoCalcular.setEnabled(flags_.LoteAplicarPrecos);
+    grid.setColumnVisible("Perc", loader_.Percentual() != 0);
 }
 
-void ImportarPlanilha(TFrmLote& frm, const std::filesystem::path& path) {
-    toolkit::Application& app = frm.form().application();
-    const config::ImportLayout& layout = frm.layout();
-    frm.flags().UltimaPlanilha = std::filesystem::absolute(path).string();
+void ListImport::ImportarPlanilha(const std::filesystem::path& path) {
+    const config::ImportLayout& layout = layout_;
+    flags_.UltimaPlanilha = std::filesystem::absolute(path).string();
     if (blank(layout.ColCodigo) || blank(layout.ColEmpresa)) {
         throw Error(std::string("Erro: a configuração das colunas não diz em que coluna está ") +
                     (blank(layout.ColCodigo) ? "o código" : "a empresa") +
@@ -143,7 +149,7 @@ void ImportarPlanilha(TFrmLote& frm, const std::filesystem::path& path) {
                     ", que nenhuma planilha tem. Corrija-a e importe de novo; nada foi importado.");
     }
 
-    Progress progress(frm);
+    Progress progress(*this);
     progress.show("Lendo a planilha " + path.filename().string());
     std::unique_ptr<workbook::CellReader> sheet;
     try {
@@ -152,8 +158,8 @@ void ImportarPlanilha(TFrmLote& frm, const std::filesystem::path& path) {
         throw Error(std::string("Erro: ") + e.what());
     }
 
-    frm.DBGrid1().cancel();
-    frm.csDados().clear();
+    view_.DBGrid1.grid().cancel();
+    list_.clear();
     const bool previousPriceMode = PreviousPriceMode(layout);
     auto painted = std::chrono::steady_clock::now();
     int row = layout.LinhaCabecalho;
@@ -165,16 +171,16 @@ void ImportarPlanilha(TFrmLote& frm, const std::filesystem::path& path) {
             RecusarErro(code, layout.ColCodigo);
             const std::string store =
                 UpperTrimmed(workbook::CellText(sheet->cell(layout.ColEmpresa, row)));
-            if (store == frm.EmpresaLote) {
-                frm.ExpandirReferencia(CodigoDaCelula(code), store, LineCells(*sheet, row),
-                                       previousPriceMode);
+            if (store == store_) {
+                loader_.ExpandirReferencia(layout, CodigoDaCelula(code), store,
+                                           LineCells(*sheet, row), previousPriceMode);
             }
             const bool report = (row - layout.LinhaCabecalho) % kStatusEvery == 0;
             if (report)
                 progress.show("Importando a linha " + std::to_string(row) + " da planilha");
             if (const auto now = std::chrono::steady_clock::now();
                 report || now - painted >= kPaintEvery) {
-                app.processMessages();
+                app_.processMessages();
                 painted = now;
             }
         } catch (const std::exception& e) {
@@ -184,7 +190,7 @@ void ImportarPlanilha(TFrmLote& frm, const std::filesystem::path& path) {
         if (blank(workbook::CellText(code)) || row == kLastRow)
             break;
     }
-    frm.control("btCalcular").setEnabled(!frm.csDados().empty());
+    view_.btCalcular.setEnabled(!list_.empty());
 }
 
 }  // namespace pravec::batch

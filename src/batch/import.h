@@ -2,7 +2,7 @@
 // The spreadsheet import of the batch window ("Importar Excel"): the clerk gives the import
 // layout in TFormConfig (kept in config_columns.ini), the layout decides whether the list carries
 // prices and which columns the grid shows, and every line of the chosen workbook whose store is
-// the window's store becomes rows of the list through ExpandirReferencia.
+// the window's store becomes rows of the list through ListLoader::ExpandirReferencia.
 //
 // The workbook is read by the program itself (workbook::OpenWorksheet: .xlsx, .xls, .ods, told
 // by their content), line by line as the import goes, for reading only; it is never changed. Lines
@@ -13,12 +13,12 @@
 // a file that does not open leaves the list as it was, the rows of the lines before a failing line
 // stay.
 //
-// The steps after the dialogs are functions of their own, so that a caller without a display
+// The steps after the dialogs are calls of their own, so that a caller without a display
 // (the headless batch) can run an import on a batch window with the layout of a file it names:
 //
-//     frm.ConfigColumns = "config_columns.ini";
-//     PrepararImportacao(frm);
-//     ImportarPlanilha(frm, "precos.xlsx");
+//     frm.import().setConfigColumns("config_columns.ini");
+//     frm.import().PrepararImportacao();
+//     frm.import().ImportarPlanilha("precos.xlsx");
 //
 // Cost: one read of config_columns.ini per CarregarColunas (two per import); the workbook read
 // once, as far as the lines go (bench_import_parse); per line of the window's store one query of
@@ -29,27 +29,75 @@
 // 10 000 rows with a repaint after each took 105 s instead of 0.1 s.
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
-#include "batch/tfrm_lote.h"
+#include "batch/batch_state.h"
+#include "batch/list_loader.h"
+#include "config/import_layout.h"
+#include "toolkit/application.h"
+#include "workbook/workbook.h"
 
 namespace pravec::batch {
 
-// The whole command: TFormConfig filled from config_columns.ini and shown modally (anything but
-// "Ok" ends the command), PrepararImportacao, the open-file dialog on the last spreadsheet
-// (Cancel ends the command), ImportarPlanilha.
-void ImportarExcel(TFrmLote& frm);
+class ListImport {
+  public:
+    // The batch window's controls that the import sets.
+    struct View {
+        toolkit::Control& DBGrid1;        // the list's grid: its columns shown or hidden
+        toolkit::Control& eSalvarPrecos;  // "Guardar Preço Anterior"
+        toolkit::Control& eNaoCalcular;   // "Não calcular"
+        toolkit::Control& btCalcular;     // "Executar"
+    };
+    // The status line of the window below (the main window's) for the progress of an import;
+    // empty, the import shows none.
+    struct Hooks {
+        std::function<void(const std::string&)> ShowStatus;
+        std::function<void()> HideStatus;
+    };
 
-// Reads the layout from frm.ConfigColumns (CarregarColunas) and prepares the list's options from
-// it: LoteAplicarPrecos (some table takes price columns or previous prices), "Guardar Preço
-// Anterior" (unchecked, then checked when the clerk answers Yes to "Gostaria de salvar os preços
-// anteriores?", asked only when the list carries prices), "Não calcular" enabled only then, and
-// the grid's columns (OcultarColunas; Perc shown when eValor is not 0).
-void PrepararImportacao(TFrmLote& frm);
+    // Reads the layout from config_columns.ini beside dbconfig.ini. The lines of the store
+    // `store` (the code as spreadsheets write it) become rows of `list` through `loader`.
+    ListImport(toolkit::Application& app, BatchFlags& flags, ListTable& list, ListLoader& loader,
+               std::string store, View view, const Hooks& hooks);
 
-// Empties the list and reads the lines of worksheet NumeroAba of the workbook at `path` into it
-// (see above); UltimaPlanilha becomes `path` before anything is read. "Executar" is enabled when
-// rows came in. Raises Error("Erro: ...") as described above.
-void ImportarPlanilha(TFrmLote& frm, const std::filesystem::path& path);
+    // The import layout, as last read from the layout's file.
+    config::ImportLayout& layout() { return layout_; }
+    const config::ImportLayout& layout() const { return layout_; }
+    // The layout's file, read by every import and written by the import's "Ok".
+    void setConfigColumns(std::filesystem::path file) { ConfigColumns_ = std::move(file); }
+
+    // The whole command: TFormConfig filled from config_columns.ini and shown modally (anything
+    // but "Ok" ends the command), PrepararImportacao, the open-file dialog on the last
+    // spreadsheet or else on `openDialogFile` (Cancel ends the command), which becomes the file
+    // chosen, ImportarPlanilha.
+    void ImportarExcel(std::filesystem::path& openDialogFile);
+
+    // Reads the layout from its file (CarregarColunas) and prepares the list's options from it:
+    // LoteAplicarPrecos (some table takes price columns or previous prices), "Guardar Preço
+    // Anterior" (unchecked, then checked when the clerk answers Yes to "Gostaria de salvar os
+    // preços anteriores?", asked only when the list carries prices), "Não calcular" enabled only
+    // then, and the grid's columns (OcultarColunas; Perc shown when eValor is not 0).
+    void PrepararImportacao();
+
+    // Empties the list and reads the lines of worksheet NumeroAba of the workbook at `path` into
+    // it (see above); UltimaPlanilha becomes `path` before anything is read. "Executar" is enabled
+    // when rows came in. Raises Error("Erro: ...") as described above.
+    void ImportarPlanilha(const std::filesystem::path& path);
+
+  private:
+    class Progress;
+
+    toolkit::Application& app_;
+    BatchFlags& flags_;
+    ListTable& list_;
+    ListLoader& loader_;
+    std::string store_;
+    View view_;
+    const Hooks& hooks_;
+    std::filesystem::path ConfigColumns_ = config::ConfigColumnsPath();
+    config::ImportLayout layout_;
+};
 
 // The code cell of a line as a product code: an empty cell or a text of blanks is 0, a whole
 // number or a text of one is its number; anything else raises a ConvertError naming the text.

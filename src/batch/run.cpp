@@ -184,13 +184,11 @@ void BatchRunner::Executar(BatchRun& run) {
     // 11.
     {
         BatchFlags& flags = command_.flags();
-        TFrmLote result(app_, database_, flags);
+        TFrmLote result(
+            app_, database_, flags,
+            {run.EmpresaLote, state_.productInfo.StoreCode, state_.CurrentUserName, state_.rights});
         if (command_.WindowCreated)
             command_.WindowCreated(result);
-        result.EmpresaLote = run.EmpresaLote;
-        result.StoreCode = state_.productInfo.StoreCode;
-        result.CurrentUserName = state_.CurrentUserName;
-        result.Rights = state_.rights;
         result.OcultarColunas(options.AplicarPrecos);
         flags.LoteAplicarPrecos = true;
         result.csDados().replace(rows);

@@ -3,9 +3,9 @@
 #include <system_error>
 
 #include "batch/changed_prices.h"
+#include "batch/list_columns.h"
 #include "batch/list_file.h"
 #include "batch/undo.h"
-#include "platform/error.h"
 #include "platform/paths.h"
 #include "pricing/sheet.h"
 
@@ -15,91 +15,6 @@ using toolkit::Alignment;
 using toolkit::Control;
 using toolkit::ControlKind;
 using F = ListField;
-
-namespace {
-
-struct ColumnSpec {
-    F field;
-    const char* title;  // null: the field's name
-    bool fixed;
-    int width;
-};
-
-// The grid's columns, in their order.
-constexpr ColumnSpec kColumns[] = {
-    {F::Codigo, "Código", true, 62},
-    {F::CodRef, "Cod Ref", false, 62},
-    {F::Produto, nullptr, true, 290},
-    {F::Empresa, nullptr, false, 70},
-    {F::Perc, nullptr, true, 40},
-    {F::CustoSaida, "Custo", true, 62},
-    {F::Lucro, nullptr, true, 56},
-    {F::Origem, nullptr, false, 48},
-    {F::Flag1, "Flag 1", false, 44},
-    {F::Flag2, "Flag 2", false, 44},
-    {F::Flag3, "Flag 3", false, 44},
-    {F::Flag4, "Flag 4", false, 44},
-    {F::Flag5, "Flag 5", false, 44},
-    {F::Flag6, "Flag 6", false, 44},
-    {F::ABC, nullptr, false, 36},
-    {F::Calculado, nullptr, true, 64},
-    {F::Motivo, nullptr, true, 170},
-    {F::Tabela, nullptr, false, 46},
-    {F::Preco1, nullptr, false, 62},
-    {F::Preco2, nullptr, false, 62},
-    {F::Preco3, nullptr, false, 62},
-    {F::Preco4, nullptr, false, 62},
-    {F::Preco5, nullptr, false, 62},
-    {F::Preco6, nullptr, false, 62},
-    {F::NovoPreco1, "Novo Preço 1", false, 80},
-    {F::NovoPreco2, nullptr, false, 76},
-    {F::NovoPreco3, nullptr, false, 76},
-    {F::NovoPreco4, nullptr, false, 76},
-    {F::NovoPreco5, nullptr, false, 76},
-    {F::NovoPreco6, nullptr, false, 76},
-    {F::Quantidade, "Qtd.", false, 44},
-    {F::Compras1, "Compras 1", false, 70},
-    {F::Compras2, "Compras 2", false, 70},
-    {F::Compras3, "Compras 3", false, 70},
-    {F::Obs, nullptr, false, 150},
-    {F::PrecoMinimo, "Preço Mínimo", false, 86},
-    {F::PrecoMinimo2, "Preço Mínimo2", false, 92},
-};
-static_assert(std::size(kColumns) == 37);
-
-const char* fieldName(F f) {
-    return fieldSpec(f).name;
-}
-
-// Ends the window's transaction when a lookup is done with it, however it ends: an open batch
-// window holds no transaction open in the store's database.
-class LookupTransaction {
-  public:
-    explicit LookupTransaction(data::Transaction& t) : t_(t) {}
-    ~LookupTransaction() {
-        try {
-            t_.rollback();
-        } catch (const std::exception&) {
-            // The attachment is gone; the next lookup reports it.
-        }
-    }
-    LookupTransaction(const LookupTransaction&) = delete;
-    LookupTransaction& operator=(const LookupTransaction&) = delete;
-
-  private:
-    data::Transaction& t_;
-};
-
-}  // namespace
-
-std::filesystem::path ListFolder() {
-    const std::filesystem::path folder = platform::folder(platform::Folder::Lists);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec)
-        throw Error("Não foi possível criar a pasta " + folder.string() + ": " + ec.message());
-    return folder;
-}
 
 // The list as the grid shows and edits it.
 class TFrmLote::ListSource : public toolkit::GridSource {
@@ -120,25 +35,25 @@ class TFrmLote::ListSource : public toolkit::GridSource {
     ListTable& list_;
 };
 
-BatchFlags& LibraryBatchFlags() {
-    static BatchFlags flags;
-    return flags;
-}
-
-TFrmLote::TFrmLote(toolkit::Application& app, data::Database& database, BatchFlags& flags)
+TFrmLote::TFrmLote(toolkit::Application& app, data::Database& database, BatchFlags& flags,
+                   BatchContext context)
     : app_(app),
       database_(database),
       flags_(flags),
+      context_(std::move(context)),
       form_(std::make_unique<toolkit::Form>(app, "FrmLote")),
       source_(std::make_unique<ListSource>(csDados_)),
-      tra_(database.AIBZEPH),
-      qry_(database.AIBZEPH, tra_),
       removal_(app, database.AIBZEPH) {
     form_->setCaption("Calculo em Lote");
     form_->setGeometry({0, 0, 1180, 644});
     createControls();
+    loader_ = std::make_unique<ListLoader>(app, database.AIBZEPH, csDados_,
+                                           ListLoader::View{*DBGrid1_, *eCodigo_, *eValor_});
+    import_ = std::make_unique<ListImport>(app, flags_, csDados_, *loader_, context_.EmpresaLote,
+                                           ListImport::View{*DBGrid1_, control("eSalvarPrecos"),
+                                                            control("eNaoCalcular"), *btCalcular_},
+                                           hooks_);
     bindHandlers();
-    FormCreate();
 }
 
 TFrmLote::~TFrmLote() {
@@ -181,14 +96,8 @@ void TFrmLote::createControls() {
     add("btFechar", ControlKind::Button, {1062, 50, 105, 28}, "Fechar");
 
     DBGrid1_ = &add("DBGrid1", ControlKind::Grid, {10, 88, 1160, 500});
-    toolkit::Grid& grid = DBGrid1();
-    for (const ColumnSpec& c : kColumns) {
-        const ListFieldSpec& spec = fieldSpec(c.field);
-        const bool numeric = spec.type != ListFieldType::Text || c.field == F::Quantidade;
-        grid.addColumn({spec.name, c.title ? c.title : spec.name, true, c.fixed,
-                        numeric ? Alignment::Right : Alignment::Left, c.width});
-    }
-    grid.setSource(source_.get());
+    AddListColumns(DBGrid1());
+    DBGrid1().setSource(source_.get());
 
     // The code-entry panel, under the grid beside the row counter while it is open.
     Panel2_ = &add("Panel2", ControlKind::Panel, {220, 594, 620, 42});
@@ -197,6 +106,7 @@ void TFrmLote::createControls() {
     add("Label3", ControlKind::Label, {10, 14, 52, 16}, "Código ", Panel2_);
     eCodigo_ = &add("eCodigo", ControlKind::Edit, {64, 10, 110, 24}, "", Panel2_);
     eCodigo_->setText("0");
+    eCodigo_->setAlignment(Alignment::Right);
     add("Label4", ControlKind::Label, {184, 14, 250, 16}, "Digite o código e tecle ENTER   ",
         Panel2_);
     add("Button9", ControlKind::Button, {500, 8, 110, 28}, "Fechar (esc)", Panel2_);
@@ -252,22 +162,9 @@ void TFrmLote::bindHandlers() {
     };
 }
 
-void TFrmLote::FormCreate() {
-    eCodigo_->setAlignment(Alignment::Right);
-    config::CarregarColunas(layout_, ConfigColumns);
-}
-
 const std::vector<ListRecord>& TFrmLote::rows() {
     DBGrid1().post();
     return csDados_.rows();
-}
-
-int TFrmLote::Percentual() const {
-    try {
-        return parseInteger(eValor_->text());
-    } catch (const ConvertError&) {
-        return 0;
-    }
 }
 
 void TFrmLote::enableRun() {
@@ -282,7 +179,7 @@ void TFrmLote::Button1111Click() {
     DBGrid1().post();
     btCalcular_->setEnabled(true);
     const int perc = Percentual();
-    DBGrid1().setColumnVisible(fieldName(F::Perc), perc != 0);
+    DBGrid1().setColumnVisible(fieldSpec(F::Perc).name, perc != 0);
     for (int i = 0; i < csDados_.count(); ++i) {
         ListRecord r = csDados_.row(i);
         r.set(F::Perc, perc);
@@ -297,6 +194,10 @@ void TFrmLote::Button1111Click() {
 void TFrmLote::Button8Click() {
     Panel2_->show();
     eCodigo_->setFocus();
+}
+
+void TFrmLote::Button1Click() {
+    import_->ImportarExcel(OpenDialog1FileName_);
 }
 
 void TFrmLote::Button2Click() {
@@ -339,14 +240,14 @@ void TFrmLote::Button3Click() {
 }
 
 void TFrmLote::Button4Click() {
-    const std::filesystem::path start = OpenDialog1FileName.empty()
+    const std::filesystem::path start = OpenDialog1FileName_.empty()
                                             ? platform::folder(platform::Folder::Lists)
-                                            : OpenDialog1FileName;
+                                            : OpenDialog1FileName_;
     const auto chosen = app_.dialogs().openFile(
         "Abrir", "Listas e planilhas|*.xml;*.xlsx;*.xls|Todos os arquivos|*", start);
     if (!chosen)
         return;
-    OpenDialog1FileName = *chosen;
+    OpenDialog1FileName_ = *chosen;
     // Read whole before anything changes: a file that is no list leaves the list as it was.
     std::vector<ListRecord> rows = LoadListFile(*chosen);
     DBGrid1().cancel();
@@ -360,8 +261,8 @@ void TFrmLote::btCalcularClick() {
 
 void TFrmLote::btSimularClick() {
     DBGrid1().post();
-    if (Simular)
-        Simular();
+    if (hooks_.Simular)
+        hooks_.Simular();
 }
 
 double TFrmLote::QuedaMaxima() const {
@@ -374,24 +275,25 @@ void TFrmLote::btFecharClick() {
 }
 
 void TFrmLote::btDesfazerClick() {
-    const std::string file = OpenDialog1FileName.empty() ? std::string(kWorkingListFile)
-                                                         : OpenDialog1FileName.filename().string();
+    const std::string file = OpenDialog1FileName_.empty()
+                                 ? std::string(kWorkingListFile)
+                                 : OpenDialog1FileName_.filename().string();
     std::optional<UndoResult> result;
     try {
-        result = Desfazer(app_.dialogs(), database_, rows(), EmpresaLote, {CurrentUserName, file},
-                          Rights);
+        result = Desfazer(app_.dialogs(), database_, rows(), context_.EmpresaLote,
+                          {context_.CurrentUserName, file}, context_.Rights);
     } catch (const UndoStopped& stopped) {
         // What was put back before the error is reported too.
-        if (UndoDone)
-            UndoDone(stopped.done());
+        if (hooks_.UndoDone)
+            hooks_.UndoDone(stopped.done());
         throw;
     }
-    if (result && UndoDone)
-        UndoDone(*result);
+    if (result && hooks_.UndoDone)
+        hooks_.UndoDone(*result);
 }
 
 void TFrmLote::btAlteracoesClick() {
-    ListaDeAlteracoes(app_.dialogs(), database_, rows(), EmpresaLote,
+    ListaDeAlteracoes(app_.dialogs(), database_, rows(), context_.EmpresaLote,
                       platform::folder(platform::Folder::Lists));
 }
 
@@ -400,7 +302,7 @@ void TFrmLote::eNaoCalcularClick() {
 }
 
 void TFrmLote::btnPromoClick() {
-    removal_.Menu(control("btnPromo"), rows(), StoreCode);
+    removal_.Menu(control("btnPromo"), rows(), context_.StoreCode);
 }
 
 void TFrmLote::DBGrid1Enter() {
@@ -413,35 +315,7 @@ void TFrmLote::csDadosAfterPost() {
 }
 
 void TFrmLote::OcultarColunas(bool show) {
-    toolkit::Grid& grid = DBGrid1();
-    const config::ImportLayout& l = layout_;
-    auto set = [&](F f, bool on) { grid.setColumnVisible(fieldName(f), on); };
-    const std::pair<F, const std::string*> imported[] = {
-        {F::Origem, &l.ColOrigem},       {F::Flag1, &l.ColFlag[0]},
-        {F::Flag2, &l.ColFlag[1]},       {F::Flag3, &l.ColFlag[2]},
-        {F::Flag4, &l.ColFlag[3]},       {F::Flag5, &l.ColFlag[4]},
-        {F::Flag6, &l.ColFlag[5]},       {F::ABC, &l.ColABC},
-        {F::Compras1, &l.ColCompras[0]}, {F::Compras2, &l.ColCompras[1]},
-        {F::Compras3, &l.ColCompras[2]}, {F::Obs, &l.ColObs},
-    };
-    for (const auto& [f, letter] : imported)
-        set(f, !letter->empty());
-    for (F f : {F::Perc, F::CustoSaida, F::Lucro, F::PrecoMinimo})
-        set(f, show);
-    for (int i = 1; i <= 6; ++i) {
-        set(Preco(i), show);
-        set(NovoPreco(i), show);
-    }
-    set(F::Tabela, !l.Tab50000.ColEntraSaiTabela.empty() || !l.Tab70000.ColEntraSaiTabela.empty() ||
-                       l.Tab50000.EntraTabela || l.Tab70000.EntraTabela);
-    set(F::Quantidade, !l.Tab50000.ColQuantidade.empty() || !l.Tab70000.ColQuantidade.empty());
-}
-
-void TFrmLote::restartTransaction(data::TransactionAccess access) {
-    qry_.close();
-    if (tra_.active())
-        tra_.rollback();
-    tra_.start(access);
+    batch::OcultarColunas(DBGrid1(), import_->layout(), show);
 }
 
 void TFrmLote::eCodigoKeyPress(char32_t& key) {
@@ -455,41 +329,11 @@ void TFrmLote::eCodigoKeyDown(int& key) {
     if (key == toolkit::keys::Escape) {
         Panel2_->hide();
         DBGrid1_->setFocus();
-    } else if (key == toolkit::keys::Enter) {
-        // An empty box is no number: the conversion error goes to the error handler.
-        const int code = parseInteger(eCodigo_->text());
-        restartTransaction(data::TransactionAccess::ReadOnly);
-        const LookupTransaction lookup(tra_);
-        std::optional<ListRecord> row = TypedCodeRow(qry_, code);
-        if (!row) {
-            app_.dialogs().error("Código não encontrado");
-            eCodigo_->setFocus();
-            eCodigo_->selectAll();
-            return;
-        }
-        DBGrid1().post();
-        ListRecord& r = *row;
-        r.set(F::Perc, Percentual());
-        r.set(F::Empresa, EmpresaLote);
-        csDados_.append(std::move(r));
-        DBGrid1().setCurrent(csDados_.count() - 1, DBGrid1().col());
-        eCodigo_->setFocus();
-        eCodigo_->selectAll();
+    } else if (key == toolkit::keys::Enter && !loader_->AdicionarCodigo(context_.EmpresaLote)) {
+        return;
     }
     enableRun();
     flags_.LoteAplicarPrecos = true;
-}
-
-void TFrmLote::ExpandirReferencia(int code, const std::string& store, const CellReader& cell,
-                                  bool previousPriceMode) {
-    restartTransaction(data::TransactionAccess::ReadOnly);
-    const LookupTransaction lookup(tra_);
-    if (!OpenFamily(qry_, layout_, code)) {
-        app_.dialogs().error("Código " + std::to_string(code) + " não encontrado");
-        return;
-    }
-    DBGrid1().post();
-    AppendFamilyRows(qry_, layout_, code, store, cell, previousPriceMode, Percentual(), csDados_);
 }
 
 }  // namespace pravec::batch

@@ -1,55 +1,64 @@
 #pragma once
-// TFrmLote, the batch window ("Calculo em Lote"): the batch list in a grid, the commands that act
-// on it as a whole ("Todos", "Limpar Lista", "Deletar Item", "Salvar", "Abrir"), the code-entry
-// panel and ExpandirReferencia that load products into it, the spreadsheet import "Importar
-// Excel" (batch/import.h), the run's options, and "Executar" and "Fechar", which close it with
-// or without a run. Whatever way it is closed, the list is written to CalcTemp.xml in the list
-// folder, which therefore always holds the list of the last closed batch window. A new window
+// TFrmLote, the batch window ("Calculo em Lote"): the batch list in a grid (batch/list_columns.h),
+// the commands that act on it as a whole ("Todos", "Limpar Lista", "Deletar Item", "Salvar",
+// "Abrir"), the run's options, and "Executar" and "Fechar", which close it with or without a run.
+// It composes the modules that do the rest on its controls: the code-entry panel's loads
+// (batch/list_loader.h), the spreadsheet import "Importar Excel" (batch/import.h), "Tirar Tabela"
+// (batch/removal.h), "Desfazer" (batch/undo.h) and "Lista de alterações"
+// (batch/changed_prices.h). Whatever way it is closed, the list is written to CalcTemp.xml in the
+// list folder, which therefore always holds the list of the last closed batch window. A new window
 // reads the import layout from config_columns.ini (CarregarColunas).
 //
-// The window's lookups run on the main window's connection (the database of the store chosen
-// there) in a transaction of the window's own, ended and started again before each lookup and
-// ended when the lookup is done, so that an open window holds no transaction open there.
-// Failures (a database error, a file that is no list file, a folder that cannot be made) are
-// raised to the event's dispatcher, which hands them to the main window's error handler.
+// The window's lookups and removals run on the main window's connection (the database of the
+// store chosen there), each in a transaction of its own that is ended when it is done, so that an
+// open window holds no transaction open there. Failures (a database error, a file that is no list
+// file, a folder that cannot be made) are raised to the event's dispatcher, which hands them to the
+// main window's error handler.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
-#include "batch/cell_reader.h"
+#include "batch/batch_state.h"
+#include "batch/import.h"
+#include "batch/list_loader.h"
 #include "batch/list_table.h"
-#include "batch/loading.h"
 #include "batch/removal.h"
 #include "batch/undo.h"
 #include "config/import_layout.h"
 #include "data/database.h"
+#include "pricing/window_state.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 #include "toolkit/grid.h"
 
 namespace pravec::batch {
 
-// State of the batch that outlives its windows: one instance for as long as the library is
-// loaded (LibraryBatchFlags), handed to every batch window.
-struct BatchFlags {
-    bool LoteExecutar = false;       // the window was last closed with "Executar"
-    bool LoteAplicarPrecos = false;  // the list carries prices that the run is to apply
-    std::string UltimaPlanilha;      // the last imported spreadsheet, empty until the first
+// Who a batch window works for, given when it is made.
+struct BatchContext {
+    // The store the list is built for (the code as spreadsheets write it).
+    std::string EmpresaLote{};
+    // The main window's store, whose database the connection is on (the removal names it).
+    std::string StoreCode{};
+    // The clerk, named in the records of "Desfazer", and the clerk's rights, which it honours.
+    std::string CurrentUserName{};
+    pricing::Rights Rights{};
 };
-BatchFlags& LibraryBatchFlags();
-
-// The list folder (ListaCalculo in the user's home folder), made when it is missing; raises an
-// Error naming it when it cannot be made.
-std::filesystem::path ListFolder();
-// The working list in the list folder, which every closing batch window writes.
-inline constexpr const char* kWorkingListFile = "CalcTemp.xml";
 
 class TFrmLote {
   public:
-    TFrmLote(toolkit::Application& app, data::Database& database, BatchFlags& flags);
+    // What the window asks of the one that opened it; an empty hook does nothing.
+    struct Hooks : ListImport::Hooks {
+        // After each "Desfazer" that was not refused or answered "Não", what it put back.
+        std::function<void(const UndoResult&)> UndoDone;
+        // "Simular" with the list as it stands; the window stays open.
+        std::function<void()> Simular;
+    };
+
+    TFrmLote(toolkit::Application& app, data::Database& database, BatchFlags& flags,
+             BatchContext context = {});
     ~TFrmLote();
     TFrmLote(const TFrmLote&) = delete;
     TFrmLote& operator=(const TFrmLote&) = delete;
@@ -58,30 +67,19 @@ class TFrmLote {
     toolkit::Control& control(std::string_view name) const { return form_->control(name); }
     toolkit::Grid& DBGrid1() const { return DBGrid1_->grid(); }
     ListTable& csDados() { return csDados_; }
-    config::ImportLayout& layout() { return layout_; }
+    config::ImportLayout& layout() { return import_->layout(); }
     BatchFlags& flags() { return flags_; }
+    Hooks& hooks() { return hooks_; }
+    ListImport& import() { return *import_; }
+    const std::string& EmpresaLote() const { return context_.EmpresaLote; }
 
-    // The store the list is built for (the code as spreadsheets write it).
-    std::string EmpresaLote;
-    // The main window's store, whose database the connection is on (the removal names it).
-    std::string StoreCode;
-    // The file the open-file dialog starts on (the last one chosen in it); empty: the list folder.
-    std::filesystem::path OpenDialog1FileName;
-    // The import layout's file: config_columns.ini beside dbconfig.ini, read when the
-    // window is made and by every import, written by the import's "Ok".
-    std::filesystem::path ConfigColumns = config::ConfigColumnsPath();
-    // The status line of the window below (the main window's) for the progress of an import;
-    // unset, the import shows none.
-    std::function<void(const std::string&)> ShowStatus;
-    std::function<void()> HideStatus;
-    // The clerk, named in the records of "Desfazer", and the clerk's rights, which it honours.
-    std::string CurrentUserName;
-    pricing::Rights Rights;
-    // After each "Desfazer" that was not refused or answered "Não", what it put back.
-    std::function<void(const UndoResult&)> UndoDone;
-    // "Simular" with the list as it stands; the window stays open. Unset, the button does
-    // nothing.
-    std::function<void()> Simular;
+    // The file the open-file dialog starts on (the last one chosen in it; empty: the list folder),
+    // whose name "Desfazer" records.
+    const std::filesystem::path& OpenDialog1FileName() const { return OpenDialog1FileName_; }
+    void setOpenDialog1FileName(std::filesystem::path file) {
+        OpenDialog1FileName_ = std::move(file);
+    }
+
     // The fall of a price, in percent, above which the preview highlights a row: the number of
     // eQuedaMaxima ("Destacar queda acima de"), 0 for a text that is no number.
     double QuedaMaxima() const;
@@ -89,10 +87,9 @@ class TFrmLote {
     // The list as it stands, with the row being edited in the grid stored first.
     const std::vector<ListRecord>& rows();
     // The whole-number percentage of eValor (a text that is no number counts as 0).
-    int Percentual() const;
+    int Percentual() const { return loader_->Percentual(); }
 
     // The window's handlers.
-    void FormCreate();
     void FormClose();
     void Button1Click();     // "Importar Excel" (batch/import.h)
     void Button1111Click();  // "Todos"
@@ -102,7 +99,7 @@ class TFrmLote {
     void Button3Click();     // "Salvar"
     void Button4Click();     // "Abrir"
     void btCalcularClick();  // "Executar"
-    void btSimularClick();   // "Simular": the preview of the run (Simular below)
+    void btSimularClick();   // "Simular": the preview of the run (Hooks::Simular)
     void btFecharClick();    // "Fechar"
     // "Desfazer": the list's families back to the prices kept before the run (batch/undo.h).
     void btDesfazerClick();
@@ -115,21 +112,12 @@ class TFrmLote {
     void csDadosAfterPost();
     // The code box of the code-entry panel takes digits, Backspace, Enter and Esc only.
     void eCodigoKeyPress(char32_t& key);
-    // Esc closes the panel; Enter looks the typed code up (one query, after the window's
-    // transaction is started again) and appends its row.
+    // Esc closes the panel; Enter looks the typed code up and appends its row (ListLoader).
     void eCodigoKeyDown(int& key);
 
     // The visibility of the grid's columns from the import layout; `show` shows the price and
     // result columns.
     void OcultarColunas(bool show);
-
-    // Appends the rows of a spreadsheet line: the reference product `code` and those of its
-    // promotion copies whose tables the layout imports, with the new prices, flags and table
-    // values that the line's cells give them (batch/loading.h). One query, after the window's
-    // transaction is started again; raises what the database or a cell's conversion raises (the
-    // rows appended before stay).
-    void ExpandirReferencia(int code, const std::string& store, const CellReader& cell,
-                            bool previousPriceMode);
 
   private:
     class ListSource;
@@ -137,21 +125,16 @@ class TFrmLote {
     void createControls();
     void bindHandlers();
     void enableRun();
-    // Ends the window's transaction if it is active and starts it again, read-only (a read-write
-    // start writes the database's header page).
-    void restartTransaction(data::TransactionAccess access);
-    void LookUpTypedCode();
 
     toolkit::Application& app_;
     data::Database& database_;
     BatchFlags& flags_;
+    BatchContext context_;
+    Hooks hooks_;
+    std::filesystem::path OpenDialog1FileName_;
     std::unique_ptr<toolkit::Form> form_;
     ListTable csDados_;
-    config::ImportLayout layout_;
     std::unique_ptr<ListSource> source_;
-    data::Transaction tra_;
-    data::Query qry_;
-    TableRemoval removal_;
 
     toolkit::Control* DBGrid1_ = nullptr;
     toolkit::Control* Panel2_ = nullptr;
@@ -159,6 +142,11 @@ class TFrmLote {
     toolkit::Control* eValor_ = nullptr;
     toolkit::Control* eQtd_ = nullptr;
     toolkit::Control* btCalcular_ = nullptr;
+
+    // Made on the controls above.
+    std::unique_ptr<ListLoader> loader_;
+    std::unique_ptr<ListImport> import_;
+    TableRemoval removal_;
 };
 
 }  // namespace pravec::batch

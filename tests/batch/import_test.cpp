@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "batch/import.h"
+#include "batch/tfrm_lote.h"
 #include "config/import_layout.h"
 #include "platform/error.h"
 #include "product/installation.h"
@@ -69,17 +69,17 @@ class Import : public product::test::InstallationTest {
     // config_columns.ini beside the executable.
     TFrmLote& batchWindow(const config::ImportLayout& layout, const std::string& store = "VORTA") {
         config::GravarColunas(layout, config::ConfigColumnsPath());
-        frm = std::make_unique<TFrmLote>(w.app, w.window->database(), flags);
-        frm->EmpresaLote = store;
-        frm->ShowStatus = [this](const std::string& text) { status.push_back(text); };
-        frm->HideStatus = [this] { status.push_back("(hidden)"); };
+        frm = std::make_unique<TFrmLote>(w.app, w.window->database(), flags,
+                                         BatchContext{.EmpresaLote = store});
+        frm->hooks().ShowStatus = [this](const std::string& text) { status.push_back(text); };
+        frm->hooks().HideStatus = [this] { status.push_back("(hidden)"); };
         return *frm;
     }
     // What the headless batch runs: the steps without the dialogs of the command.
     std::string importFails(const std::filesystem::path& file) {
         try {
-            PrepararImportacao(*frm);
-            ImportarPlanilha(*frm, file);
+            frm->import().PrepararImportacao();
+            frm->import().ImportarPlanilha(file);
         } catch (const Error& e) {
             return e.what();
         }
@@ -187,7 +187,7 @@ TEST_F(Import, TheCommandAsksTheLayoutThenTheFile) {
         return f.modalResult();
     });
     in.click(frm->control("Button1"));
-    EXPECT_EQ(frm->OpenDialog1FileName, data("linhas.xlsx"));
+    EXPECT_EQ(frm->OpenDialog1FileName(), data("linhas.xlsx"));
     EXPECT_EQ(codes(), std::vector<int>{1000123});
 }
 

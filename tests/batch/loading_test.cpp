@@ -1,11 +1,14 @@
 // Loading products into the batch list on a real installation: typed codes through the main
-// window's "Automático", and ExpandirReferencia with a spreadsheet line of the test's own.
+// window's "Automático", and ExpandirReferencia with a spreadsheet line of the test's own on a
+// loader without the windows, on a form and a connection of the test's own.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
 
+#include "batch/list_loader.h"
+#include "batch/loading.h"
 #include "batch/tfrm_lote.h"
 #include "platform/error.h"
 #include "product/installation.h"
@@ -83,19 +86,29 @@ class Line : public CellReader {
     std::map<std::string, workbook::CellValue> cells_;
 };
 
-class Loading : public product::test::InstallationTest {
+// The installation with the rows above, made for each suite.
+class OnTheRows : public product::test::InstallationTest {
   protected:
     static void SetUpTestSuite() {
         InstallationTest::SetUpTestSuite();
         Installation::execute(inst->vorta, kRows);
     }
+};
 
-    // A batch window on the main window's connection (the head store's database).
-    TFrmLote& batchWindow() {
-        if (!frm)
-            frm = std::make_unique<TFrmLote>(w.app, w.window->database(), flags);
-        return *frm;
+class Loading : public OnTheRows {
+  protected:
+    Window w{*inst};
+};
+
+// A line's family loaded into a list on the head store's database, without the windows: the
+// loader on a form of the test's own with the three controls it works on.
+class FamilyLoading : public OnTheRows {
+  protected:
+    FamilyLoading() {
+        app.setDialogs(dialogs);
+        testsupport::TempDatabases::connect(connection, inst->vorta);
     }
+
     static config::TTabela withPrices(std::string price1, int rule = 0) {
         config::TTabela t;
         t.ColPreco[0] = std::move(price1);
@@ -104,16 +117,27 @@ class Loading : public product::test::InstallationTest {
         t.RegraPrecoCalculo = rule;
         return t;
     }
-    std::vector<int> codes() {
+    void expand(int code, const Line& line, bool previousPriceMode = false) {
+        loader.ExpandirReferencia(layout, code, "VORTA", line, previousPriceMode);
+    }
+    std::vector<int> codes() const {
         std::vector<int> out;
-        for (const ListRecord& r : batchWindow().csDados().rows())
+        for (const ListRecord& r : list.rows())
             out.push_back(r.integer(F::Codigo));
         return out;
     }
 
-    Window w{*inst};
-    BatchFlags flags;
-    std::unique_ptr<TFrmLote> frm;
+    std::shared_ptr<toolkit::ScriptedDialogs> dialogs =
+        std::make_shared<toolkit::ScriptedDialogs>();
+    toolkit::Application app;
+    toolkit::Form form{app, "FrmLote"};
+    data::Connection connection;
+    ListTable list;
+    config::ImportLayout layout;
+    ListLoader loader{app, connection, list,
+                      ListLoader::View{form.add("DBGrid1", toolkit::ControlKind::Grid),
+                                       form.add("eCodigo", toolkit::ControlKind::Edit),
+                                       form.add("eValor", toolkit::ControlKind::Edit)}};
 };
 
 TEST_F(Loading, TypedCodesThroughAutomatico) {
@@ -162,7 +186,7 @@ TEST_F(Loading, AWindowLeftWithoutExecutarRunsNothing) {
     w.dialogs->answerFile(notAList);
     w.input->choose(w.sheet().eLojas(), "FERNOG");
     w.dialogs->answerModal([&](toolkit::Form& f) {
-        store = shown->EmpresaLote;
+        store = shown->EmpresaLote();
         toolkit::UserInput in(f);
         in.click(f.control("Button8"));
         // An empty code box cannot be looked up: the error goes to the main window's handler.
@@ -190,27 +214,26 @@ TEST_F(Loading, AWindowLeftWithoutExecutarRunsNothing) {
                                "Sistema");
 }
 
-TEST_F(Loading, AFamilyBelowItsMinimumIsMarkedFromTheFailingProductOn) {
-    TFrmLote& b = batchWindow();
-    b.layout().TabNormal = withPrices("B");
-    b.layout().Tab50000 = withPrices("C", 1);
-    b.layout().Tab50000.ColPreco[1] = "D";
-    b.layout().Tab50000.ColEntraSaiTabela = "E";
-    b.layout().Tab50000.ColQuantidade = "F";
-    b.layout().Tab70000 = withPrices("G");
-    b.ExpandirReferencia(
-        1000123, "VORTA",
-        Line{{"B", 25.0}, {"C", 11.0}, {"D", "11,5"}, {"E", " s "}, {"F", "6"}, {"G", 30.0}},
-        false);
+TEST_F(FamilyLoading, AFamilyBelowItsMinimumIsMarkedFromTheFailingProductOn) {
+    layout.TabNormal = withPrices("B");
+    layout.Tab50000 = withPrices("C", 1);
+    layout.Tab50000.ColPreco[1] = "D";
+    layout.Tab50000.ColEntraSaiTabela = "E";
+    layout.Tab50000.ColQuantidade = "F";
+    layout.Tab70000 = withPrices("G");
+    form.control("eValor").setText("3");
+    expand(1000123,
+           Line{{"B", 25.0}, {"C", 11.0}, {"D", "11,5"}, {"E", " s "}, {"F", "6"}, {"G", 30.0}});
     EXPECT_EQ(codes(), (std::vector<int>{1000123, 5000123, 7000123}))
         << "no column of the 60 000 table: its copy is not read";
-    const auto& rows = b.csDados().rows();
+    const auto& rows = list.rows();
     EXPECT_TRUE(rows[0].isNull(F::Calculado));
     EXPECT_EQ(rows[1].text(F::Calculado), "NÃO");
     EXPECT_EQ(rows[2].text(F::Calculado), "NÃO") << "a later product of the family";
 
     const ListRecord& ref = rows[0];
     EXPECT_EQ(ref.integer(F::CodRef), 1000123);
+    EXPECT_EQ(ref.integer(F::Perc), 3) << "eValor's percentage";
     EXPECT_EQ(ref.number(F::NovoPreco1), 25);
     EXPECT_EQ(ref.number(F::Preco6), 19.5);
     EXPECT_EQ(ref.number(F::PrecoMinimo), 10);
@@ -227,12 +250,10 @@ TEST_F(Loading, AFamilyBelowItsMinimumIsMarkedFromTheFailingProductOn) {
     EXPECT_EQ(copy.integer(F::RegraPrecoCalculo), 1);
     EXPECT_EQ(copy.text(F::Empresa), "VORTA");
     EXPECT_EQ(copy.text(F::Produto), "PNEU 50 PECA PRETO");
-    EXPECT_EQ(b.control("eQtd").caption(), "Qtd.: 3");
 }
 
-TEST_F(Loading, WhatALineGivesTheReferenceAndItsCopies) {
-    TFrmLote& b = batchWindow();
-    config::ImportLayout& l = b.layout();
+TEST_F(FamilyLoading, WhatALineGivesTheReferenceAndItsCopies) {
+    config::ImportLayout& l = layout;
     l.ColOrigem = "H";
     l.ColFlag[0] = "I";
     l.ColFlag[5] = "J";
@@ -243,18 +264,16 @@ TEST_F(Loading, WhatALineGivesTheReferenceAndItsCopies) {
     l.Tab50000 = withPrices("C");
     l.Tab70000 = withPrices("G");
     // No new price, an empty text as price, no table value: the copies give no row.
-    b.ExpandirReferencia(1000123, "VORTA",
-                         Line{{"B", "12,50"},
-                              {"C", 0.0},
-                              {"G", ""},
-                              {"H", 1.0},
-                              {"I", "P"},
-                              {"J", "3"},
-                              {"K", " a "},
-                              {"L", " comprar "}},
-                         false);
+    expand(1000123, Line{{"B", "12,50"},
+                         {"C", 0.0},
+                         {"G", ""},
+                         {"H", 1.0},
+                         {"I", "P"},
+                         {"J", "3"},
+                         {"K", " a "},
+                         {"L", " comprar "}});
     ASSERT_EQ(codes(), std::vector<int>{1000123});
-    const ListRecord& r = b.csDados().row(0);
+    const ListRecord& r = list.row(0);
     EXPECT_EQ(r.number(F::NovoPreco1), 12.5);
     EXPECT_EQ(r.integer(F::Origem), 1);
     EXPECT_EQ(r.text(F::Flag1), "P");
@@ -265,25 +284,24 @@ TEST_F(Loading, WhatALineGivesTheReferenceAndItsCopies) {
     EXPECT_TRUE(r.isNull(F::Calculado)) << "12,50 is above the minimum of 10";
 
     // A product with minimum prices of 0 is not checked.
-    b.ExpandirReferencia(1000300, "VORTA", Line{{"B", 1.0}}, false);
-    EXPECT_TRUE(b.csDados().row(1).isNull(F::Calculado));
+    expand(1000300, Line{{"B", 1.0}});
+    EXPECT_TRUE(list.row(1).isNull(F::Calculado));
 
     // A code that is not there appends nothing.
-    b.ExpandirReferencia(1000999, "VORTA", Line{{"B", 1.0}}, false);
-    EXPECT_EQ(w.dialogs->messages(), std::vector<std::string>{"Código 1000999 não encontrado"});
-    EXPECT_EQ(b.csDados().count(), 2);
+    expand(1000999, Line{{"B", 1.0}});
+    EXPECT_EQ(dialogs->messages(), std::vector<std::string>{"Código 1000999 não encontrado"});
+    EXPECT_EQ(list.count(), 2);
 }
 
-TEST_F(Loading, PreviousPricesTakeThePlaceOfThePriceColumns) {
-    TFrmLote& b = batchWindow();
-    b.layout().TabNormal.RegraPrecoCalculo = 2;
-    b.layout().Tab50000.RegraPrecoCalculo = 2;  // takes the 50 000 copy in without a column
-    b.layout().Tab70000 = withPrices("G");
-    ASSERT_TRUE(PreviousPriceMode(b.layout()));
-    b.ExpandirReferencia(1000123, "VORTA", Line{{"G", 30.0}}, true);
+TEST_F(FamilyLoading, PreviousPricesTakeThePlaceOfThePriceColumns) {
+    layout.TabNormal.RegraPrecoCalculo = 2;
+    layout.Tab50000.RegraPrecoCalculo = 2;  // takes the 50 000 copy in without a column
+    layout.Tab70000 = withPrices("G");
+    ASSERT_TRUE(PreviousPriceMode(layout));
+    expand(1000123, Line{{"G", 30.0}}, true);
     ASSERT_EQ(codes(), (std::vector<int>{1000123, 5000123}))
         << "with previous-price mode no price column is read: the 70 000 copy has nothing";
-    const auto& rows = b.csDados().rows();
+    const auto& rows = list.rows();
     EXPECT_EQ(rows[0].number(F::NovoPreco1), 30);
     EXPECT_EQ(rows[0].number(F::NovoPreco5), 29);
     EXPECT_EQ(rows[0].number(F::NovoPreco6), 0) << "a previous price of 0 is none";
@@ -291,16 +309,13 @@ TEST_F(Loading, PreviousPricesTakeThePlaceOfThePriceColumns) {
     EXPECT_EQ(rows[1].integer(F::RegraPrecoCalculo), 2);
 }
 
-TEST_F(Loading, APriceCellThatIsNoNumberStopsTheLine) {
-    TFrmLote& b = batchWindow();
-    b.layout().TabNormal = withPrices("B");
-    b.layout().Tab50000 = withPrices("C");
-    EXPECT_THROW(b.ExpandirReferencia(1000123, "VORTA", Line{{"B", 20.0}, {"C", "abc"}}, false),
-                 ConvertError);
+TEST_F(FamilyLoading, APriceCellThatIsNoNumberStopsTheLine) {
+    layout.TabNormal = withPrices("B");
+    layout.Tab50000 = withPrices("C");
+    EXPECT_THROW(expand(1000123, Line{{"B", 20.0}, {"C", "abc"}}), ConvertError);
     EXPECT_EQ(codes(), std::vector<int>{1000123}) << "the rows before the error stay";
-    b.layout().ColOrigem = "H";
-    EXPECT_THROW(b.ExpandirReferencia(1000123, "VORTA", Line{{"H", "importado"}}, false),
-                 ConvertError);
+    layout.ColOrigem = "H";
+    EXPECT_THROW(expand(1000123, Line{{"H", "importado"}}), ConvertError);
 }
 
 }  // namespace

@@ -128,13 +128,13 @@ class Undo : public saving::test::FamilyTest {
     }
 
     TFrmLote& batchWindow(std::vector<ListRecord> rows) {
-        frm = std::make_unique<TFrmLote>(w.app, w.window->database(), flags);
-        frm->EmpresaLote = "VORTA";
-        frm->CurrentUserName = "REVISOR";
-        frm->Rights = {.PermCalculo = true,
-                       .PermCalculo50000 = true,
-                       .PermNegativo = true,
-                       .RestrictedPromotions = {}};
+        frm = std::make_unique<TFrmLote>(w.app, w.window->database(), flags,
+                                         BatchContext{.EmpresaLote = "VORTA",
+                                                      .CurrentUserName = "REVISOR",
+                                                      .Rights = {.PermCalculo = true,
+                                                                 .PermCalculo50000 = true,
+                                                                 .PermNegativo = true,
+                                                                 .RestrictedPromotions = {}}});
         frm->csDados().replace(std::move(rows));
         w.dialogs->clear();
         return *frm;
@@ -248,7 +248,7 @@ TEST_F(Undo, AFamilyThatCannotBeWrittenStaysAsItWasAndTheOnesBeforeAreBack) {
 
     batchWindow({listRow(inst->vorta, kNormal), listRow(inst->vorta, kOther)});
     std::optional<UndoResult> reported;
-    frm->UndoDone = [&](const UndoResult& r) { reported = r; };
+    frm->hooks().UndoDone = [&](const UndoResult& r) { reported = r; };
     w.dialogs->answer(Button::Yes);
     click("btDesfazer");
     // What was put back is reported, the undo as not complete.

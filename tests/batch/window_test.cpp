@@ -63,7 +63,7 @@ class BatchWindow : public ::testing::Test {
     toolkit::Application app;
     data::Database database;
     BatchFlags flags;
-    TFrmLote frm{app, database, flags};
+    TFrmLote frm{app, database, flags, {.StoreCode = "FERNOG"}};
     toolkit::UserInput input{frm.form()};
     toolkit::GridInput grid{control("DBGrid1")};
 };
@@ -135,7 +135,6 @@ TEST_F(BatchWindow, LimparListaAsksAndDeletarItemTakesTheCurrentRow) {
 }
 
 TEST_F(BatchWindow, TirarTabelaAsksAboutTheListOfTheWindowsStore) {
-    frm.StoreCode = "FERNOG";
     fill({row(1000001, 1)});
     dialogs->answerMenu(2);
     // No answer: the box's default, No; nothing reaches the database.

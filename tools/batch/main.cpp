@@ -334,7 +334,7 @@ int run(const Options& options) {
     window.batchCommand().WindowCreated = [&](batch::TFrmLote& created) {
         if (frm == nullptr) {
             frm = &created;
-            frm->UndoDone = [&](const batch::UndoResult& r) { undone = r; };
+            frm->hooks().UndoDone = [&](const batch::UndoResult& r) { undone = r; };
         }
     };
     bool ran = false, listed = false, withPrices = false;
@@ -354,12 +354,12 @@ int run(const Options& options) {
             // The import's own steps, with the layout of the installation or of --config; its
             // question about previous prices is answered by --guardar-precos.
             if (options.config)
-                frm->ConfigColumns = std::filesystem::absolute(*options.config);
+                frm->import().setConfigColumns(std::filesystem::absolute(*options.config));
             dialogs->answer(options.guardarPrecos ? toolkit::Button::Yes : toolkit::Button::No);
-            batch::PrepararImportacao(*frm);
+            frm->import().PrepararImportacao();
             dialogs->forgetButtonAnswers();
-            frm->OpenDialog1FileName = list;
-            batch::ImportarPlanilha(*frm, list);
+            frm->setOpenDialog1FileName(list);
+            frm->import().ImportarPlanilha(list);
             flags.LoteAplicarPrecos = flags.LoteAplicarPrecos || options.aplicarPrecos;
         }
         listed = true;
@@ -385,7 +385,8 @@ int run(const Options& options) {
         }
         if (options.alteracoes) {
             try {
-                beforeRun = batch::PricesAfterRun(window.database(), frm->rows(), frm->EmpresaLote);
+                beforeRun =
+                    batch::PricesAfterRun(window.database(), frm->rows(), frm->EmpresaLote());
             } catch (const std::exception& e) {
                 std::cerr << kProgram << ": " << e.what() << '\n';
                 ++errorsHandled;
