@@ -283,13 +283,10 @@ std::string writeChanges(const std::string& name, const std::vector<batch::Price
            ", \"rows\": " + std::to_string(count) + "}";
 }
 
-int run(const Options& options) {
-    const std::optional<std::string> database =
-        tools::databaseToOpen(kProgram, options.folder, options.database);
-    if (!database)
-        return 1;
-    const std::string& databaseName = *database;
-    // A list is read before anything opens: a file that is no list is told at once.
+// The list or spreadsheet the arguments name, checked before anything opens: a list file is read
+// whole, so that a file that is no list is told at once; a spreadsheet must exist. Its absolute
+// path, or none when it is refused (told on standard error).
+std::optional<std::filesystem::path> checkList(const Options& options) {
     const std::filesystem::path list =
         std::filesystem::absolute(options.list ? *options.list : *options.spreadsheet);
     if (options.list) {
@@ -297,177 +294,175 @@ int run(const Options& options) {
             batch::LoadListFile(list);
         } catch (const std::exception& e) {
             std::cerr << kProgram << ": " << e.what() << '\n';
-            return 1;
+            return std::nullopt;
         }
     } else if (std::error_code ec; !std::filesystem::is_regular_file(list, ec)) {
         std::cerr << kProgram << ": " << list.string() << " não existe\n";
-        return 1;
+        return std::nullopt;
+    }
+    return list;
+}
+
+// The batch run on an open main window, step by step as a clerk goes: the store chosen, the
+// answers of the batch window and of the result view made ready, "Automático", then the JSON of
+// what the run, the preview or the undo left.
+class BatchJob {
+  public:
+    BatchJob(const Options& options, std::filesystem::path list, tools::HeadlessWindow& headless)
+        : options_(options),
+          list_(std::move(list)),
+          window_(headless.window),
+          dialogs_(*headless.dialogs),
+          errorsHandled_(headless.errorsHandled),
+          input_(window_.form()),
+          maxDrop_(options.quedaMaxima ? *pricing::readNumber(*options.quedaMaxima) : 10) {}
+
+    // The store of --store, or the window's own.
+    void chooseStore() {
+        if (options_.store)
+            input_.choose(window_.sheet().eLojas(), *options_.store);
+        store_ = window_.sheet().eLojas().text();
     }
 
-    std::optional<std::string> password = tools::readPassword(kProgram, options.passwordStdin);
-    if (!password)
-        return 1;
+    // The progress line on standard error: rewritten in place on a terminal, one line a row
+    // elsewhere.
+    void showProgress() {
+        const bool terminal = isatty(STDERR_FILENO) != 0;
+        window_.batchRunner().RowDone = [terminal](int row, int count, const batch::ListRecord& r) {
+            std::cerr << (terminal ? "\r" : "") << kProgram << ": " << row << '/' << count
+                      << " código " << r.integer(ListField::Codigo) << ' '
+                      << r.text(ListField::Calculado) << (terminal && row < count ? "" : "\n")
+                      << std::flush;
+        };
+    }
 
-    tools::HeadlessWindow headless;
-    if (!headless.open(kProgram, databaseName, *options.user, *password))
-        return 1;
-    mainwindow::TFormPrincipal& window = headless.window;
-    const std::shared_ptr<toolkit::ConsoleDialogs>& dialogs = headless.dialogs;
-    std::size_t& errorsHandled = headless.errorsHandled;
+    // What the clerk does in the batch window the command opens first (the result view is the
+    // second, closed with "Fechar"), and what the undo and the preview leave.
+    void answerTheWindows() {
+        window_.batchCommand().WindowCreated = [this](batch::TFrmLote& created) {
+            if (frm_ == nullptr) {
+                frm_ = &created;
+                frm_->hooks().UndoDone = [this](const batch::UndoResult& r) { undone_ = r; };
+            }
+        };
+        window_.batchRunner().PreviewShown = [this](batch::PreviewView& view) {
+            preview_ = view.rows();
+        };
+        dialogs_.answerModal([this](toolkit::Form& f) { return actInBatchWindow(f); });
+        dialogs_.answerModal([this](toolkit::Form& f) {
+            ran_ = true;
+            toolkit::UserInput(f).click(f.control("btFechar"));
+            return toolkit::ModalResult::Cancel;
+        });
+    }
 
-    toolkit::UserInput input(window.form());
-    if (options.store)
-        input.choose(window.sheet().eLojas(), *options.store);
-    const std::string store = window.sheet().eLojas().text();
+    // "Automático"; without the calculation right the window shows none, and the user is told so.
+    void runAutomatico() {
+        if (window_.state().rights.PermCalculo)
+            input_.click(window_.form().control("Button5"));
+        else
+            dialogs_.error(saving::kNoCalculationRight);
+    }
 
-    // The progress line: rewritten in place on a terminal, one line a row elsewhere.
-    const bool terminal = isatty(STDERR_FILENO) != 0;
-    window.batchRunner().RowDone = [terminal](int row, int count, const batch::ListRecord& r) {
-        std::cerr << (terminal ? "\r" : "") << kProgram << ": " << row << '/' << count << " código "
-                  << r.integer(ListField::Codigo) << ' ' << r.text(ListField::Calculado)
-                  << (terminal && row < count ? "" : "\n") << std::flush;
-    };
+    // Prints the JSON of the undo, the preview or the run; the program's exit status.
+    int report() {
+        head_ = "{\"store\": " + tools::jsonString(store_) +
+                ", \"file\": " + tools::jsonString(list_.string());
+        if (options_.desfazer)
+            return undoReport();
+        if (options_.simular)
+            return previewReport();
+        return runReport();
+    }
 
-    // The batch window the command opens first (the result view is the second).
-    batch::TFrmLote* frm = nullptr;
-    std::optional<batch::UndoResult> undone;
-    window.batchCommand().WindowCreated = [&](batch::TFrmLote& created) {
-        if (frm == nullptr) {
-            frm = &created;
-            frm->hooks().UndoDone = [&](const batch::UndoResult& r) { undone = r; };
-        }
-    };
-    bool ran = false, listed = false, withPrices = false;
-    std::optional<std::vector<batch::PriceChange>> beforeRun;
-    std::optional<std::vector<batch::PreviewRow>> preview;
-    const double maxDrop = options.quedaMaxima ? *pricing::readNumber(*options.quedaMaxima) : 10;
-    window.batchRunner().PreviewShown = [&](batch::PreviewView& view) { preview = view.rows(); };
-    dialogs->answerModal([&](toolkit::Form& f) {
+  private:
+    // The list into the batch window: the file opened ("Abrir"), or the import's own steps with
+    // the layout of the installation or of --config, its question about previous prices answered
+    // by --guardar-precos.
+    void fillBatchWindow(toolkit::Form& f) {
         toolkit::UserInput in(f);
         batch::BatchFlags& flags = batch::LibraryBatchFlags();
-        if (options.list) {
-            dialogs->answerFile(list);
+        if (options_.list) {
+            dialogs_.answerFile(list_);
             in.click(f.control("Button4"));
-            flags.LoteAplicarPrecos = options.aplicarPrecos;
+            flags.LoteAplicarPrecos = options_.aplicarPrecos;
             f.control("btCalcular").setEnabled(true);
         } else {
-            // The import's own steps, with the layout of the installation or of --config; its
-            // question about previous prices is answered by --guardar-precos.
-            if (options.config)
-                frm->import().setConfigColumns(std::filesystem::absolute(*options.config));
-            dialogs->answer(options.guardarPrecos ? toolkit::Button::Yes : toolkit::Button::No);
-            frm->import().PrepararImportacao();
-            dialogs->forgetButtonAnswers();
-            frm->setOpenDialog1FileName(list);
-            frm->import().ImportarPlanilha(list);
-            flags.LoteAplicarPrecos = flags.LoteAplicarPrecos || options.aplicarPrecos;
+            if (options_.config)
+                frm_->import().setConfigColumns(std::filesystem::absolute(*options_.config));
+            dialogs_.answer(options_.guardarPrecos ? toolkit::Button::Yes : toolkit::Button::No);
+            frm_->import().PrepararImportacao();
+            dialogs_.forgetButtonAnswers();
+            frm_->setOpenDialog1FileName(list_);
+            frm_->import().ImportarPlanilha(list_);
+            flags.LoteAplicarPrecos = flags.LoteAplicarPrecos || options_.aplicarPrecos;
         }
-        listed = true;
-        if (options.desfazer) {
-            // Its question is the clerk's order: Yes.
-            dialogs->answer(toolkit::Button::Yes);
+        listed_ = true;
+    }
+
+    // The run's options as the flags give them.
+    void tickOptions(toolkit::Form& f) {
+        f.control("eNaoCalcular").setChecked(options_.naoCalcular);
+        if (options_.list || options_.guardarPrecos)
+            f.control("eSalvarPrecos").setChecked(options_.guardarPrecos);
+        f.control("eLucroNegativo").setChecked(options_.lucroNegativo);
+        f.control("eMaiorValor").setChecked(options_.maiorValor);
+        withPrices_ = batch::LibraryBatchFlags().LoteAplicarPrecos;
+    }
+
+    // The batch window: the list filled in, then "Desfazer" (its question answered Yes),
+    // "Simular" or "Executar" (the question that follows answered Yes); the first two leave the
+    // window with "Fechar".
+    toolkit::ModalResult actInBatchWindow(toolkit::Form& f) {
+        toolkit::UserInput in(f);
+        fillBatchWindow(f);
+        if (options_.desfazer) {
+            dialogs_.answer(toolkit::Button::Yes);
             in.click(f.control("btDesfazer"));
-            dialogs->forgetButtonAnswers();
+            dialogs_.forgetButtonAnswers();
             in.click(f.control("btFechar"));
             return toolkit::ModalResult::Cancel;
         }
-        f.control("eNaoCalcular").setChecked(options.naoCalcular);
-        if (options.list || options.guardarPrecos)
-            f.control("eSalvarPrecos").setChecked(options.guardarPrecos);
-        f.control("eLucroNegativo").setChecked(options.lucroNegativo);
-        f.control("eMaiorValor").setChecked(options.maiorValor);
-        withPrices = flags.LoteAplicarPrecos;
-        if (options.simular) {
-            in.typeInto(f.control("eQuedaMaxima"), pricing::formatNumber(maxDrop, 2, false));
+        tickOptions(f);
+        if (options_.simular) {
+            in.typeInto(f.control("eQuedaMaxima"), pricing::formatNumber(maxDrop_, 2, false));
             in.click(f.control("btSimular"));
             in.click(f.control("btFechar"));
             return toolkit::ModalResult::Cancel;
         }
-        if (options.alteracoes) {
+        if (options_.alteracoes) {
             try {
-                beforeRun =
-                    batch::PricesAfterRun(window.database(), frm->rows(), frm->EmpresaLote());
+                beforeRun_ =
+                    batch::PricesAfterRun(window_.database(), frm_->rows(), frm_->EmpresaLote());
             } catch (const std::exception& e) {
-                std::cerr << kProgram << ": " << e.what() << '\n';
-                ++errorsHandled;
+                tell(e);
             }
         }
-        // The question that follows "Executar" is answered Yes.
-        dialogs->answer(toolkit::Button::Yes);
+        dialogs_.answer(toolkit::Button::Yes);
         in.click(f.control("btCalcular"));
         // "Executar" disabled (an import without rows): the clerk closes the window.
-        if (!flags.LoteExecutar)
+        if (!batch::LibraryBatchFlags().LoteExecutar)
             in.click(f.control("btFechar"));
         return toolkit::ModalResult::Ok;
-    });
-    dialogs->answerModal([&](toolkit::Form& f) {
-        ran = true;
-        toolkit::UserInput(f).click(f.control("btFechar"));
-        return toolkit::ModalResult::Cancel;
-    });
-    // Without the calculation right the window shows no "Automático": the user is told so.
-    if (window.state().rights.PermCalculo)
-        input.click(window.form().control("Button5"));
-    else
-        dialogs->error(saving::kNoCalculationRight);
+    }
 
-    // The JSON's last member and its end, the program's end and its status.
-    auto finish = [&](std::string json, bool done) {
-        json += ",\n \"messages\": [";
-        const std::vector<std::string> messages = dialogs->messages();
-        for (std::size_t i = 0; i < messages.size(); ++i)
-            json += (i ? ", " : "") + tools::jsonString(messages[i]);
-        std::cout << json << "]}\n" << std::flush;
-        input.closeForm();
-        return done && errorsHandled == 0 ? 0 : 1;
-    };
-    // The list of changed prices, when asked for: its JSON member, empty when it failed.
-    auto changesJson = [&](const std::function<std::vector<batch::PriceChange>()>& changes) {
-        if (!options.alteracoes)
-            return std::string();
-        try {
-            return writeChanges(*options.alteracoes, changes());
-        } catch (const std::exception& e) {
-            std::cerr << kProgram << ": " << e.what() << '\n';
-            ++errorsHandled;
-            return std::string();
-        }
-    };
-    // A product row's six prices now. A database that fails a read (a server gone) is told once
-    // and not asked again for every row.
-    bool readable = true;
-    auto pricesNow = [&](int code) -> std::optional<std::array<double, 6>> {
-        if (!readable)
-            return std::nullopt;
-        try {
-            return productPrices(window.database(), code);
-        } catch (const std::exception& e) {
-            std::cerr << kProgram << ": " << e.what() << '\n';
-            ++errorsHandled;
-            readable = false;
-            return std::nullopt;
-        }
-    };
-    const std::string head = "{\"store\": " + tools::jsonString(store) +
-                             ", \"file\": " + tools::jsonString(list.string());
-
-    if (options.desfazer) {
-        // An undo that stopped still lists what it put back before the error.
-        const bool done = undone && undone->complete && !undone->families.empty();
-        std::string json = head + ", \"undo\": true, \"undone\": " + (done ? "true" : "false");
-        if (undone) {
-            json += ", \"families\": " + codesJson(undone->families) + ",\n \"restored\": [";
-            for (std::size_t i = 0; i < undone->restored.size(); ++i) {
-                const int code = undone->restored[i];
+    // An undo that stopped still lists what it put back before the error.
+    int undoReport() {
+        const bool done = undone_ && undone_->complete && !undone_->families.empty();
+        std::string json = head_ + ", \"undo\": true, \"undone\": " + (done ? "true" : "false");
+        if (undone_) {
+            json += ", \"families\": " + codesJson(undone_->families) + ",\n \"restored\": [";
+            for (std::size_t i = 0; i < undone_->restored.size(); ++i) {
+                const int code = undone_->restored[i];
                 json += (i ? ",\n  " : "\n  ") + ("{\"Codigo\": " + std::to_string(code));
                 if (const auto prices = pricesNow(code))
                     json += ", \"Precos\": " + pricesJson(*prices);
                 json += "}";
             }
-            json += "],\n \"withoutSnapshot\": " + codesJson(undone->withoutSnapshot) +
-                    ", \"missing\": " + codesJson(undone->missing) + ", \"refused\": [";
-            for (std::size_t i = 0; i < undone->refused.size(); ++i) {
-                const batch::RefusedFamily& f = undone->refused[i];
+            json += "],\n \"withoutSnapshot\": " + codesJson(undone_->withoutSnapshot) +
+                    ", \"missing\": " + codesJson(undone_->missing) + ", \"refused\": [";
+            for (std::size_t i = 0; i < undone_->refused.size(); ++i) {
+                const batch::RefusedFamily& f = undone_->refused[i];
                 json += (i ? ", " : "") + ("{\"Codigo\": " + std::to_string(f.code)) +
                         ", \"Motivo\": " +
                         tools::jsonString(std::string(saving::RefusalText(f.reason))) + "}";
@@ -477,49 +472,139 @@ int run(const Options& options) {
         return finish(json, done);
     }
 
-    if (options.simular) {
-        std::string json = head + ", \"preview\": true, \"rows\": [";
-        if (preview) {
-            for (std::size_t i = 0; i < preview->size(); ++i)
-                json += (i ? ",\n  " : "\n  ") + previewJson((*preview)[i], maxDrop);
-            json += "]" + changesJson([&] { return batch::PreviewChanges(*preview); });
+    int previewReport() {
+        std::string json = head_ + ", \"preview\": true, \"rows\": [";
+        if (preview_) {
+            for (std::size_t i = 0; i < preview_->size(); ++i)
+                json += (i ? ",\n  " : "\n  ") + previewJson((*preview_)[i], maxDrop_);
+            json += "]" + changesJson([&] { return batch::PreviewChanges(*preview_); });
         } else {
             json += "]";
         }
-        return finish(json, preview.has_value());
+        return finish(json, preview_.has_value());
     }
 
     // The rows as the run ended them (also when it stopped on an error); without a run, the list
     // as the batch window left it in CalcTemp.xml (none when the list never came into the window:
     // an import that failed).
-    std::vector<batch::ListRecord> rows;
-    try {
-        if (const auto& last = window.batchRunner().lastRun())
-            rows = *last;
-        else if (listed)
-            rows = batch::LoadListFile(batch::ListFolder() / batch::kWorkingListFile);
-    } catch (const std::exception& e) {
+    std::vector<batch::ListRecord> rowsLeft() {
+        try {
+            if (const auto& last = window_.batchRunner().lastRun())
+                return *last;
+            if (listed_)
+                return batch::LoadListFile(batch::ListFolder() / batch::kWorkingListFile);
+        } catch (const std::exception& e) {
+            tell(e);
+        }
+        return {};
+    }
+
+    int runReport() {
+        const std::vector<batch::ListRecord> rows = rowsLeft();
+        std::string json = head_ + ", \"ran\": " + (ran_ ? "true" : "false") + ", \"rows\": [";
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const batch::ListRecord& r = rows[i];
+            std::optional<std::array<double, 6>> prices;
+            if (withPrices_ && r.text(ListField::Calculado) == "SIM")
+                prices = pricesNow(r.integer(ListField::Codigo));
+            json += (i ? ",\n  " : "\n  ") + rowJson(r, prices);
+        }
+        json += "]";
+        // Also after a run that stopped on an error: the rows before it changed their prices.
+        if (beforeRun_) {
+            json += changesJson([&] {
+                return RunChanges(
+                    *beforeRun_, batch::PricesAfterRun(window_.database(), rows,
+                                                       batch::BatchCommand::ListStoreCode(store_)));
+            });
+        }
+        return finish(json, ran_);
+    }
+
+    // The JSON's last member and its end, the program's end and its status.
+    int finish(std::string json, bool done) {
+        json += ",\n \"messages\": [";
+        const std::vector<std::string> messages = dialogs_.messages();
+        for (std::size_t i = 0; i < messages.size(); ++i)
+            json += (i ? ", " : "") + tools::jsonString(messages[i]);
+        std::cout << json << "]}\n" << std::flush;
+        input_.closeForm();
+        return done && errorsHandled_ == 0 ? 0 : 1;
+    }
+
+    // The list of changed prices, when asked for: its JSON member, empty when it failed.
+    std::string changesJson(const std::function<std::vector<batch::PriceChange>()>& changes) {
+        if (!options_.alteracoes)
+            return {};
+        try {
+            return writeChanges(*options_.alteracoes, changes());
+        } catch (const std::exception& e) {
+            tell(e);
+            return {};
+        }
+    }
+
+    // A product row's six prices now. A database that fails a read (a server gone) is told once
+    // and not asked again for every row.
+    std::optional<std::array<double, 6>> pricesNow(int code) {
+        if (!readable_)
+            return std::nullopt;
+        try {
+            return productPrices(window_.database(), code);
+        } catch (const std::exception& e) {
+            tell(e);
+            readable_ = false;
+            return std::nullopt;
+        }
+    }
+
+    // An error on the way: told on standard error, and the exit status becomes 1.
+    void tell(const std::exception& e) {
         std::cerr << kProgram << ": " << e.what() << '\n';
-        ++errorsHandled;
+        ++errorsHandled_;
     }
-    std::string json = head + ", \"ran\": " + (ran ? "true" : "false") + ", \"rows\": [";
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const batch::ListRecord& r = rows[i];
-        std::optional<std::array<double, 6>> prices;
-        if (withPrices && r.text(ListField::Calculado) == "SIM")
-            prices = pricesNow(r.integer(ListField::Codigo));
-        json += (i ? ",\n  " : "\n  ") + rowJson(r, prices);
-    }
-    json += "]";
-    // Also after a run that stopped on an error: the rows before it changed their prices.
-    if (beforeRun) {
-        json += changesJson([&] {
-            return RunChanges(*beforeRun,
-                              batch::PricesAfterRun(window.database(), rows,
-                                                    batch::BatchCommand::ListStoreCode(store)));
-        });
-    }
-    return finish(json, ran);
+
+    const Options& options_;
+    const std::filesystem::path list_;
+    mainwindow::TFormPrincipal& window_;
+    toolkit::ConsoleDialogs& dialogs_;
+    std::size_t& errorsHandled_;
+    toolkit::UserInput input_;
+    const double maxDrop_;
+    std::string store_;
+    std::string head_;
+
+    batch::TFrmLote* frm_ = nullptr;  // the batch window the command opens first
+    std::optional<batch::UndoResult> undone_;
+    bool listed_ = false;      // the list came into the batch window
+    bool withPrices_ = false;  // it carried prices to apply
+    bool ran_ = false;         // the result view came: the run took place
+    bool readable_ = true;
+    std::optional<std::vector<batch::PriceChange>> beforeRun_;
+    std::optional<std::vector<batch::PreviewRow>> preview_;
+};
+
+int run(const Options& options) {
+    const std::optional<std::string> database =
+        tools::databaseToOpen(kProgram, options.folder, options.database);
+    if (!database)
+        return 1;
+    const std::optional<std::filesystem::path> list = checkList(options);
+    if (!list)
+        return 1;
+    std::optional<std::string> password = tools::readPassword(kProgram, options.passwordStdin);
+    if (!password)
+        return 1;
+    tools::HeadlessWindow headless;
+    if (!headless.open(kProgram, *database, *options.user, *password))
+        return 1;
+
+    BatchJob job(options, *list, headless);
+    job.chooseStore();
+    job.showProgress();
+    job.answerTheWindows();
+    job.runAutomatico();
+    return job.report();
 }
 
 }  // namespace
