@@ -1,7 +1,8 @@
 // The spreadsheet import on a real installation: workbooks written by a spreadsheet program
 // (tests/workbook/data: the same lines as .xlsx, .xls and .ods, the lines on worksheet 2) and
-// workbooks the tests write, read into a batch window on the main window's connection, through
-// the command "Importar Excel" with its dialogs and through the steps a headless caller runs.
+// workbooks the tests write, read into a batch window on a connection to the head store, without
+// the main window, through the command "Importar Excel" with its dialogs and through the steps a
+// headless caller runs.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@ namespace {
 
 using product::test::Installation;
 using product::test::Product;
-using product::test::Window;
 using toolkit::ModalResult;
 using workbook::CellValue;
 using workbook::test::WrittenCell;
@@ -58,6 +58,26 @@ std::string readAll(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// What the batch window needs of the main window, without it: the application with scripted
+// dialogs, the program's folders (config_columns.ini and the list folder) in a folder of the
+// test's own, and the connection to the head store's database.
+struct Host {
+    explicit Host(const std::string& database) {
+        platform::redirectFolders(folder.path());
+        app.setDialogs(dialogs);
+        testsupport::TempDatabases::connect(store.AIBZEPH, database);
+    }
+    ~Host() { platform::redirectFolders(std::nullopt); }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    platform::test::TempFolder folder;
+    std::shared_ptr<toolkit::ScriptedDialogs> dialogs =
+        std::make_shared<toolkit::ScriptedDialogs>();
+    toolkit::Application app;
+    data::Database store;
+};
+
 class Import : public product::test::InstallationTest {
   protected:
     static void SetUpTestSuite() {
@@ -69,8 +89,7 @@ class Import : public product::test::InstallationTest {
     // config_columns.ini beside the executable.
     TFrmLote& batchWindow(const config::ImportLayout& layout, const std::string& store = "VORTA") {
         config::GravarColunas(layout, config::ConfigColumnsPath());
-        frm = std::make_unique<TFrmLote>(w.app, w.window->database(), flags,
-                                         BatchContext{.EmpresaLote = store});
+        frm = std::make_unique<TFrmLote>(w.app, w.store, flags, BatchContext{.EmpresaLote = store});
         frm->hooks().ShowStatus = [this](const std::string& text) { status.push_back(text); };
         frm->hooks().HideStatus = [this] { status.push_back("(hidden)"); };
         return *frm;
@@ -94,7 +113,7 @@ class Import : public product::test::InstallationTest {
     bool visible(const char* field) const { return frm->DBGrid1().column(field).visible; }
     std::filesystem::path path(const char* name) const { return w.folder.path() / name; }
 
-    Window w{*inst};
+    Host w{inst->vorta};
     BatchFlags flags;
     std::unique_ptr<TFrmLote> frm;
     std::vector<std::string> status;
