@@ -18,9 +18,7 @@ std::string BatchCommand::ListStoreCode(const std::string& storeCode) {
 BatchRun BatchCommand::RunOf(TFrmLote& frm) const {
     BatchRun run;
     run.rows = frm.csDados().rows();
-    run.options = {flags_.LoteAplicarPrecos, frm.control("eNaoCalcular").checked(),
-                   frm.control("eSalvarPrecos").checked(), frm.control("eLucroNegativo").checked(),
-                   frm.control("eMaiorValor").checked()};
+    run.options = frm.options();
     run.EmpresaLote = frm.EmpresaLote();
     run.ArquivoLote = flags_.UltimaPlanilha;
     return run;

@@ -14,15 +14,6 @@
 
 namespace pravec::batch {
 
-// The run's options, read from the batch window when it closes.
-struct RunOptions {
-    bool AplicarPrecos = false;  // price mode (LoteAplicarPrecos)
-    bool NaoCalcular = false;    // price-only (eNaoCalcular)
-    bool SalvarPrecos = false;   // keep previous prices (eSalvarPrecos)
-    bool LucroNegativo = false;  // allow negative profit (eLucroNegativo)
-    bool MaiorValor = false;     // larger of P3/P4 (eMaiorValor)
-};
-
 // What the batch window leaves for the run: a copy of its list, the options, the store it was
 // built for and the spreadsheet it came from (ArquivoLote of the history records).
 struct BatchRun {

@@ -57,7 +57,8 @@ class ListImport {
     };
 
     // Reads the layout from config_columns.ini beside dbconfig.ini. The lines of the store
-    // `store` (the code as spreadsheets write it) become rows of `list` through `loader`.
+    // `store` (the code as spreadsheets write it) become rows of `list` through `loader`. `hooks`
+    // stays the caller's (the batch window's, which may set them after): each import reads them.
     ListImport(toolkit::Application& app, BatchFlags& flags, ListTable& list, ListLoader& loader,
                std::string store, View view, const Hooks& hooks);
 

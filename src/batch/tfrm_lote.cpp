@@ -265,6 +265,12 @@ void TFrmLote::btSimularClick() {
         hooks_.Simular();
 }
 
+RunOptions TFrmLote::options() const {
+    return {flags_.LoteAplicarPrecos, control("eNaoCalcular").checked(),
+            control("eSalvarPrecos").checked(), control("eLucroNegativo").checked(),
+            control("eMaiorValor").checked()};
+}
+
 double TFrmLote::QuedaMaxima() const {
     return pricing::parseNumber(control("eQuedaMaxima").text());
 }

@@ -47,6 +47,15 @@ struct BatchContext {
     pricing::Rights Rights{};
 };
 
+// The run's options, read from the batch window when it closes.
+struct RunOptions {
+    bool AplicarPrecos = false;  // price mode (LoteAplicarPrecos)
+    bool NaoCalcular = false;    // price-only (eNaoCalcular)
+    bool SalvarPrecos = false;   // keep previous prices (eSalvarPrecos)
+    bool LucroNegativo = false;  // allow negative profit (eLucroNegativo)
+    bool MaiorValor = false;     // larger of P3/P4 (eMaiorValor)
+};
+
 class TFrmLote {
   public:
     // What the window asks of the one that opened it; an empty hook does nothing.
@@ -80,6 +89,8 @@ class TFrmLote {
         OpenDialog1FileName_ = std::move(file);
     }
 
+    // The run's options as the window's boxes and the flags give them now.
+    RunOptions options() const;
     // The fall of a price, in percent, above which the preview highlights a row: the number of
     // eQuedaMaxima ("Destacar queda acima de"), 0 for a text that is no number.
     double QuedaMaxima() const;
