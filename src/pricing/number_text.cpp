@@ -58,18 +58,14 @@ void roundedOnText(double magnitude, int decimals, std::string& digits, std::str
 
 }  // namespace
 
-ShownNumber showNumber(double value, int decimals, bool grouped) {
+std::string formatNumber(double value, int decimals, bool grouped) {
     if (!std::isfinite(value))
         value = 0;
     const bool negative = std::signbit(value);
     const double magnitude = std::fabs(value);
     std::string digits;
     std::string fraction;
-    // The value the text reads back as: the digits over the power of ten, as readNumber divides
-    // them, when they came that way; else read from the text.
-    std::optional<double> shown;
     if (const auto rounded = roundedQuickly(magnitude, decimals)) {
-        shown = static_cast<double>(*rounded) / kPowersOfTen[static_cast<std::size_t>(decimals)];
         std::string all = std::to_string(*rounded);
         if (all.size() <= std::size_t(decimals))
             all.insert(0, decimals + 1 - all.size(), '0');
@@ -95,13 +91,24 @@ ShownNumber showNumber(double value, int decimals, bool grouped) {
         out.push_back(',');
         out += fraction;
     }
-    if (!shown)
-        return {out, parseNumber(out)};
-    return {std::move(out), negative && !zero ? -*shown : *shown};
+    return out;
 }
 
-std::string formatNumber(double value, int decimals, bool grouped) {
-    return showNumber(value, decimals, grouped).text;
+std::optional<double> roundedNumber(double value, int decimals) {
+    if (!std::isfinite(value))
+        value = 0;
+    const double magnitude = std::fabs(value);
+    // The digits over the power of ten, as readNumber divides them; a zero has no sign.
+    if (const auto rounded = roundedQuickly(magnitude, decimals)) {
+        const double shown =
+            static_cast<double>(*rounded) / kPowersOfTen[static_cast<std::size_t>(decimals)];
+        return std::signbit(value) && *rounded != 0 ? -shown : shown;
+    }
+    // A tie within 15 digits: rounded on its text.
+    if (decimals >= 0 && decimals <= 6 &&
+        magnitude * kPowersOfTen[static_cast<std::size_t>(decimals)] < 1e15)
+        return parseNumber(formatNumber(value, decimals, false));
+    return std::nullopt;
 }
 
 namespace {
@@ -176,6 +183,18 @@ std::optional<double> readNumber(std::string_view text) {
 
 double parseNumber(std::string_view text) {
     return readNumber(text).value_or(0);
+}
+
+void showNumberIn(toolkit::Control& box, double value, int decimals, bool grouped) {
+    if (const auto shown = roundedNumber(value, decimals)) {
+        box.setNumber(*shown, {formatNumber, decimals, grouped});
+    } else {
+        box.setText(formatNumber(value, decimals, grouped));
+    }
+}
+
+double numberIn(const toolkit::Control& box) {
+    return box.showsNumber() ? box.number() : parseNumber(box.text());
 }
 
 }  // namespace pravec::pricing

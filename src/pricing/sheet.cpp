@@ -218,11 +218,6 @@ constexpr std::array<Field, 27> kTabOrder{
     Field::ePREVIDENCIA,
 };
 
-std::string defaultText(Field f) {
-    const FieldSpec& s = fieldSpec(f);
-    return formatNumber(0, s.decimals, s.kind == FieldKind::Money);
-}
-
 }  // namespace
 
 CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
@@ -235,8 +230,9 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
         return c;
     };
     auto field = [&](Field f, toolkit::Rect r, Control* parent = nullptr) -> Control& {
-        Control& c = form_.add(fieldSpec(f).name, ControlKind::Edit, parent);
-        c.setText(defaultText(f));
+        const FieldSpec& s = fieldSpec(f);
+        Control& c = form_.add(s.name, ControlKind::Edit, parent);
+        showNumberIn(c, 0, s.decimals, s.kind == FieldKind::Money);
         c.setAlignment(toolkit::Alignment::Right);
         c.setGeometry(r);
         controls_[static_cast<std::size_t>(f)] = &c;
@@ -603,18 +599,12 @@ void CalculationSheet::validate(Field f) {
 }
 
 double CalculationSheet::value(Field f) const {
-    // The text is the field's truth (the clerk types into it); while it is the one setValue
-    // wrote, its value is the one kept with it.
-    const std::string& text = control(f).text();
-    const ShownNumber& kept = shown_[static_cast<std::size_t>(f)];
-    return text == kept.text ? kept.value : parseNumber(text);
+    return numberIn(control(f));
 }
 
 void CalculationSheet::setValue(Field f, double v) {
     const FieldSpec& s = fieldSpec(f);
-    ShownNumber& kept = shown_[static_cast<std::size_t>(f)];
-    kept = showNumber(v, s.decimals, s.kind == FieldKind::Money);
-    control(f).setText(kept.text);
+    showNumberIn(control(f), v, s.decimals, s.kind == FieldKind::Money);
 }
 
 void CalculationSheet::setUndefined(Field f) {

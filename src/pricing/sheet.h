@@ -128,10 +128,12 @@ class CalculationSheet {
     // Creates the sheet's controls on the form and binds their events.
     CalculationSheet(toolkit::Form& form, WindowState& state);
 
-    // The value the field's text shows (0 for an empty text or one that is no number).
+    // The value the field shows (0 for an empty text or one that is no number): the number the
+    // program wrote, or the text the clerk typed, read.
     double value(Field f) const;
     // Writes the value rounded to the field's precision; every later read sees the rounded value.
-    // Cost: one formatting; the value read back later is kept with the text, not parsed.
+    // Cost: a rounding; the field keeps the number and writes its text when the text is read
+    // (shown, or read as text), so that a load or a recalculation formats nothing.
     void setValue(Field f, double v);
 
     // A margin over a price of 0 is not defined: the field shows a blank (which reads as 0), never
@@ -189,9 +191,6 @@ class CalculationSheet {
     WindowState& state_;
     Engine engine_;
     std::array<toolkit::Control*, kFieldCount> controls_{};
-    // What setValue last wrote into each field, with its value: reading a field back parses its
-    // text only when something else (the clerk, a paste) changed it since.
-    std::array<ShownNumber, kFieldCount> shown_{};
     std::array<std::string, kFieldCount> captions_;
     toolkit::Control* eLojas_ = nullptr;
     toolkit::Control* eCodigo_ = nullptr;

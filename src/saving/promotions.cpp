@@ -78,7 +78,7 @@ constexpr int kBoxHeight = 22;
 
 // A price in whole cents, rounded half to even as the comparison of the two prices wants it.
 long long cents(const Control& priceBox) {
-    return std::llrint(pricing::parseNumber(priceBox.text()) / 0.01);
+    return std::llrint(pricing::numberIn(priceBox) / 0.01);
 }
 
 // The integer of a code label, or none when it holds no number.
@@ -146,7 +146,7 @@ void PromotionPanel::createControls(Control& parent, const toolkit::Rect& area) 
         int x = left;
         for (const char* name : s.prices) {
             Control& box = add(name, ControlKind::Edit, {x, kPriceTop, 76, kBoxHeight});
-            box.setText(pricing::formatNumber(0, 2, true));
+            pricing::showNumberIn(box, 0, 2, true);
             box.setAlignment(toolkit::Alignment::Right);
             box.setReadOnly(true);
             box.setTabStop(false);
@@ -191,7 +191,7 @@ void PromotionPanel::ClearPromotionStrip() {
         const TableControls& c = table(t);
         c.codeLabel->setCaption("");
         for (Control* box : c.prices)
-            box->setText(pricing::formatNumber(0, 2, true));
+            pricing::showNumberIn(*box, 0, 2, true);
         for (Control* box : c.quantities)
             box->setText("0");
         setCheckedQuietly(*c.checkBox, false);
@@ -449,7 +449,7 @@ void PromotionPanel::FillPromotionPanel() {
         c.checkBox->setChecked(in);
         c.codeLabel->setCaption(std::to_string(r.code));
         for (std::size_t i = 0; i < c.prices.size(); ++i)
-            c.prices[i]->setText(pricing::formatNumber(r.prices[i], 2, true));
+            pricing::showNumberIn(*c.prices[i], r.prices[i], 2, true);
         for (std::size_t i = 0; i < c.quantities.size(); ++i)
             c.quantities[i]->setText(std::to_string(r.quantities[i]));
         setBoxesEnabled(t, in);

@@ -49,15 +49,47 @@ void Control::changed() {
     form_.notify(*this);
 }
 
-void Control::setText(std::string text) {
-    if (text == text_)
-        return;
-    text_ = std::move(text);
+void Control::writeNumber() const {
+    text_ = numberFormat_.write(number_, numberFormat_.decimals, numberFormat_.grouped);
+    textPending_ = false;
+}
+
+void Control::clampSelection() {
     if (selStart_ != 0 || selLength_ != 0) {
-        const int length = static_cast<int>(utf8Length(text_));
+        const int length = static_cast<int>(utf8Length(text()));
         selStart_ = std::min(selStart_, length);
         selLength_ = std::min(selLength_, length - selStart_);
     }
+}
+
+void Control::setText(std::string text) {
+    if (text == this->text())
+        return;
+    text_ = std::move(text);
+    showsNumber_ = false;
+    clampSelection();
+    changed();
+    if (onChange)
+        onChange(*this);
+}
+
+void Control::setNumber(double number, const NumberFormat& format) {
+    if (showsNumber_ && number == number_ && format == numberFormat_)
+        return;
+    const bool wasNumber = showsNumber_;
+    showsNumber_ = true;
+    number_ = number;
+    numberFormat_ = format;
+    if (wasNumber) {
+        textPending_ = true;
+    } else {
+        // Another's text: whether it changes is a matter of the texts.
+        std::string text = format.write(number, format.decimals, format.grouped);
+        if (text == text_)
+            return;
+        text_ = std::move(text);
+    }
+    clampSelection();
     changed();
     if (onChange)
         onChange(*this);
@@ -179,6 +211,7 @@ void Control::setItems(std::vector<std::string> items) {
     if (itemIndex_ >= static_cast<int>(items_.size()))
         itemIndex_ = -1;
     text_ = itemIndex_ >= 0 ? items_[itemIndex_] : std::string();
+    textPending_ = showsNumber_ = false;
     changed();
 }
 
@@ -189,11 +222,12 @@ void Control::setItemIndex(int index) {
         return;
     itemIndex_ = index;
     text_ = index >= 0 ? items_[index] : std::string();
+    textPending_ = showsNumber_ = false;
     changed();
 }
 
 void Control::select(int start, int length) {
-    const int size = static_cast<int>(utf8Length(text_));
+    const int size = static_cast<int>(utf8Length(text()));
     selStart_ = std::clamp(start, 0, size);
     selLength_ = std::clamp(length, 0, size - selStart_);
     changed();
@@ -212,7 +246,7 @@ void Control::setPosition(int position) {
 }
 
 void Control::selectAll() {
-    select(0, static_cast<int>(utf8Length(text_)));
+    select(0, static_cast<int>(utf8Length(text())));
 }
 
 bool Control::canFocus() const {

@@ -60,6 +60,15 @@ struct Font {
     bool operator==(const Font&) const = default;
 };
 
+// How an edit box writes the number it shows (Control::setNumber): `write(value, decimals,
+// grouped)` is the form's own notation.
+struct NumberFormat {
+    std::string (*write)(double value, int decimals, bool grouped) = nullptr;
+    int decimals = 0;
+    bool grouped = false;
+    bool operator==(const NumberFormat&) const = default;
+};
+
 // What a modal form answers when it closes.
 enum class ModalResult { None = 0, Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
@@ -81,9 +90,25 @@ class Control {
     const std::vector<Control*>& children() const { return children_; }
 
     // The content of an edit box, a drop-down list or a date picker.
-    const std::string& text() const { return text_; }
+    const std::string& text() const {
+        if (textPending_)
+            writeNumber();
+        return text_;
+    }
     // Changing the text fires the change event (also when the program writes it).
     void setText(std::string text);
+
+    // Edit boxes that show a number the program keeps. The program sets the number as its text
+    // reads back (already rounded as `format` writes it, so that equal numbers are equal texts);
+    // the text is written from it only when something reads it (the renderer paints it, a
+    // handler or a test reads it). The change event fires as setText fires it, when the text
+    // changes. Cost: a comparison; one formatting at the first read of the text, and at once
+    // when the box held a text of another (typed, or written with setText).
+    void setNumber(double number, const NumberFormat& format);
+    // Whether the box still shows the number last set: no text has been set or typed since.
+    bool showsNumber() const { return showsNumber_; }
+    // The number last set; meaningful while showsNumber().
+    double number() const { return number_; }
 
     // The caption of a label, button, check box, panel or group box.
     const std::string& caption() const { return caption_; }
@@ -184,6 +209,10 @@ class Control {
   private:
     friend class Form;
     void changed();
+    // Writes text_ from the number that setNumber left to write.
+    void writeNumber() const;
+    // Keeps the selection inside a new text.
+    void clampSelection();
 
     Form& form_;
     Control* parent_;
@@ -191,7 +220,12 @@ class Control {
     ControlKind kind_;
     std::vector<Control*> children_;
 
-    std::string text_;
+    // Written from number_ on first read while textPending_.
+    mutable std::string text_;
+    mutable bool textPending_ = false;
+    bool showsNumber_ = false;
+    double number_ = 0;
+    NumberFormat numberFormat_;
     std::string textOnEnter_;
     std::string caption_;
     bool enabled_ = true;

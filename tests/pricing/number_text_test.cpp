@@ -114,9 +114,10 @@ TEST(SheetNumbers, ReadingAgreesWithTheExactConversion) {
     }
 }
 
-// The value kept with a text is what the text reads back as, bit for bit: on the quick rounding
-// and on the text's, for ties, negatives that round to zero, grouped and large values.
-TEST(SheetNumbers, TheValueShownIsTheValueTheTextReads) {
+// A box keeps the rounded number and writes its text later from it: the rounded number is what
+// the value's text reads back as, bit for bit, and its own text is the value's, on the quick
+// rounding and on the text's, for ties, negatives that round to zero, grouped and large values.
+TEST(SheetNumbers, TheRoundedNumberReadsAndWritesAsTheValuesText) {
     std::mt19937_64 random(11);
     std::vector<double> values{0,
                                -0.0,
@@ -139,11 +140,17 @@ TEST(SheetNumbers, TheValueShownIsTheValueTheTextReads) {
     for (const double v : values) {
         for (const int decimals : {0, 2, 3, 4}) {
             for (const bool grouped : {false, true}) {
-                const ShownNumber shown = showNumber(v, decimals, grouped);
-                ASSERT_EQ(shown.text, formatNumber(v, decimals, grouped));
-                const double read = parseNumber(shown.text);
-                ASSERT_EQ(std::signbit(shown.value), std::signbit(read)) << shown.text;
-                ASSERT_EQ(shown.value, read) << shown.text;
+                const std::string text = formatNumber(v, decimals, grouped);
+                const auto shown = roundedNumber(v, decimals);
+                if (!shown) {
+                    // Only a text of more than 15 digits is left to be written at once.
+                    ASSERT_GE(std::fabs(v) * std::pow(10.0, decimals), 1e15) << text;
+                    continue;
+                }
+                ASSERT_EQ(formatNumber(*shown, decimals, grouped), text);
+                const double read = parseNumber(text);
+                ASSERT_EQ(std::signbit(*shown), std::signbit(read)) << text;
+                ASSERT_EQ(*shown, read) << text;
             }
         }
     }

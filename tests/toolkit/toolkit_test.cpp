@@ -183,6 +183,52 @@ TEST_F(ToolkitTest, ValidationRunsBeforeTheExitAndTheTextOnEnterIsKept) {
     EXPECT_EQ(events, (std::vector<std::string>{"validate a 8", "exit a with 8", "enter b"}));
 }
 
+// A box showing a number writes its text only when it is read, and its change event and the
+// renderer's notice come as a text's would: when what it shows changes, not when the same number
+// comes again, nor when a number whose text the box already holds replaces a typed text.
+int numberWrites = 0;
+std::string countedWrite(double v, int decimals, bool) {
+    ++numberWrites;
+    return std::to_string(static_cast<int>(v * 100)) + "/" + std::to_string(decimals);
+}
+
+TEST_F(ToolkitTest, ANumberIsWrittenWhenReadAndChangesAsItsTextWould) {
+    const NumberFormat twoDecimals{countedWrite, 2, false};
+    int& writes = numberWrites;
+    writes = 0;
+    Control& box = edit("box");
+    int changes = 0;
+    int notices = 0;
+    box.onChange = [&](Control&) { ++changes; };
+    form.setObserver([&](Control&) { ++notices; });
+
+    box.setText("1.5");
+    box.setNumber(1.5, twoDecimals);  // another text: compared at once
+    EXPECT_EQ(writes, 1);
+    box.setNumber(2.5, twoDecimals);
+    box.setNumber(2.5, twoDecimals);
+    box.setNumber(3, twoDecimals);
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(box.showsNumber());
+    EXPECT_EQ(box.number(), 3);
+    EXPECT_EQ(box.text(), "300/2");
+    EXPECT_EQ(box.text(), "300/2");
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(changes, 4);  // "1.5", 1.5, 2.5, 3
+    EXPECT_EQ(notices, 4);
+
+    box.setText("300/2");  // the same text: the number stands
+    EXPECT_TRUE(box.showsNumber());
+    input.focus(box);
+    input.type("9");
+    EXPECT_FALSE(box.showsNumber());
+    EXPECT_EQ(box.text(), "9");
+    box.setText("300/2");
+    box.setNumber(3, twoDecimals);  // the text it already holds
+    EXPECT_TRUE(box.showsNumber());
+    EXPECT_EQ(changes, 6);
+}
+
 TEST_F(ToolkitTest, CheckBoxFiresClickWhenTheProgramChangesIt) {
     Control& box = form.add("box", ControlKind::CheckBox);
     int clicks = 0;
