@@ -1,8 +1,10 @@
 // Several clerks saving at once on one Firebird server: 1, 2, 4 and 8 processes, each with the
 // main window open on its own connection and saving a product of its own (a family without
 // copies) over and over, as the Save button does; before each save the product is loaded again
-// as a clerk loads it (not timed). The floor: the same statements of a save, with the values the
-// save wrote, in as many raw connections, one transaction and one commit per save.
+// as a clerk loads it (not timed). Each process times beside each save its floor (paired.h): the
+// same statements of the save, with the values it wrote, on a connection of its own without the
+// window, one transaction and one commit; the two in turn, so that the others' load falls on
+// both alike, the floor checked against the save's counts.
 //
 // The server is the private test server of the environment (PRAVEC_FB_TEST_PORT,
 // PRAVEC_FB_TEST_CREDENTIALS, PRAVEC_FB_TEST_DATA, as scripts/test.sh exports them), or one that
@@ -10,11 +12,14 @@
 // installation is made in the server's data folder, its dbconfig.ini naming the databases on the
 // server, and removed at the end.
 //
-// Prints per count of processes the saves per second of all of them together (each counts its
-// saves over the time spent in them), the floor's, the ratio of the work to one process and to
-// the floor. Every process is forked before this one uses the Firebird client; it ends them all.
+// Prints per count of processes the saves per second of all of them together (the sum of each
+// process's one over its median save), the floor's alike, the ratio of the work to one process,
+// and the median of the saves' ratios to their floors. Every process is forked before this one
+// uses the Firebird client; it ends them all. The exit status is 1 when a floor did not run what
+// its save ran.
 //
-//   bench_clerks [--seconds S]   S seconds of saves per process and count (default 3)
+//   bench_clerks [--seconds S] [--check]   S seconds of saves per process and count (default
+//                                          3); --check: two saves each by 1 and 2 processes
 
 #include <fcntl.h>
 #include <signal.h>
@@ -22,7 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +45,6 @@
 namespace pravec::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 std::string readFile(const fs::path& p) {
@@ -188,11 +192,14 @@ struct Installation {
     std::vector<std::string> products;
 };
 
-// What a process reports at its end, in one write to the shared pipe.
+// What a process reports at its end, in one write to the shared pipe: the medians of its saves
+// and of their floors, the median of their ratios, and whether every floor ran what its save ran.
 struct Tally {
     long saves = 0;
-    double seconds = 0;   // spent in the saves
-    long statements = 0;  // of the last save
+    double median = 0;
+    double floorMedian = 0;
+    double ratio = 0;
+    bool floorsMatched = true;
 };
 
 // The start line: every process says it is ready, then waits until the parent closes `go`.
@@ -252,39 +259,34 @@ std::vector<Tally> race(const std::vector<std::string>& products,
     return tallies;
 }
 
-double perSecond(const std::vector<Tally>& tallies) {
+double perSecond(const std::vector<Tally>& tallies, double Tally::*median) {
     double total = 0;
     for (const Tally& t : tallies)
-        total += t.seconds > 0 ? static_cast<double>(t.saves) / t.seconds : 0;
+        total += t.*median > 0 ? 1 / (t.*median) : 0;
     return total;
 }
 
-// Saves by `save` for `seconds` spent in them, each followed by `then` (not timed), after one
-// untimed save that warms the connection and the server's cache; reports the count and the time.
-void saveFor(StartLine& line, double seconds, const std::function<void()>& save,
-             const std::function<void()>& then, Tally& tally) {
-    save();
-    then();
-    line.wait();
-    Clock::duration spent{};
-    while (std::chrono::duration<double>(spent).count() < seconds) {
-        const Clock::time_point start = Clock::now();
-        save();
-        spent += Clock::now() - start;
-        ++tally.saves;
-        then();
-    }
-    tally.seconds = std::chrono::duration<double>(spent).count();
-    line.report(tally);
+double medianOf(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // A clerk: the window on its own connection, saving `product` and loading it again after each
-// save, as a clerk does.
+// save, as a clerk does, each save followed by its floor on a connection of its own; `saves`
+// pairs, or as many as `seconds` of saves take, after one untimed save that warms the
+// connection and the server's cache.
 void clerk(const Server& server, const Installation& inst, const std::string& product,
-           StartLine& line, double seconds) {
+           StartLine& line, double seconds, int saves) {
     OpenWindow w(inst.folder, inst.vorta, server.user, server.password);
-    saving::Saving& saving = w.window.saving();
+    const data::Connection& connection = w.window.database().AIBZEPH;
     toolkit::Control& btGravar = w.window.form().control("btGravar");
+    data::Connection floorConnection;
+    floorConnection.setDatabaseName(inst.vorta);
+    floorConnection.params() = {"user_name=" + server.user, "password=" + server.password};
+    floorConnection.connect();
     const auto load = [&] {
         w.dialogs->clear();
         w.input.typeInto(w.window.sheet().eCodigo(), product);
@@ -292,45 +294,57 @@ void clerk(const Server& server, const Installation& inst, const std::string& pr
         if (!w.window.state().ProductLoaded)
             throw std::runtime_error("product " + product + " did not load");
     };
-    Tally tally;
-    load();
-    const auto save = [&] {
-        const std::size_t before = saving.statementCount();
-        w.app.dispatch([&] { saving.btGravarClick(btGravar); });
-        tally.statements = static_cast<long>(saving.statementCount() - before);
+    // One save and its floor.
+    const auto pair = [&] {
+        SavedFamily saved;
+        saved.code = std::stoi(product);
+        saved.cat = w.window.sheet().value(pricing::Field::eCAT) != w.window.state().loaded.Cat;
+        const Sample work = measure({&connection}, [&] {
+            w.app.dispatch([&] { w.window.saving().btGravarClick(btGravar); });
+        });
         for (const std::string& m : w.dialogs->messages()) {
             if (m.find("Para mais informações") != std::string::npos)
                 throw std::runtime_error("the save of " + product + " failed: " + m);
         }
-        if (tally.statements == 0)
+        if (work.counts.statements == 0)
             throw std::runtime_error("the save of " + product + " ran no statement");
+        saved.rows = savedRows(floorConnection, {product});
+        const Sample floor =
+            measure({&floorConnection}, [&] { floorSave(floorConnection, saved); });
+        load();
+        return std::pair{work, floor};
     };
-    saveFor(line, seconds, save, load, tally);
-}
-
-// The floor of a clerk: the statements of its save, with the values it wrote, on a raw connection.
-void floorClerk(const Server& server, const Installation& inst, const std::string& product,
-                StartLine& line, double seconds, long statements) {
-    data::Connection c;
-    c.setDatabaseName(inst.vorta);
-    c.params() = {"user_name=" + server.user, "password=" + server.password};
-    c.connect();
-    SavedFamily saved;
-    saved.code = std::stoi(product);
-    saved.rows = savedRows(c, {product});
-    saved.cat = statements > static_cast<long>(2 * saved.rows.size() + 1);
+    load();
+    pair();
+    line.wait();
     Tally tally;
-    saveFor(
-        line, seconds, [&] { floorSave(c, saved); }, [] {}, tally);
+    std::vector<double> works, floors, ratios;
+    double spent = 0;
+    while (saves > 0 ? tally.saves < saves : spent < seconds) {
+        const auto [work, floor] = pair();
+        spent += work.seconds;
+        ++tally.saves;
+        works.push_back(work.seconds);
+        floors.push_back(floor.seconds);
+        ratios.push_back(floor.seconds > 0 ? work.seconds / floor.seconds : 0);
+        tally.floorsMatched = tally.floorsMatched && work.counts == floor.counts;
+    }
+    tally.median = medianOf(works);
+    tally.floorMedian = medianOf(floors);
+    tally.ratio = medianOf(ratios);
+    line.report(tally);
 }
 
 int benchClerks(int argc, char** argv) {
     double seconds = 3;
+    bool check = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--check") == 0) {
+            check = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--seconds S]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--seconds S] [--check]\n", argv[0]);
             return 2;
         }
     }
@@ -343,24 +357,30 @@ int benchClerks(int argc, char** argv) {
     std::printf("%-9s %12s %12s %12s %14s\n", "processes", "saves/s", "floor/s", "ratio_to_1",
                 "ratio_to_floor");
     double one = 0;
-    for (const std::size_t n : {1u, 2u, 4u, 8u}) {
+    bool matched = true;
+    for (const std::size_t n :
+         check ? std::vector<std::size_t>{1, 2} : std::vector<std::size_t>{1, 2, 4, 8}) {
         const std::vector<std::string> products(inst.products.begin(),
                                                 inst.products.begin() + static_cast<long>(n));
-        const std::vector<Tally> work = race(products, [&](const std::string& p, StartLine& l) {
-            clerk(server, inst, p, l, seconds);
+        const std::vector<Tally> tallies = race(products, [&](const std::string& p, StartLine& l) {
+            clerk(server, inst, p, l, seconds, check ? 2 : 0);
         });
-        const long statements = work.at(0).statements;
-        const std::vector<Tally> floor = race(products, [&](const std::string& p, StartLine& l) {
-            floorClerk(server, inst, p, l, seconds, statements);
-        });
-        const double saves = perSecond(work), floorSaves = perSecond(floor);
+        const double saves = perSecond(tallies, &Tally::median);
+        const double floorSaves = perSecond(tallies, &Tally::floorMedian);
+        std::vector<double> ratios;
+        for (const Tally& t : tallies) {
+            ratios.push_back(t.ratio);
+            matched = matched && t.floorsMatched;
+        }
         if (n == 1)
             one = saves;
         std::printf("%-9zu %12.1f %12.1f %12.2f %14.2f\n", n, saves, floorSaves,
-                    one > 0 ? saves / one : 0, floorSaves > 0 ? saves / floorSaves : 0);
+                    one > 0 ? saves / one : 0, medianOf(ratios));
         std::fflush(stdout);
     }
-    return 0;
+    if (!matched)
+        std::fprintf(stderr, "bench_clerks: a floor did not run what its save ran\n");
+    return matched ? 0 : 1;
 }
 
 }  // namespace

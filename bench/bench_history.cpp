@@ -3,13 +3,12 @@
 // window made (the grid's source, one chart point per calculation), as the clerk's key does; the
 // window's modal loop is the scripted dialogs' and returns at once.
 //
-// Reports per opening its time (the benchmark's, to hold under 100 ms) and the calculations;
-// beside them the floor: the same statement run on a connection of its own and its rows fetched
-// without being kept (floor_ms), and the ratio.
+// Beside it its floor (paired.h): the same statement on a connection of its own, in a read-only
+// transaction kept open as the window keeps its reads' one, its rows fetched without being kept.
+// The opening is to hold under 100 ms; besides the paired figures, the calculations shown.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 #include "demo_window.h"
@@ -18,16 +17,17 @@
 namespace pravec::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr int kCalculations = 10'000;
+// The calculations of the trail (a hundred with --check).
+int calculations() {
+    return checkOnly ? 100 : 10'000;
+}
 
 const char* const kTrail =
     "select data_hora, usuario, Custo_Saida, Vlr_AVista, Vlr_30dd, Vlr_3060dd, Vlr_306090dd, "
     "Vlr_BALCAO1, Vlr_BALCAO2, Lucro, calculo_lote, arquivo from log_calculo where codigo = "
     ":Codigo order by codigo desc, data_hora desc, id desc";
 
-// The product's trail grown to kCalculations rows, some hours apart, a batch's every tenth.
+// The product's trail grown to calculations() rows, some hours apart, a batch's every tenth.
 void growTrail(const DemoFolder& demo, int code) {
     data::Connection c;
     demo.connect(c);
@@ -39,7 +39,7 @@ void growTrail(const DemoFolder& demo, int code) {
         "Vlr_306090dd, Vlr_BALCAO1, Vlr_BALCAO2, Custo_Saida, Lucro, calculo_lote, arquivo) "
         "values (:codigo, 'BENCH', dateadd(:horas hour to timestamp '2020-01-01 08:00:00'), "
         ":preco, :preco, :preco, :preco, :preco, :preco, :custo, 25, :lote, :arquivo)");
-    for (int i = 0; i < kCalculations; ++i) {
+    for (int i = 0; i < calculations(); ++i) {
         q.param("codigo").setInt(code);
         q.param("horas").setInt(i * 5);
         q.param("preco").setScaled(10'000 + i % 500, -2);
@@ -63,6 +63,7 @@ void HistoryWindowOf10000Calculations(benchmark::State& state) {
     w.window.historyCommands().HistoryShown = [&](history::HistoryWindow& h) {
         calculations = h.calculations().size();
     };
+    const data::Connection& connection = w.window.database().AIBZEPH;
     data::Connection floorConnection;
     demo.connect(floorConnection);
     data::Transaction floorTransaction(floorConnection);
@@ -70,33 +71,28 @@ void HistoryWindowOf10000Calculations(benchmark::State& state) {
     data::Query floor(floorConnection, floorTransaction);
     floor.setSql(kTrail);
 
-    Clock::duration reads{}, floors{};
+    Pairs pairs;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        w.window.historyCommands().btHistoricoClick();
-        reads += Clock::now() - start;
-        state.PauseTiming();
-        start = Clock::now();
-        floor.param("Codigo").setInt(code);
-        for (floor.open(); !floor.eof(); floor.next())
-            benchmark::DoNotOptimize(floor.field(std::size_t{3}));
-        floor.close();
-        floors += Clock::now() - start;
-        state.ResumeTiming();
+        const Sample work =
+            measure({&connection}, [&] { w.window.historyCommands().btHistoricoClick(); });
+        pairs.add(state, work, measure({&floorConnection}, [&] {
+                      floor.param("Codigo").setInt(code);
+                      for (floor.open(); !floor.eof(); floor.next())
+                          benchmark::DoNotOptimize(floor.field(std::size_t{3}));
+                  }));
     }
-    const auto ms = [](Clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count();
-    };
+    pairs.report(state);
     state.counters["calculations"] = static_cast<double>(calculations);
-    state.counters["floor_ms"] = benchmark::Counter(ms(floors), benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = ms(floors) > 0 ? ms(reads) / ms(floors) : 0;
 }
 
-BENCHMARK(HistoryWindowOf10000Calculations)->Unit(benchmark::kMillisecond)->UseRealTime();
+void registerAll() {
+    paired("HistoryWindowOf10000Calculations", HistoryWindowOf10000Calculations)
+        ->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 }  // namespace pravec::bench
 
 int main(int argc, char** argv) {
-    return pravec::bench::run(argc, argv);
+    return pravec::bench::run(argc, argv, pravec::bench::registerAll);
 }

@@ -7,7 +7,8 @@
 // the save wrote (the family's CAT when it changed, the product row and the calculation record
 // of each row, the promotion row of the 70 000 copy of a product calculated automatically, the
 // promotion table's clean-up), run back to back in one read-write transaction on a connection of
-// their own without the window and committed once.
+// their own without the window and committed once; and beside it the same on Firebird's OO API
+// alone (raw_floor_*, raw_ratio).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -48,6 +49,7 @@ void SaveProducts(benchmark::State& state, Family kind) {
     toolkit::Control& btGravar = w.window.form().control("btGravar");
     data::Connection floorConnection;
     demo.connect(floorConnection);
+    RawSaveFloor raw(demo.vorta, demo.user);
 
     Pairs pairs;
     for (auto _ : state) {
@@ -69,6 +71,7 @@ void SaveProducts(benchmark::State& state, Family kind) {
             saved.promotions = promotionRows(floorConnection, {std::stoi(copy70[0])});
         pairs.add(state, work,
                   measure({&floorConnection}, [&] { floorSave(floorConnection, saved); }));
+        pairs.addRaw(measureCounted([&] { return raw.counts(); }, [&] { raw.save(saved); }));
     }
     pairs.report(state);
 }

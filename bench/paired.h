@@ -10,6 +10,10 @@
 // its work does is no floor: when the counts differ, the benchmark fails with both counts, and
 // the program's exit status says so (see floorsMatched).
 //
+// A benchmark may time a second floor beside the first: the same statements written on
+// Firebird's OO API alone (raw_firebird.h), so that the data layer's own cost shows too; it is
+// checked against the work's counts alike.
+//
 // With --check (see demo_window.h) each benchmark runs two iterations on a small installation:
 // the check of the floors that the tests run.
 
@@ -19,6 +23,7 @@
 #include <chrono>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/connection.h"
@@ -47,16 +52,22 @@ struct Sample {
     data::Connection::Counts counts;
 };
 
-// Runs `f` once and measures it on the connections `in`.
-template <class F>
-Sample measure(std::initializer_list<const data::Connection*> in, F&& f) {
-    const data::Connection::Counts before = countsOf(in);
+// Runs `f` once and measures it, its counts what `counts()` gives after it less before it.
+template <class C, class F>
+Sample measureCounted(C&& counts, F&& f) {
+    const data::Connection::Counts before = counts();
     const Clock::time_point start = Clock::now();
     f();
     Sample s;
     s.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    s.counts = countsOf(in) - before;
+    s.counts = counts() - before;
     return s;
+}
+
+// Runs `f` once and measures it on the connections `in`.
+template <class F>
+Sample measure(std::initializer_list<const data::Connection*> in, F&& f) {
+    return measureCounted([in] { return countsOf(in); }, std::forward<F>(f));
 }
 
 // The iterations of one benchmark, work and floor side by side.
@@ -70,10 +81,14 @@ class Pairs {
         floor_.push_back(floor.seconds);
         ratios_.push_back(floor.seconds > 0 ? work.seconds / floor.seconds : 0);
         counts_ += work.counts;
-        if (work.counts != floor.counts && mismatch_.empty()) {
-            mismatch_ =
-                "the floor ran " + describe(floor.counts) + ", the work " + describe(work.counts);
-        }
+        lastWork_ = work;
+        check("the floor", floor);
+    }
+    // Records the second floor of the iteration that add recorded last.
+    void addRaw(const Sample& raw) {
+        raw_.push_back(raw.seconds);
+        rawRatios_.push_back(raw.seconds > 0 ? lastWork_.seconds / raw.seconds : 0);
+        check("the floor on the OO API", raw);
     }
 
     // The counters: min and median of work and floor in seconds, the median ratio, and the
@@ -92,6 +107,11 @@ class Pairs {
         state.counters["floor_min"] = min(floor_) / per;
         state.counters["floor_median"] = median(floor_) / per;
         state.counters["ratio"] = median(ratios_);
+        if (!raw_.empty()) {
+            state.counters["raw_floor_min"] = min(raw_) / per;
+            state.counters["raw_floor_median"] = median(raw_) / per;
+            state.counters["raw_ratio"] = median(rawRatios_);
+        }
         const double each = per * static_cast<double>(work_.size());
         state.counters["statements"] = static_cast<double>(counts_.statements) / each;
         state.counters["ro_starts"] = static_cast<double>(counts_.readOnlyStarts) / each;
@@ -100,6 +120,12 @@ class Pairs {
     }
 
   private:
+    void check(const char* which, const Sample& floor) {
+        if (floor.counts != lastWork_.counts && mismatch_.empty()) {
+            mismatch_ = std::string(which) + " ran " + describe(floor.counts) + ", the work " +
+                        describe(lastWork_.counts);
+        }
+    }
     static std::string describe(const data::Connection::Counts& c) {
         return std::to_string(c.statements) + " statements, " + std::to_string(c.readOnlyStarts) +
                " read-only and " + std::to_string(c.readWriteStarts) +
@@ -116,8 +142,9 @@ class Pairs {
         return (*middle + *std::max_element(v.begin(), middle)) / 2;
     }
 
-    std::vector<double> work_, floor_, ratios_;
+    std::vector<double> work_, floor_, ratios_, raw_, rawRatios_;
     data::Connection::Counts counts_;
+    Sample lastWork_;
     std::string mismatch_;
 };
 

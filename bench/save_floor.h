@@ -11,6 +11,7 @@
 
 #include "data/connection.h"
 #include "data/sql_text.h"
+#include "raw_firebird.h"
 #include "saving/family_state.h"
 #include "support/program_statements.h"
 
@@ -106,5 +107,58 @@ inline void floorSave(data::Connection& c, const SavedFamily& saved) {
     floorWrites(c, t, saved);
     t.commit();
 }
+
+// The save's floor on Firebird's OO API alone (raw_firebird.h): the same statements, prepared
+// once on an attachment of its own, run as floorSave runs them in one read-write transaction,
+// committed once.
+class RawSaveFloor {
+  public:
+    RawSaveFloor(const std::string& database, const std::string& user)
+        : attachment_(database, user) {}
+
+    void save(const SavedFamily& saved) {
+        raw::Transaction t(attachment_);
+        t.start(false);
+        data::Value code;
+        code.setInt(saved.code);
+        for (raw::Statement* q : {&rows_, &newest_}) {
+            q->set("CODIGO", code);
+            q->set("REFERENCIA", code);
+            q->readAll(t);
+        }
+        if (saved.cat) {
+            cat_.set("CAT", saved.rows.at(0).product.at("CAT"));
+            cat_.set("CODIGO", code);
+            cat_.execute(t);
+        }
+        for (const SavedRow& row : saved.rows) {
+            run(t, prices_, row.product);
+            run(t, record_, row.record);
+        }
+        for (const auto& row : saved.promotions)
+            run(t, promotion_, row);
+        cleanUp_.execute(t);
+        t.commit();
+    }
+    const data::Connection::Counts& counts() const { return attachment_.counts; }
+
+  private:
+    static void run(raw::Transaction& t, raw::Statement& q,
+                    const std::map<std::string, data::Value>& values) {
+        for (const std::string& name : q.names())
+            q.set(name, values.at(name));
+        q.execute(t);
+    }
+
+    raw::Attachment attachment_;
+    raw::Statement rows_{attachment_, saving::kFamilyStateStatements.rowsLocked};
+    raw::Statement newest_{attachment_, saving::kFamilyStateStatements.newestEntry};
+    raw::Statement cat_{attachment_, testsupport::programStatement("family CAT")};
+    raw::Statement prices_{attachment_, testsupport::programStatement("product prices")};
+    raw::Statement record_{attachment_, testsupport::programStatement("calculation history")};
+    raw::Statement promotion_{attachment_,
+                              testsupport::programStatement("promotion row of a save")};
+    raw::Statement cleanUp_{attachment_, testsupport::programStatement("promotion clean-up")};
+};
 
 }  // namespace pravec::bench

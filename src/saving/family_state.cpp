@@ -17,6 +17,8 @@ const char* const kEntry = "select usuario, data_hora from log_calculo where id 
 
 }  // namespace
 
+const FamilyStateStatements kFamilyStateStatements{kRows, kRowsLocked, kNewestEntry};
+
 FamilyState ReadFamilyState(data::Connection& connection, data::Transaction& transaction, int code,
                             int reference, bool lock) {
     FamilyState state;

@@ -37,6 +37,15 @@ struct FamilyState {
 FamilyState ReadFamilyState(data::Connection& connection, data::Transaction& transaction, int code,
                             int reference, bool lock);
 
+// The texts of ReadFamilyState's two statements (the rows, locked or not, and the newest entry),
+// for what runs them without it.
+struct FamilyStateStatements {
+    const char* rows;
+    const char* rowsLocked;
+    const char* newestEntry;
+};
+extern const FamilyStateStatements kFamilyStateStatements;
+
 // Who wrote the trail entry `id` and when ("HH:MM"); empty for a family changed without one (a
 // batch that applied prices without calculating them).
 struct FamilyChange {
