@@ -30,7 +30,7 @@
 #include <string_view>
 
 #include "demo_window.h"
-#include "raw_firebird.h"
+#include "raw_load_floor.h"
 #include "saving/family_state.h"
 #include "support/program_statements.h"
 
@@ -118,76 +118,6 @@ struct FloorDatabase {
     std::vector<Statement> queries;
 };
 
-// The same database of the floor on Firebird's OO API alone (raw_firebird.h): its statements
-// prepared once, run as FloorDatabase runs them, in a read-only transaction kept open.
-struct RawFloorDatabase {
-    RawFloorDatabase(const std::string& path, const std::string& user,
-                     const std::vector<const char*>& statements)
-        : attachment(path, user) {
-        transaction.start(true);
-        for (const char* name : statements) {
-            queries.push_back({name, std::make_unique<raw::Statement>(
-                                         attachment, testsupport::programStatement(name))});
-        }
-    }
-    void run(int code, std::size_t first = 0, std::size_t last = SIZE_MAX) {
-        data::Value value;
-        std::vector<std::int64_t> copies;
-        std::int64_t family = code;
-        bool readRow = false;
-        for (std::size_t i = first; i < std::min(last, queries.size()); ++i) {
-            const char* name = queries[i].name;
-            raw::Statement& q = *queries[i].query;
-            if (name == std::string_view("in a promotion table")) {
-                for (const std::int64_t copy : copies) {
-                    value.setInt(copy);
-                    q.set("CODIGO", value);
-                    q.readAll(transaction);
-                }
-                continue;
-            }
-            value.setInt(name == std::string_view("promotion panel") ? family : code);
-            q.set("CODIGO", value);
-            if (name == std::string_view("product row")) {
-                readRow = true;
-                for (q.open(transaction); q.fetch();)
-                    family = q.integer(1);  // Codigo_Referencia
-                continue;
-            }
-            if (name == std::string_view("promotion panel")) {
-                copies.clear();
-                for (q.open(transaction); q.fetch();) {
-                    if (const std::int64_t c = q.integer(0); c >= 5000000)
-                        copies.push_back(c);
-                }
-                continue;
-            }
-            q.readAll(transaction);
-        }
-        if (!readRow)
-            return;
-        // The family's state as loaded, for the save's check.
-        value.setInt(code);
-        data::Value reference;
-        reference.setInt(family);
-        for (raw::Statement* q : {&rows, &newest}) {
-            q->set("CODIGO", value);
-            q->set("REFERENCIA", reference);
-            q->readAll(transaction);
-        }
-    }
-
-    struct Statement {
-        const char* name;
-        std::unique_ptr<raw::Statement> query;
-    };
-    raw::Attachment attachment;
-    raw::Transaction transaction{attachment};
-    std::vector<Statement> queries;
-    raw::Statement rows{attachment, saving::kFamilyStateStatements.rows};
-    raw::Statement newest{attachment, saving::kFamilyStateStatements.newestEntry};
-};
-
 // A product load beside its floor: the statements of the load (the last calculating user, the
 // head store's prices on the head store's database, the product row, the calculation record,
 // the promotion panel and the check of each of its copies). The reads of each database share
@@ -217,11 +147,11 @@ void LoadProducts(benchmark::State& state, const char* store) {
         vorta->run(code);
         floor.run(code, 1);
     };
-    RawFloorDatabase raw(demo.paths.at(store), demo.user, statements);
-    std::unique_ptr<RawFloorDatabase> rawVorta;
+    RawLoadFloor raw(demo.paths.at(store), demo.user, statements);
+    std::unique_ptr<RawLoadFloor> rawVorta;
     if (!head)
-        rawVorta = std::make_unique<RawFloorDatabase>(
-            demo.vorta, demo.user, std::vector<const char*>{"head store prices"});
+        rawVorta = std::make_unique<RawLoadFloor>(demo.vorta, demo.user,
+                                                  std::vector<const char*>{"head store prices"});
     const auto rawRound = [&](const std::string& code) {
         const int c = std::stoi(code);
         if (!rawVorta) {

@@ -135,17 +135,20 @@ class Transaction {
     Firebird::ITransaction* transaction_ = nullptr;
 };
 
-// One statement, prepared once; its parameters are set by name (every occurrence of the name)
-// into the input message, its rows fetched into the output message.
+// One statement, prepared once (in `in`, or in a transaction of its own); its parameters are set
+// by name (every occurrence of the name) into the input message, its rows fetched into the output
+// message.
 class Statement {
   public:
-    Statement(Attachment& a, std::string_view sql) : a_(a) {
+    Statement(Attachment& a, std::string_view sql, Transaction* in = nullptr) : a_(a) {
         const data::PositionalSql positional = data::toPositional(sql);
         names_ = positional.names;
-        Firebird::ITransaction* t = a.get()->startTransaction(&a.status(), 0, nullptr);
+        Firebird::ITransaction* t =
+            in != nullptr ? in->get() : a.get()->startTransaction(&a.status(), 0, nullptr);
         statement_ = a.get()->prepare(&a.status(), t, 0, positional.sql.c_str(), 3,
                                       Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-        t->commit(&a.status());
+        if (in == nullptr)
+            t->commit(&a.status());
         in_ = statement_->getInputMetadata(&a.status());
         out_ = statement_->getOutputMetadata(&a.status());
         input_.resize(in_->getMessageLength(&a.status()));
