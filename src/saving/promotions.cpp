@@ -90,8 +90,9 @@ std::optional<int> labelCode(const Control& label) {
     }
 }
 
+// A quantity box: the number the program wrote, or the clerk's text read as an integer.
 int quantity(const Control& box) {
-    return ToInteger(box.text());
+    return box.showsNumber() ? static_cast<int>(box.number()) : ToInteger(box.text());
 }
 
 // Runs `hide` when it goes, also when the operation failed.
@@ -157,7 +158,7 @@ void PromotionPanel::createControls(Control& parent, const toolkit::Rect& area) 
         x = left;
         for (const char* name : s.quantities) {
             Control& box = add(name, ControlKind::Edit, {x, kQuantityTop, 40, kBoxHeight});
-            box.setText("0");
+            pricing::showNumberIn(box, 0, 0, false);
             box.setAlignment(toolkit::Alignment::Right);
             box.setTabStop(false);
             box.onKeyPress = [this](Control& sender, char32_t& key) {
@@ -193,7 +194,7 @@ void PromotionPanel::ClearPromotionStrip() {
         for (Control* box : c.prices)
             pricing::showNumberIn(*box, 0, 2, true);
         for (Control* box : c.quantities)
-            box->setText("0");
+            pricing::showNumberIn(*box, 0, 0, false);
         setCheckedQuietly(*c.checkBox, false);
     }
     hasCopy_ = {};
@@ -451,7 +452,7 @@ void PromotionPanel::FillPromotionPanel() {
         for (std::size_t i = 0; i < c.prices.size(); ++i)
             pricing::showNumberIn(*c.prices[i], r.prices[i], 2, true);
         for (std::size_t i = 0; i < c.quantities.size(); ++i)
-            c.quantities[i]->setText(std::to_string(r.quantities[i]));
+            pricing::showNumberIn(*c.quantities[i], r.quantities[i], 0, false);
         setBoxesEnabled(t, in);
         // The 50 000 and 70 000 code labels come alive with their copies.
         if (in && (t == PromotionTable::T50000 || t == PromotionTable::T70000))

@@ -108,7 +108,7 @@ void Saving::save() {
     // A quantity box of the promotion panel; 0 where the panel has none.
     const auto quantity = [&](const char* name) {
         const Control* box = form_.find(name);
-        return box ? static_cast<int>(std::lround(pricing::parseNumber(box->text()))) : 0;
+        return box ? static_cast<int>(std::lround(pricing::numberIn(*box))) : 0;
     };
 
     // 1. The rights that the batch checks too (saving/rights.h).
