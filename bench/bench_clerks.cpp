@@ -266,14 +266,6 @@ double perSecond(const std::vector<Tally>& tallies, double Tally::*median) {
     return total;
 }
 
-double medianOf(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // A clerk: the window on its own connection, saving `product` and loading it again after each
 // save, as a clerk does, each save followed by its floor on a connection of its own; `saves`
 // pairs, or as many as `seconds` of saves take, after one untimed save that warms the
@@ -329,9 +321,9 @@ void clerk(const Server& server, const Installation& inst, const std::string& pr
         ratios.push_back(floor.seconds > 0 ? work.seconds / floor.seconds : 0);
         tally.floorsMatched = tally.floorsMatched && work.counts == floor.counts;
     }
-    tally.median = medianOf(works);
-    tally.floorMedian = medianOf(floors);
-    tally.ratio = medianOf(ratios);
+    tally.median = median(works);
+    tally.floorMedian = median(floors);
+    tally.ratio = median(ratios);
     line.report(tally);
 }
 
@@ -375,7 +367,7 @@ int benchClerks(int argc, char** argv) {
         if (n == 1)
             one = saves;
         std::printf("%-9zu %12.1f %12.1f %12.2f %14.2f\n", n, saves, floorSaves,
-                    one > 0 ? saves / one : 0, medianOf(ratios));
+                    one > 0 ? saves / one : 0, median(ratios));
         std::fflush(stdout);
     }
     if (!matched)

@@ -9,16 +9,22 @@
 //
 //     bench_load [--large] [--folder DIR] [--check] [benchmark options]
 //
-// The goal is a load at most 1.2 times its floor. It is not met: the median ratio is about 1.4
-// to 1.5 at both stores (150 and 115 us a load against 100 and 80 us on the small installation,
-// the visit to the head store costing no transaction start since the reads' transactions wait
-// on their attachments). A profile of the loads (perf record, the head store) gives the
-// Firebird engine 46 %, the kernel 23 %, libc 11 % (mostly mutex locks and unlocks), the client
-// library 6 %, libm 4 % (fegetenv and fesetenv around the client's calls) and the program's own
-// code 8 %, with what it calls of libc. That share is the window's work around the statements,
-// which the floor does not do: the sheet, the footer and the promotion panel cleared and filled
-// control by control (formatting the values, reading the rows' columns), the origin notice, the
-// status texts and the recalculation (3 us, bench_engine).
+// Beside the data layer's floor, a second one on Firebird's OO API alone (raw_load_floor.h): the
+// same statements with their parameters written into the input message and their rows left in
+// the output message.
+//
+// The goal is a load at most 1.2 times its floor. It is not met: on a busy machine (a
+// load average of 50 on 15 cores) the median ratio is 1.30 to 1.35 at both stores (145 to 155 us
+// a load against 110 to 115 us on the small installation), 1.43 to 1.48 to the OO API's floor,
+// which is 7 to 10 % below the data layer's. In instructions (callgrind, the head store, the
+// one-off prepares left out) a load is 1.04 M, the data layer's floor 0.94 M (1.10) and the OO
+// API's 0.88 M (1.18): the engine is most of all three. Of the load's own 0.1 M, about half is
+// the window's work around the statements (the sheet cleared, 13 k; the recalculation, 16 k;
+// dates, the origin notice, the status texts), the rest the data layer's reading of some 60
+// columns by name into values; the fields keep their numbers and format nothing until their
+// texts are read. The rest of the time is not in the instructions; the likeliest cause, not
+// measured yet, is the window's memory: its controls and handlers, touched on every load, push
+// the engine's data out of the caches, which the floor, run right after, does not do.
 
 #include <benchmark/benchmark.h>
 

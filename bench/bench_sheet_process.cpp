@@ -90,12 +90,6 @@ Run runProcess(const std::vector<std::string>& argv, const std::string& input) {
     return run;
 }
 
-double medianOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 std::string describe(const data::Connection::Counts& c) {
     return std::to_string(c.statements) + " statements, " + std::to_string(c.readOnlyStarts) +
            " read-only and " + std::to_string(c.readWriteStarts) + " read-write transactions, " +
@@ -164,14 +158,13 @@ int benchSheetProcess(int argc, char** argv) {
     }
     std::printf("%-20s %10s %10s %12s\n", "process", "min_ms", "median_ms", "peak_MiB");
     std::printf("%-20s %10.1f %10.1f %12.1f\n", "pravec-sheet",
-                *std::min_element(times.begin(), times.end()) * 1e3, medianOf(times) * 1e3,
-                medianOf(memory));
+                *std::min_element(times.begin(), times.end()) * 1e3, median(times) * 1e3,
+                median(memory));
     std::printf("%-20s %10.1f %10.1f %12.1f\n", "bench_sheet_floor",
                 *std::min_element(floorTimes.begin(), floorTimes.end()) * 1e3,
-                medianOf(floorTimes) * 1e3, medianOf(floorMemory));
+                median(floorTimes) * 1e3, median(floorMemory));
     std::printf("ratio %.2f (time, median of the iterations), %.2f (peak memory); %s each\n",
-                medianOf(ratios), medianOf(memory) / medianOf(floorMemory),
-                describe(sheet).c_str());
+                median(ratios), median(memory) / median(floorMemory), describe(sheet).c_str());
     return 0;
 }
 

@@ -32,6 +32,17 @@ namespace pravec::bench {
 
 using Clock = std::chrono::steady_clock;
 
+// The median of some figures (of an even count, the mean of the middle two); 0 for none.
+inline double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), middle, v.end());
+    if (v.size() % 2 == 1)
+        return *middle;
+    return (*middle + *std::max_element(v.begin(), middle)) / 2;
+}
+
 // True unless some floor's counts differed from its work's.
 inline bool& floorsMatched() {
     static bool matched = true;
@@ -133,13 +144,6 @@ class Pairs {
     }
     static double min(const std::vector<double>& v) {
         return *std::min_element(v.begin(), v.end());
-    }
-    static double median(std::vector<double> v) {
-        const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-        std::nth_element(v.begin(), middle, v.end());
-        if (v.size() % 2 == 1)
-            return *middle;
-        return (*middle + *std::max_element(v.begin(), middle)) / 2;
     }
 
     std::vector<double> work_, floor_, ratios_, raw_, rawRatios_;

@@ -6,10 +6,9 @@
 // layer's; what its data-layer floor costs beyond it is the data layer's alone.
 //
 // The named parameters are translated to positional ones once, as a statement is prepared (the
-// one use of the project's code here, out of the timed part). The lock folder is the one the
-// data layer set before (the demo installation used it first). Each attachment counts what it
-// runs as data::Connection counts it, so that paired.h checks a raw floor against its work as it
-// checks the others.
+// one use of the project's code here, out of the timed part, with the client's master interface
+// and status objects). Each attachment counts what it runs as data::Connection counts it, so
+// that paired.h checks a raw floor against its work as it checks the others.
 
 #include <firebird/Interface.h>
 
@@ -22,29 +21,16 @@
 #include <vector>
 
 #include "data/connection.h"
+#include "data/firebird_client.h"
 #include "data/sql_text.h"
 #include "data/value.h"
 
 namespace pravec::bench::raw {
 
-inline Firebird::IMaster* master() {
-    static Firebird::IMaster* const m = Firebird::fb_get_master_interface();
-    return m;
-}
-
-// A status that raises Firebird::FbException on every failing call.
-class Status {
-  public:
-    Status() : status_(master()->getStatus()), wrapper_(status_) {}
-    ~Status() { status_->dispose(); }
-    Status(const Status&) = delete;
-    Status& operator=(const Status&) = delete;
-    Firebird::ThrowStatusWrapper* operator&() { return &wrapper_; }
-
-  private:
-    Firebird::IStatus* status_;
-    Firebird::ThrowStatusWrapper wrapper_;
-};
+// The client's master interface and its status objects, as the data layer has them (its first
+// use prepares the lock folder).
+using data::fb::master;
+using data::fb::Status;
 
 // An attachment as the program makes it (dialect 3, UTF8), detached when it goes.
 class Attachment {
