@@ -13,18 +13,19 @@
 // same statements with their parameters written into the input message and their rows left in
 // the output message.
 //
-// The goal is a load at most 1.2 times its floor. It is not met: on a busy machine (a
-// load average of 50 on 15 cores) the median ratio is 1.30 to 1.35 at both stores (145 to 155 us
-// a load against 110 to 115 us on the small installation), 1.43 to 1.48 to the OO API's floor,
-// which is 7 to 10 % below the data layer's. In instructions (callgrind, the head store, the
-// one-off prepares left out) a load is 1.04 M, the data layer's floor 0.94 M (1.10) and the OO
-// API's 0.88 M (1.18): the engine is most of all three. Of the load's own 0.1 M, about half is
-// the window's work around the statements (the sheet cleared, 13 k; the recalculation, 16 k;
-// dates, the origin notice, the status texts), the rest the data layer's reading of some 60
-// columns by name into values; the fields keep their numbers and format nothing until their
-// texts are read. The rest of the time is not in the instructions; the likeliest cause, not
-// measured yet, is the window's memory: its controls and handlers, touched on every load, push
-// the engine's data out of the caches, which the floor, run right after, does not do.
+// The goal is a load at most 1.2 times its floor. On a busy machine (a load average of 35 on 15
+// cores) the median ratio is 1.21 at both stores (130 us a load against 108 to 110 us on the
+// small installation), 1.35 to the OO API's floor, which is 10 % below the data layer's. Work
+// and floors run in turn with the order alternating (paired.h's inTurn): a side run right after
+// the window's work finds the caches as the work left them, and with the work always first the
+// ratio read 1.32. In instructions (callgrind, the head store, the one-off prepares left out) a
+// load is 1.04 M, the data layer's floor 0.94 M (1.10) and the OO API's 0.88 M (1.18): the
+// engine is most of all three. Of the load's own 0.1 M, about half is the window's work around
+// the statements (the sheet cleared, 13 k; the recalculation, 16 k; dates, the origin notice,
+// the status texts), the rest the data layer's reading of some 60 columns by name into values;
+// the fields keep their numbers and format nothing until their texts are read. The rest of the
+// time is not in the instructions: the window's memory (its controls and handlers, touched on
+// every load) takes its share of the caches from the engine's.
 
 #include <benchmark/benchmark.h>
 
@@ -194,19 +195,28 @@ void LoadProducts(benchmark::State& state, const char* store) {
     std::size_t next = 0;
     std::size_t loaded = 0;
     Pairs pairs;
+    std::size_t iteration = 0;
     for (auto _ : state) {
         const std::string& code = codes[next];
-        const Sample work = measure({&connection}, [&] {
-            w.input.typeInto(w.window.sheet().eCodigo(), code);
-            w.input.pressEnter();
-        });
-        loaded += w.window.state().ProductLoaded ? 1 : 0;
-        w.dialogs->clear();
-        const auto floorOf = [&] { floorRound(code); };
-        pairs.add(state, work,
-                  vorta ? measure({&floor.connection, &vorta->connection}, floorOf)
-                        : measure({&floor.connection}, floorOf));
-        pairs.addRaw(measureCounted(rawCounts, [&] { rawRound(code); }));
+        Sample work, floorSample, rawSample;
+        inTurn(
+            iteration++,
+            [&] {
+                work = measure({&connection}, [&] {
+                    w.input.typeInto(w.window.sheet().eCodigo(), code);
+                    w.input.pressEnter();
+                });
+                loaded += w.window.state().ProductLoaded ? 1 : 0;
+                w.dialogs->clear();
+            },
+            [&] {
+                const auto floorOf = [&] { floorRound(code); };
+                floorSample = vorta ? measure({&floor.connection, &vorta->connection}, floorOf)
+                                    : measure({&floor.connection}, floorOf);
+                rawSample = measureCounted(rawCounts, [&] { rawRound(code); });
+            });
+        pairs.add(state, work, floorSample);
+        pairs.addRaw(rawSample);
         next = (next + 1) % codes.size();
     }
     pairs.report(state);

@@ -81,6 +81,21 @@ Sample measure(std::initializer_list<const data::Connection*> in, F&& f) {
     return measureCounted([in] { return countsOf(in); }, std::forward<F>(f));
 }
 
+// Runs one iteration's work and its floors, the work first on even iterations and after the
+// floors on odd ones: a side that runs right after the window's work finds the caches as the work
+// left them (a load is 1.32 times its floor run after it, 1.17 times its floor run before it),
+// so the order alternates for that to fall on both alike.
+template <class W, class F>
+void inTurn(std::size_t iteration, W&& work, F&& floors) {
+    if (iteration % 2 == 0) {
+        work();
+        floors();
+    } else {
+        floors();
+        work();
+    }
+}
+
 // The iterations of one benchmark, work and floor side by side.
 class Pairs {
   public:
