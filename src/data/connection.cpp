@@ -96,6 +96,10 @@ const Connection::Counts& Connection::counts() const {
     return impl_->counts;
 }
 
+void Connection::setRecorder(Recorder* recorder) {
+    impl_->recorder = recorder;
+}
+
 void Connection::connect() {
     if (connected()) {
         return;

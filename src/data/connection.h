@@ -167,6 +167,22 @@ class Connection {
     };
     const Counts& counts() const;
 
+    // Told of each statement the connection runs (open, execSql), before it runs, so also of one
+    // that then fails: the database it runs on, its text as the program wrote it, and its
+    // parameter names (upper case, each once). A test keeps the program's statements so, to check
+    // each on the schema of a fresh database.
+    class Recorder {
+      public:
+        virtual void ran(const std::string& databaseName, const std::string& sql,
+                         const std::vector<std::string>& parameterNames) = 0;
+
+      protected:
+        ~Recorder() = default;
+    };
+    // The recorder from now on; null (as unless set) for none. It must outlive its use. With none,
+    // a statement costs one test of a pointer more.
+    void setRecorder(Recorder* recorder);
+
     // The number of statements this connection has prepared since it was made.
     std::size_t prepareCount() const;
     // The number of times this connection attached to a database since it was made.

@@ -32,6 +32,7 @@ struct Connection::Impl {
     std::size_t prepareCount = 0;
     std::size_t attachCount = 0;
     Connection::Counts counts;
+    Connection::Recorder* recorder = nullptr;
     std::chrono::seconds timeout{15};
     std::chrono::seconds lockTimeout{10};
     int lockSeconds() const { return static_cast<int>(lockTimeout.count()); }
@@ -166,6 +167,11 @@ struct Query::Impl {
     Impl(Connection::Impl* c, Transaction::Impl* t) : connection(c), transaction(t) {}
 
     void requireReady(const char* operation, bool values);
+    // Tells the connection's recorder, if any, of the statement about to run.
+    void record() const {
+        if (connection->recorder != nullptr)
+            connection->recorder->ran(connection->databaseName, sql, text->names);
+    }
     void prepare();
     void openNow();
     bool reading() const { return transaction->access == TransactionAccess::ReadOnly; }

@@ -157,6 +157,7 @@ void Query::Impl::openNow() {
 
 void Query::open() {
     impl_->requireReady("open", true);
+    impl_->record();
     close();
     Connection::Impl& c = *impl_->connection;
     const bool reading = impl_->reading();
@@ -229,6 +230,7 @@ const Value& Query::field(std::size_t index) const {
 
 void Query::execSql() {
     impl_->requireReady("execSql", true);
+    impl_->record();
     close();
     Connection::Impl& c = *impl_->connection;
     try {

@@ -285,6 +285,34 @@ TEST_F(ConnectionTest, TheCountsAreTheStatementsStartsAndCommitsAsked) {
                   .statements = 4, .readOnlyStarts = 1, .readWriteStarts = 2, .commits = 1}));
 }
 
+// What a test hears of each statement run: the database, the text as written and its parameter
+// names once each, also for a statement that then fails; nothing once the recorder is taken off.
+TEST_F(ConnectionTest, TheRecorderHearsEachStatementRunWithItsParameterNames) {
+    struct Heard : Connection::Recorder {
+        std::vector<std::string> lines;
+        void ran(const std::string& database, const std::string& sql,
+                 const std::vector<std::string>& names) override {
+            std::string line = (database == databases_->storePath() ? "store: " : "?: ") + sql;
+            for (const std::string& name : names)
+                line += " [" + name + "]";
+            lines.push_back(line);
+        }
+    } heard;
+    connection_.setRecorder(&heard);
+    write("INSERT INTO probe (id, txt) VALUES (:Id, :txt || :Id)",
+          {{"id", integer(1)}, {"TXT", text("a")}});
+    query_.setSql("SELECT id FROM probe WHERE id = :id");
+    EXPECT_THROW(query_.open(), DatabaseError);  // no value: nothing ran, nothing heard
+    query_.prepare();                            // prepared, not run
+    EXPECT_THROW(read("SELECT missing FROM probe"), DatabaseError);
+    connection_.setRecorder(nullptr);
+    read("SELECT id FROM probe");
+    EXPECT_EQ(heard.lines,
+              (std::vector<std::string>{
+                  "store: INSERT INTO probe (id, txt) VALUES (:Id, :txt || :Id) [ID] [TXT]",
+                  "store: SELECT missing FROM probe"}));
+}
+
 // The write waits the lock timeout (Firebird counts it in whole seconds of its clock: between one
 // second less and the timeout), then fails in Portuguese; the client's words are its detail.
 TEST_F(ConnectionTest, AWriteAgainstAnUncommittedChangeWaitsTheLockTimeout) {

@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/temp_folder.h"
+#include "support/recorded_statements.h"
 #include "support/temp_databases.h"
 #include "toolkit/scripted_dialogs.h"
 #include "toolkit/user_input.h"
@@ -76,8 +77,8 @@ class Installation {
     std::string config() const {
         // A write waits a second for a row another clerk holds.
         std::string ini = "[SERVIDOR]\r\nTempoBloqueio=1\r\n[DB]\r\nSUPORTE=" + support +
-                          "\r\nVORTA=" + vorta +
-                          "\r\nFERNO=" + fernog + "\r\nSOLMI=" + solmi + "\r\n";
+                          "\r\nVORTA=" + vorta + "\r\nFERNO=" + fernog + "\r\nSOLMI=" + solmi +
+                          "\r\n";
         for (const auto& [key, file] : others_)
             ini += key + "=" + file + "\r\n";
         return ini;
@@ -210,7 +211,8 @@ struct Product {
 };
 
 // The main window opened by the clerk on the head store's database, with scripted dialogs and a
-// counted beep.
+// counted beep; the statements it runs are checked on the schema when the test program ends
+// (support/recorded_statements.h).
 class Window {
   public:
     explicit Window(const Installation& inst, const std::string& hostDatabase = {})
@@ -222,6 +224,7 @@ class Window {
         platform::setBeepHandler([this] { ++beeps; });
         app.setDialogs(dialogs);
         window = std::make_unique<mainwindow::TFormPrincipal>(app);
+        window->database().AIBZEPH.setRecorder(&testsupport::programStatements());
         input = std::make_unique<toolkit::UserInput>(window->form());
         window->open("Pravec", hostDatabase, kClerk, TempDatabases::kPassword);
     }

@@ -1,10 +1,8 @@
 #pragma once
-// Every SQL statement that the program runs, with the database it runs on: the table that the
-// schema test (tests/data) and the demo installation's test (tests/demo) run against their
-// databases.
-//
-// The texts are the program's own. Where the program appends a code to the text, the code is a
-// parameter here, as the layer requires of values from outside.
+// Statements of the program by name, with the database each runs on: the floors of the
+// benchmarks run them, and the demo installation's test (tests/demo) reads the demo's databases
+// with them. A copy of the program's texts kept by hand; what the program itself runs is checked
+// on the schema by support/recorded_statements.h, with the sample values of programValue below.
 
 #include <map>
 #include <stdexcept>
