@@ -250,7 +250,7 @@ void TFormPrincipal::composeModules() {
     // The save: btGravar and F5. The promotion rows it writes go through modules_, to whichever
     // promotion module is connected then.
     saving_ = std::make_unique<saving::Saving>(
-        *sheet_, database_,
+        *sheet_, saving::Saving::View{*Panel1_}, database_,
         saving::Saving::Hooks{
             [this](const std::string& text) { ShowStatus(text); },
             [this](data::Transaction& transaction, const saving::TableWrite& row) {

@@ -1,6 +1,5 @@
 #include "saving/save_calculation.h"
 
-#include <array>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -8,7 +7,7 @@
 #include <utility>
 
 #include "platform/beep.h"
-#include "pricing/decimal.h"
+#include "pricing/copy_prices.h"
 #include "pricing/derived_prices.h"
 #include "pricing/price_data.h"
 #include "pricing/utils.h"
@@ -20,10 +19,8 @@ namespace pravec::saving {
 
 namespace {
 
-using pricing::Decimal;
 using pricing::Field;
 using toolkit::Control;
-using Prices = std::array<double, 6>;
 
 const char* const kCleanUp = "Delete From Tabela Where promocao in ('90000', 'NULO') ";
 const char* const kCleanUpZma1 = "Delete From Tabela Where promocao in ('NULO') ";
@@ -35,23 +32,34 @@ bool present(const std::string& copyCode) {
     return copyCode.size() == 7;
 }
 
-// A price times a factor, exactly (12,50 × 1,03 is 12,875).
-double times(double price, const Decimal& factor) {
-    return (Decimal::fromDouble(price) * factor).toDouble();
-}
-
-// The divisors of the 50.000 copy's term prices and the counter II factor.
-struct CopyRatios {
-    double d2, d3, d4;
-    Decimal m6;
-};
-
 }  // namespace
 
-Saving::Saving(pricing::CalculationSheet& sheet, data::Database& database, Hooks hooks)
+// What a save reads of the sheet before it writes.
+struct Saving::Reading {
+    int code = 0;
+    const PriceTable* table = nullptr;
+    std::string_view tableName;
+    // The sheet holds the normal product: its copies' prices follow from its cash price.
+    bool normal = false;
+    pricing::CopyBasis copies;
+    pricing::Snap snap;
+    pricing::SixPrices sheetPrices{};
+    double cost = 0;
+    // The 60 000 price that the 70 000 cash price may not fall below, once worked out (by the
+    // check of the minimum prices or the 60 000 row); 0 before.
+    double carried60 = 0;
+};
+
+bool Saving::writesCopy(const Reading& sheet, const std::string& copyCode, std::string_view table) {
+    return (sheet.normal && present(copyCode)) || sheet.tableName == table;
+}
+
+Saving::Saving(pricing::CalculationSheet& sheet, const View& view, data::Database& database,
+               Hooks hooks)
     : sheet_(sheet),
       state_(sheet.state()),
       form_(sheet.form()),
+      view_(view),
       database_(database),
       hooks_(std::move(hooks)),
       writers_(sheet, database) {
@@ -94,44 +102,99 @@ void Saving::SaveCalculation() {
 }
 
 void Saving::save() {
-    using enum Field;
+    Reading sheet = readSheet();
+    if (!rightsAllow(sheet.code) || !form_.control("btGravar").enabled())
+        return;
+    clearAbsentCopyLabels();
+    if (retiredTable(sheet.code) || !minimumPricesHold(sheet))
+        return;
     toolkit::Application& app = form_.application();
-    toolkit::Dialogs& dialogs = app.dialogs();
-    const pricing::LoadedProduct& loaded = state_.loaded;
-    const pricing::ProductInfo& product = state_.productInfo;
-    Control& codigo = sheet_.eCodigo();
-    const int code = sheet_.productCode();
-    const auto V = [&](Field f) { return sheet_.value(f); };
-    const auto S = [&](double x, double p) {
-        return sheet_.engine().StandardPrice ? sheet_.engine().StandardPrice(x, p) : x;
-    };
-    // A quantity box of the promotion panel; 0 where the panel has none.
-    const auto quantity = [&](const char* name) {
-        const Control* box = form_.find(name);
-        return box ? static_cast<int>(std::lround(pricing::numberIn(*box))) : 0;
-    };
+    app.setCursor(toolkit::Cursor::Busy);
+    if (!marginAllowed())
+        return;
+    // A write that fails takes the whole save back with it (the transaction rolls back as the
+    // error leaves); the cursor and the status line must not go on telling of a save under way.
+    struct OnError {
+        std::function<void()> restore;
+        int pending = std::uncaught_exceptions();
+        ~OnError() {
+            if (std::uncaught_exceptions() > pending)
+                restore();
+        }
+    } onError{[&] {
+        app.setCursor(toolkit::Cursor::Default);
+        view_.Panel1.hide();
+    }};
 
-    // 1. The rights that the batch checks too (saving/rights.h).
-    const std::string promotion = sheet_.control(ePromoNumerica).text();
+    status("Aguarde.... Gravando Produtos na loja " + state_.productInfo.StoreCode);
+    data::Transaction transaction(database_.AIBZEPH);
+    transaction.start();
+    if (!familyUnchanged(transaction, sheet.code))
+        return;
+    writeCat(transaction);
+    writeNormal(transaction, sheet);
+    write50000And80000(transaction, sheet);
+    write60000(transaction, sheet);
+    write70000(transaction, sheet);
+    write90000(transaction, sheet);
+    cleanUpPromotionTable(transaction);
+    transaction.commit();
+    // The sheet is loaded again before its next save.
+    family_.reset();
+    ++saves_;
+    if (hooks_.Saved)
+        hooks_.Saved();
+
+    if (state_.productInfo.StoreCode == "FERNOG" && !state_.OutOfStateDone && OutOfStateStep())
+        return;
+    if (!state_.CalculoEmLote)
+        platform::beep();
+    app.setCursor(toolkit::Cursor::Default);
+    status("Final de Gravação");
+    view_.Panel1.hide();
+    sheet_.eCodigo().setFocus();
+}
+
+Saving::Reading Saving::readSheet() const {
+    using enum Field;
+    const pricing::ProductInfo& product = state_.productInfo;
+    const auto V = [&](Field f) { return sheet_.value(f); };
+    Reading r;
+    r.code = sheet_.productCode();
+    r.table = TableOfCode(r.code);
+    r.tableName = r.table ? r.table->tableName : std::string_view();
+    r.normal = r.tableName == "NORMAL";
+    const bool specialLine =
+        product.IsTyre || product.IsInnerTube || product.IsGreaseOrOil || product.IsBicycleOrKit;
+    r.copies = pricing::CopyBasis::of(V(VlCalculado1), specialLine, product.IsGroupStore);
+    r.snap = [this](double x, double floor) {
+        return sheet_.engine().StandardPrice ? sheet_.engine().StandardPrice(x, floor) : x;
+    };
+    r.sheetPrices = {V(VlCalculado1), V(VlCalculado2), V(VlCalculado3),
+                     V(VlCalculado4), V(VlBalcao5),    V(VlBalcao6)};
+    r.cost = V(eCusto);
+    return r;
+}
+
+bool Saving::rightsAllow(int code) {
+    toolkit::Dialogs& dialogs = form_.application().dialogs();
+    const std::string promotion = sheet_.control(Field::ePromoNumerica).text();
     if (CodeRefusal(state_.rights, code) != Refusal::None) {
         dialogs.information("Usuário não tem permissão para calcular essa tabela");
-        codigo.setFocus();
-        return;
+        sheet_.eCodigo().setFocus();
+        return false;
     }
     if (FamilyRefusal(state_.rights, promotion) != Refusal::None) {
         dialogs.information("Usuário não tem permissão para alterar os preços da promoção " +
                             promotion + " (promoção restrita).");
-        codigo.setFocus();
-        return;
+        sheet_.eCodigo().setFocus();
+        return false;
     }
-    // 2.
-    const PriceTable* table = TableOfCode(code);
-    const std::string_view tableName = table ? table->tableName : std::string_view();
-    // 3.
-    if (!form_.control("btGravar").enabled())
-        return;
-    double carried60 = 0;
-    // 4.
+    return true;
+}
+
+void Saving::clearAbsentCopyLabels() {
+    const pricing::LoadedProduct& loaded = state_.loaded;
     const std::pair<const std::string*, const char*> copyLabels[] = {
         {&loaded.cod50, "Label84"},  {&loaded.cod60, "Label90"},  {&loaded.cod70, "Label106"},
         {&loaded.cod80, "Label118"}, {&loaded.cod90, "Label121"},
@@ -142,243 +205,195 @@ void Saving::save() {
                 c->setCaption("0");
         }
     }
-    // 5.
-    if (code == 7'000'000 || code == 9'000'000) {
-        dialogs.message(
-            "Código de tabela inexistentes....\rTabelas promocionais 70000 e 90000 não existem "
-            "mais",
-            toolkit::MessageType::Error, toolkit::Buttons::Ok, "Erro...... ", toolkit::Button::Ok);
-        codigo.setFocus();
-        return;
+}
+
+bool Saving::retiredTable(int code) {
+    if (code != 7'000'000 && code != 9'000'000)
+        return false;
+    form_.application().dialogs().message(
+        "Código de tabela inexistentes....\rTabelas promocionais 70000 e 90000 não existem "
+        "mais",
+        toolkit::MessageType::Error, toolkit::Buttons::Ok, "Erro...... ", toolkit::Button::Ok);
+    sheet_.eCodigo().setFocus();
+    return true;
+}
+
+bool Saving::minimumPricesHold(Reading& sheet) {
+    using enum Field;
+    const pricing::LoadedProduct& loaded = state_.loaded;
+    if (state_.CalculoEmLote || (loaded.Preco_Minimo <= 0 && loaded.Preco_Minimo2 <= 0))
+        return true;
+    // Every check shows its own message; any failure stops the save before anything is written.
+    const pricing::SixPrices& p = sheet.sheetPrices;
+    bool ok = pricing::CheckMinimumPrices(
+        sheet_, sheet.table ? std::string(sheet.table->displayName) : "", p[0], p[1], p[2], p[3]);
+    if (sheet.normal && present(loaded.cod50)) {
+        const pricing::SixPrices c = pricing::Copy50Prices(sheet.copies, sheet.snap);
+        ok = pricing::CheckMinimumPrices(sheet_, "50.000", c[0], c[1], c[2], c[3]) && ok;
     }
-
-    // The copies' prices come from the normal cash price less 7 %.
-    const bool normal = tableName == "NORMAL";
-    const double base = (Decimal::fromDouble(V(VlCalculado1)) * Decimal(93, 2)).toDouble();
-    const bool specialLine =
-        product.IsTyre || product.IsInnerTube || product.IsGreaseOrOil || product.IsBicycleOrKit;
-    const CopyRatios ratios{specialLine ? 0.99 : 0.97, specialLine ? 0.985 : 0.975,
-                            specialLine ? 0.98 : 0.95,
-                            product.IsGroupStore ? Decimal(113, 2) : Decimal(108, 2)};
-    const Prices sheetPrices{V(VlCalculado1), V(VlCalculado2), V(VlCalculado3),
-                             V(VlCalculado4), V(VlBalcao5),    V(VlBalcao6)};
-    // 50.000 (and 80.000): 3 % below the base; the 90-day price from the 30-day one.
-    const auto copy50Prices = [&] {
-        Prices p{};
-        p[0] = S(times(base, Decimal(97, 2)), 0);
-        p[1] = S(p[0] / ratios.d2, p[0]);
-        p[2] = S(p[1] / ratios.d3, p[1]);
-        p[3] = S(p[1] / ratios.d4, p[2]);
-        p[4] = S(times(p[3], Decimal(103, 2)), p[3]);
-        p[5] = S(times(p[3], ratios.m6), p[3]);
-        return p;
-    };
-    // 70.000: the base, at least the carried 60.000 price, rising by 1 % a term.
-    const auto copy70Prices = [&] {
-        Prices p{};
-        p[0] = S(base, carried60);
-        p[1] = S(times(p[0], Decimal(101, 2)), p[0]);
-        p[2] = S(times(p[1], Decimal(101, 2)), p[1]);
-        p[3] = S(times(p[2], Decimal(101, 2)), p[2]);
-        p[4] = S(times(p[3], Decimal(103, 2)), p[3]);
-        p[5] = S(times(p[3], ratios.m6), p[4]);
-        return p;
-    };
-    const auto price60 = [&] { return S(times(base, Decimal(99, 2)), 0); };
-
-    // 6. Every check shows its own message; any failure stops the save before anything is written.
-    if (!state_.CalculoEmLote && (loaded.Preco_Minimo > 0 || loaded.Preco_Minimo2 > 0)) {
-        bool ok = pricing::CheckMinimumPrices(sheet_, table ? std::string(table->displayName) : "",
-                                              V(VlCalculado1), V(VlCalculado2), V(VlCalculado3),
-                                              V(VlCalculado4));
-        if (normal && present(loaded.cod50)) {
-            const Prices p = copy50Prices();
-            ok = pricing::CheckMinimumPrices(sheet_, "50.000", p[0], p[1], p[2], p[3]) && ok;
-        }
-        if (normal && present(loaded.cod70)) {
-            carried60 = price60();
-            const Prices p = copy70Prices();
-            ok = pricing::CheckMinimumPrices(sheet_, "70.000", p[0], p[1], p[2], p[3]) && ok;
-        }
-        if (!ok)
-            return;
+    if (sheet.normal && present(loaded.cod70)) {
+        sheet.carried60 = pricing::Copy60Price(sheet.copies, sheet.snap);
+        const pricing::SixPrices c =
+            pricing::Copy70Prices(sheet.copies, sheet.carried60, sheet.snap);
+        ok = pricing::CheckMinimumPrices(sheet_, "70.000", c[0], c[1], c[2], c[3]) && ok;
     }
+    return ok;
+}
 
-    // 7, 8.
-    app.setCursor(toolkit::Cursor::Busy);
-    if (MarginRefusal(state_.rights, V(eLucro)) != Refusal::None) {
-        dialogs.information("Usuário não tem permissão para gravar cálculo com lucro negativo.");
-        app.setCursor(toolkit::Cursor::Default);
-        sheet_.control(VlCalculado2).setFocus();
-        return;
-    }
-    // A write that fails takes the whole save back with it (the transaction rolls back as the
-    // error leaves); the cursor and the status line must not go on telling of a save under way.
-    // The panel is looked up here, not in the destructor: a destructor that runs while an error
-    // leaves must not raise.
-    Control& statusPanel = form_.control("Panel1");
-    struct OnError {
-        std::function<void()> restore;
-        int pending = std::uncaught_exceptions();
-        ~OnError() {
-            if (std::uncaught_exceptions() > pending)
-                restore();
-        }
-    } onError{[&] {
-        app.setCursor(toolkit::Cursor::Default);
-        statusPanel.hide();
-    }};
+bool Saving::marginAllowed() {
+    if (MarginRefusal(state_.rights, sheet_.value(Field::eLucro)) == Refusal::None)
+        return true;
+    toolkit::Application& app = form_.application();
+    app.dialogs().information("Usuário não tem permissão para gravar cálculo com lucro negativo.");
+    app.setCursor(toolkit::Cursor::Default);
+    sheet_.control(Field::VlCalculado2).setFocus();
+    return false;
+}
 
-    // 9.
-    status("Aguarde.... Gravando Produtos na loja " + product.StoreCode);
-    data::Transaction transaction(database_.AIBZEPH);
-    transaction.start();
+bool Saving::familyUnchanged(data::Transaction& transaction, int code) {
     // Nothing is written over a change made since the load; the rows stay locked to the commit.
     familyChanged_ = false;
-    const bool checked = family_ && familyCode_ == code;
-    if (checked) {
-        const FamilyState now =
-            ReadFamilyState(database_.AIBZEPH, transaction, code, familyReference_, true);
-        if (now != *family_) {
-            const FamilyChange change =
-                now.newestEntry != family_->newestEntry
-                    ? ReadFamilyChange(database_.AIBZEPH, transaction, now.newestEntry)
-                    : FamilyChange{};
-            transaction.rollback();
-            familyChanged_ = true;
-            app.setCursor(toolkit::Cursor::Default);
-            form_.control("Panel1").hide();
-            if (!state_.CalculoEmLote &&
-                dialogs.message(ChangedQuestion(code, change), toolkit::MessageType::Confirmation,
-                                toolkit::Buttons::YesNo, "Confirmação",
-                                toolkit::Button::Yes) == toolkit::Button::Yes) {
-                reload(code);
-            }
-            return;
-        }
-    }
-
-    // 10. lblCodigo shows the normal product's code: the CAT of the whole family.
-    if (V(eCAT) != loaded.Cat) {
-        ++statements_;
-        pricing::StoreCatPercent(
-            database_, transaction,
-            pricing::positiveCode(pricing::TrimBlanks(form_.control("lblCodigo").caption())),
-            V(eCAT));
-    }
-
-    // 11. NORMAL.
-    if (normal) {
-        const int q = static_cast<int>(std::lround(V(eQuantMaxima)));
-        writeRow(transaction, {code, "NORMAL", {q, q, q, q}, sheetPrices, V(eCusto)});
-    }
-    // 12. 50.000, then 80.000 with the same prices (and the 70.000 expense rate in its exit
-    // cost); the 80.000 row is written only when the copy is there (code 0 writes nothing).
-    if ((normal && present(loaded.cod50)) || tableName == "50000") {
-        TableWrite row{
-            pricing::positiveCode(loaded.cod50),
-            "50000",
-            {quantity("eQde501"), quantity("eQde502"), quantity("eQde503"), quantity("eQde503")},
-            sheetPrices,
-            V(eCusto)};
-        if (normal) {
-            row.prices = copy50Prices();
-            row.exitCost = TableExitCost(sheet_, "50000", row.prices[0]);
-        }
-        writeRow(transaction, row);
-        if (state_.PrecosGravadosLote)
-            upsertPromotionRow(transaction, row);
-        const int q80 = quantity("eQde80");
-        writeRow(transaction, {pricing::positiveCode(loaded.cod80),
-                               "80000",
-                               {q80, q80, q80, q80},
-                               row.prices,
-                               TableExitCost(sheet_, "70000", row.prices[0])});
-    }
-    // 13. 60.000: one price for all six, which the 70.000 cash price may not fall below.
-    if ((normal && present(loaded.cod60)) || tableName == "60000") {
-        const int q = quantity("eQde60");
-        TableWrite row{
-            pricing::positiveCode(loaded.cod60), "60000", {q, q, q, q}, sheetPrices, V(eCusto)};
-        if (normal) {
-            const double v = price60();
-            row.prices = {v, v, v, v, v, v};
-            row.exitCost = TableExitCost(sheet_, "60000", v);
-            carried60 = v;
-        }
-        writeRow(transaction, row);
-    }
-    // 14. 70.000.
-    if ((normal && present(loaded.cod70)) || tableName == "70000") {
-        TableWrite row{
-            pricing::positiveCode(loaded.cod70),
-            "70000",
-            {quantity("eQde701"), quantity("eQde702"), quantity("eQde703"), quantity("eQde704")},
-            sheetPrices,
-            V(eCusto)};
-        if (normal) {
-            row.prices = copy70Prices();
-            row.exitCost = TableExitCost(sheet_, "70000", row.prices[0]);
-        }
-        writeRow(transaction, row);
-        if (state_.PrecosGravadosLote || form_.control("eAutomatico").text() == "SIM")
-            upsertPromotionRow(transaction, row);
-    }
-    // 15. 90.000: the sheet's prices snapped, each at least the one before.
-    if ((normal && present(loaded.cod90)) || tableName == "90000") {
-        TableWrite row{
-            pricing::positiveCode(loaded.cod90), "90000", {1, 1, 1, 1}, sheetPrices, V(eCusto)};
-        if (normal) {
-            Prices& p = row.prices;
-            p[0] = S(V(VlCalculado1), 0);
-            p[1] = S(V(VlCalculado2), p[0]);
-            p[2] = S(V(VlCalculado3), p[1]);
-            p[3] = S(V(VlCalculado4), p[2]);
-            p[4] = S(V(VlBalcao5), p[3]);
-            p[5] = S(V(VlBalcao6), p[4]);
-            row.exitCost = TableExitCost(sheet_, "90000", p[0]);
-        }
-        writeRow(transaction, row);
-    }
-
-    // 16. For every product of the store, not only this one.
-    status("Retirando as tabelas 90000 das Promoções");
-    {
-        data::Query cleanUp(database_.AIBZEPH, transaction);
-        ++statements_;
-        // A preview takes its clean-up back at once: the rows it touches are every promotion row
-        // of the store, which the preview's transaction would hold to its end, stopping every
-        // other clerk's save there.
-        const bool previewing = database_.AIBZEPH.previewing();
-        if (previewing) {
-            cleanUp.setSql(kCleanUpSavepoint);
-            cleanUp.execSql();
-        }
-        cleanUp.setSql(sheet_.storeCode() == "ZMA-1" ? kCleanUpZma1 : kCleanUp);
-        cleanUp.execSql();
-        if (previewing) {
-            cleanUp.setSql(kCleanUpTakenBack);
-            cleanUp.execSql();
-        }
-    }
-    transaction.commit();
-    // The sheet is loaded again before its next save.
-    family_.reset();
-    ++saves_;
-    if (hooks_.Saved)
-        hooks_.Saved();
-
-    // 17.
-    if (product.StoreCode == "FERNOG" && !state_.OutOfStateDone && OutOfStateStep())
-        return;
-
-    // 18.
-    if (!state_.CalculoEmLote)
-        platform::beep();
+    if (!family_ || familyCode_ != code)
+        return true;
+    const FamilyState now =
+        ReadFamilyState(database_.AIBZEPH, transaction, code, familyReference_, true);
+    if (now == *family_)
+        return true;
+    const FamilyChange change =
+        now.newestEntry != family_->newestEntry
+            ? ReadFamilyChange(database_.AIBZEPH, transaction, now.newestEntry)
+            : FamilyChange{};
+    transaction.rollback();
+    familyChanged_ = true;
+    toolkit::Application& app = form_.application();
     app.setCursor(toolkit::Cursor::Default);
-    status("Final de Gravação");
-    form_.control("Panel1").hide();
-    codigo.setFocus();
+    view_.Panel1.hide();
+    if (!state_.CalculoEmLote &&
+        app.dialogs().message(ChangedQuestion(code, change), toolkit::MessageType::Confirmation,
+                              toolkit::Buttons::YesNo, "Confirmação",
+                              toolkit::Button::Yes) == toolkit::Button::Yes) {
+        reload(code);
+    }
+    return false;
+}
+
+void Saving::writeCat(data::Transaction& transaction) {
+    // lblCodigo shows the normal product's code: the CAT of the whole family.
+    const double cat = sheet_.value(Field::eCAT);
+    if (cat == state_.loaded.Cat)
+        return;
+    ++statements_;
+    pricing::StoreCatPercent(
+        database_, transaction,
+        pricing::positiveCode(pricing::TrimBlanks(form_.control("lblCodigo").caption())), cat);
+}
+
+int Saving::quantity(const char* box) const {
+    const Control* c = form_.find(box);
+    return c ? static_cast<int>(std::lround(pricing::numberIn(*c))) : 0;
+}
+
+void Saving::writeNormal(data::Transaction& transaction, const Reading& sheet) {
+    if (!sheet.normal)
+        return;
+    const int q = static_cast<int>(std::lround(sheet_.value(Field::eQuantMaxima)));
+    writeRow(transaction, {sheet.code, "NORMAL", {q, q, q, q}, sheet.sheetPrices, sheet.cost});
+}
+
+void Saving::write50000And80000(data::Transaction& transaction, const Reading& sheet) {
+    const pricing::LoadedProduct& loaded = state_.loaded;
+    if (!writesCopy(sheet, loaded.cod50, "50000"))
+        return;
+    TableWrite row{
+        pricing::positiveCode(loaded.cod50),
+        "50000",
+        {quantity("eQde501"), quantity("eQde502"), quantity("eQde503"), quantity("eQde503")},
+        sheet.sheetPrices,
+        sheet.cost};
+    if (sheet.normal) {
+        row.prices = pricing::Copy50Prices(sheet.copies, sheet.snap);
+        row.exitCost = TableExitCost(sheet_, "50000", row.prices[0]);
+    }
+    writeRow(transaction, row);
+    if (state_.PrecosGravadosLote)
+        upsertPromotionRow(transaction, row);
+    // The 80 000 copy at the 50 000 prices, with the 70 000 expense rate in its exit cost; code 0
+    // (no copy) writes nothing.
+    const int q80 = quantity("eQde80");
+    writeRow(transaction, {pricing::positiveCode(loaded.cod80),
+                           "80000",
+                           {q80, q80, q80, q80},
+                           row.prices,
+                           TableExitCost(sheet_, "70000", row.prices[0])});
+}
+
+void Saving::write60000(data::Transaction& transaction, Reading& sheet) {
+    const pricing::LoadedProduct& loaded = state_.loaded;
+    if (!writesCopy(sheet, loaded.cod60, "60000"))
+        return;
+    const int q = quantity("eQde60");
+    TableWrite row{
+        pricing::positiveCode(loaded.cod60), "60000", {q, q, q, q}, sheet.sheetPrices, sheet.cost};
+    if (sheet.normal) {
+        const double v = pricing::Copy60Price(sheet.copies, sheet.snap);
+        row.prices = {v, v, v, v, v, v};
+        row.exitCost = TableExitCost(sheet_, "60000", v);
+        sheet.carried60 = v;
+    }
+    writeRow(transaction, row);
+}
+
+void Saving::write70000(data::Transaction& transaction, const Reading& sheet) {
+    const pricing::LoadedProduct& loaded = state_.loaded;
+    if (!writesCopy(sheet, loaded.cod70, "70000"))
+        return;
+    TableWrite row{
+        pricing::positiveCode(loaded.cod70),
+        "70000",
+        {quantity("eQde701"), quantity("eQde702"), quantity("eQde703"), quantity("eQde704")},
+        sheet.sheetPrices,
+        sheet.cost};
+    if (sheet.normal) {
+        row.prices = pricing::Copy70Prices(sheet.copies, sheet.carried60, sheet.snap);
+        row.exitCost = TableExitCost(sheet_, "70000", row.prices[0]);
+    }
+    writeRow(transaction, row);
+    if (state_.PrecosGravadosLote || form_.control("eAutomatico").text() == "SIM")
+        upsertPromotionRow(transaction, row);
+}
+
+void Saving::write90000(data::Transaction& transaction, const Reading& sheet) {
+    const pricing::LoadedProduct& loaded = state_.loaded;
+    if (!writesCopy(sheet, loaded.cod90, "90000"))
+        return;
+    TableWrite row{
+        pricing::positiveCode(loaded.cod90), "90000", {1, 1, 1, 1}, sheet.sheetPrices, sheet.cost};
+    if (sheet.normal) {
+        row.prices = pricing::Copy90Prices(sheet.sheetPrices, sheet.snap);
+        row.exitCost = TableExitCost(sheet_, "90000", row.prices[0]);
+    }
+    writeRow(transaction, row);
+}
+
+void Saving::cleanUpPromotionTable(data::Transaction& transaction) {
+    // For every product of the store, not only this one.
+    status("Retirando as tabelas 90000 das Promoções");
+    data::Query cleanUp(database_.AIBZEPH, transaction);
+    ++statements_;
+    // A preview takes its clean-up back at once: the rows it touches are every promotion row of
+    // the store, which the preview's transaction would hold to its end, stopping every other
+    // clerk's save there.
+    const bool previewing = database_.AIBZEPH.previewing();
+    if (previewing) {
+        cleanUp.setSql(kCleanUpSavepoint);
+        cleanUp.execSql();
+    }
+    cleanUp.setSql(sheet_.storeCode() == "ZMA-1" ? kCleanUpZma1 : kCleanUp);
+    cleanUp.execSql();
+    if (previewing) {
+        cleanUp.setSql(kCleanUpTakenBack);
+        cleanUp.execSql();
+    }
 }
 
 void Saving::RememberFamily() {

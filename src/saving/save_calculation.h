@@ -35,6 +35,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "data/database.h"
 #include "pricing/sheet.h"
@@ -59,8 +60,15 @@ class Saving {
         std::function<void()> Saved;
     };
 
+    // The main window's own control that the save works on: the window makes it and fills this
+    // once.
+    struct View {
+        toolkit::Control& Panel1;  // the status line, hidden when the save ends or fails
+    };
+
     // Binds the click of btGravar.
-    Saving(pricing::CalculationSheet& sheet, data::Database& database, Hooks hooks);
+    Saving(pricing::CalculationSheet& sheet, const View& view, data::Database& database,
+           Hooks hooks);
 
     // The Save button: clears the batch file and marking, then saves.
     void btGravarClick(toolkit::Control& sender);
@@ -88,8 +96,41 @@ class Saving {
     std::size_t statementCount() const { return statements_ + writers_.statementCount(); }
 
   private:
-    // The save itself (SaveCalculation names the product of a row held by another clerk).
+    struct Reading;
+
+    // The save itself (SaveCalculation names the product of a row held by another clerk), in the
+    // steps below.
     void save();
+    // The code, its table, the sheet's prices and what the copies' prices follow from.
+    Reading readSheet() const;
+    // Each of these shows its own message and stops the save before anything is written: the
+    // rights that the batch checks too (saving/rights.h), the retired 70 000 and 90 000 codes,
+    // the product's minimum prices (also of the copies the save is about to derive), a negative
+    // margin.
+    bool rightsAllow(int code);
+    bool retiredTable(int code);
+    bool minimumPricesHold(Reading& sheet);
+    bool marginAllowed();
+    // The promotion panel's code labels of the copies the family lacks read "0".
+    void clearAbsentCopyLabels();
+    // Whether the family still holds what the sheet loaded; when not, the transaction is rolled
+    // back and the clerk asked whether to load it again.
+    bool familyUnchanged(data::Transaction& transaction, int code);
+    // The family's CAT, when the sheet changed it.
+    void writeCat(data::Transaction& transaction);
+    // The rows of the price tables, in the order the save writes them. A copy's row is written
+    // for the normal product's copy that the family has, or for the copy on the sheet itself.
+    static bool writesCopy(const Reading& sheet, const std::string& copyCode,
+                           std::string_view table);
+    void writeNormal(data::Transaction& transaction, const Reading& sheet);
+    void write50000And80000(data::Transaction& transaction, const Reading& sheet);
+    void write60000(data::Transaction& transaction, Reading& sheet);
+    void write70000(data::Transaction& transaction, const Reading& sheet);
+    void write90000(data::Transaction& transaction, const Reading& sheet);
+    // Takes the discontinued 90 000 and 'NULO' entries out of the promotion table.
+    void cleanUpPromotionTable(data::Transaction& transaction);
+    // A quantity box of the promotion panel; 0 where the window has none.
+    int quantity(const char* box) const;
     // Loads the product `code` again, as the clerk would.
     void reload(int code);
     // Writes the product row and its calculation record.
@@ -103,6 +144,7 @@ class Saving {
     pricing::CalculationSheet& sheet_;
     pricing::WindowState& state_;
     toolkit::Form& form_;
+    View view_;
     data::Database& database_;
     Hooks hooks_;
     Writers writers_;

@@ -6,8 +6,8 @@
 
 #include "data/stores.h"
 #include "platform/clock.h"
+#include "pricing/copy_prices.h"
 #include "pricing/decimal.h"
-#include "pricing/derived_prices.h"
 #include "pricing/dollar_rows.h"
 #include "pricing/utils.h"
 #include "saving/price_rows.h"
@@ -234,32 +234,7 @@ void Writers::UpdateSixPrices(data::Transaction& transaction, int code,
 }
 
 std::optional<std::array<double, 6>> Writers::PricesFromReference(int code, double x) const {
-    // Products by exact decimal factors; the 50 000 divisions in doubles, rounded when written.
-    const Decimal dx = Decimal::fromDouble(x);
-    const auto times = [](double a, const Decimal& factor) {
-        return (Decimal::fromDouble(a) * factor).toDouble();
-    };
-    double t1 = 0, t3 = 0, t4 = 0;
-    if (code >= 1'000'000 && code <= 4'999'999) {
-        t1 = (dx - dx * Decimal(45, 3)).toDouble();
-        t3 = (dx + dx * Decimal(25, 3)).toDouble();
-        t4 = (dx + dx * Decimal(5, 2)).toDouble();
-    } else if (code >= 5'000'000 && code <= 5'999'999) {
-        t1 = times(x, Decimal(97, 2));
-        t3 = x / 0.985;
-        t4 = t3 / 0.985;
-    } else if (code >= 7'000'000 && code <= 7'999'999) {
-        t1 = (dx - dx * Decimal(1, 2)).toDouble();
-        t3 = times(x, Decimal(101, 2));
-        t4 = times(t3, Decimal(101, 2));
-    } else {
-        return std::nullopt;
-    }
-    const bool groupStore = data::isGroupStore(sheet_.storeCode());
-    const double t5 =
-        groupStore ? times(x, Decimal::fromDouble(pricing::CounterMultiplier(x))) : t4;
-    const double t6 = pricing::CounterPrice2(t5, groupStore);
-    return std::array<double, 6>{t1, x, t3, t4, t5, t6};
+    return pricing::PricesFromReference(code, x, data::isGroupStore(sheet_.storeCode()));
 }
 
 void Writers::DeletePromotionRow(data::Transaction& transaction, int code) {

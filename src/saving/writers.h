@@ -56,10 +56,9 @@ class Writers {
     void UpdateSixPrices(data::Transaction& transaction, int code,
                          const std::array<double, 6>& prices);
 
-    // The six prices of product row `code` that follow from its new 30-day price `x`, by the
-    // code's range: normal codes, 50 000 and 70 000 copies; in the ZELMAR group stores the counter
-    // prices follow the counter multiplier. Other codes have no rule: none, so that no price of 0
-    // overwrites a stored price.
+    // The six prices of product row `code` that follow from its new 30-day price `x` at the
+    // sheet's store (pricing::PricesFromReference); none for a code of no rule, so that no price
+    // of 0 overwrites a stored price.
     std::optional<std::array<double, 6>> PricesFromReference(int code, double x) const;
 
     // Removes the promotion table's row of `code`, whatever its promotion.
