@@ -6,6 +6,7 @@
 #include "data/stores.h"
 #include "platform/clock.h"
 #include "pricing/derived_prices.h"
+#include "pricing/dollar_rows.h"
 #include "toolkit/application.h"
 #include "toolkit/utf8.h"
 
@@ -172,19 +173,6 @@ constexpr std::array<GridRow, 6> kGridRows{{
     {"30 60 90 dias", Field::VlCalculado4, Field::vlAtual4, Field::vlVorta4, Field::vlrFora4},
     {"Balcão I", Field::VlBalcao5, Field::VlAtual5, Field::VlVorta5, {}},
     {"Balcão I I", Field::VlBalcao6, Field::VlAtual6, Field::VlVorta6, {}},
-}};
-
-struct DollarRow {
-    const char* caption;
-    Field value;
-    const char* date;
-};
-
-constexpr std::array<DollarRow, 4> kDollarRows{{
-    {"Negociado", Field::eDolarNegociado, "eDtDolarNegociado"},
-    {"Calculado", Field::eDolarCalculado, "eDtDolarCalculado"},
-    {"Pago", Field::eDolarPago, "eDtDolarPago"},
-    {"Recalculado", Field::eDolarRecalculado, "eDtDolarRecalculado"},
 }};
 
 // The editable fields in the order Enter follows.
