@@ -184,24 +184,11 @@ void TFormPrincipal::composeModules() {
     modules_.EnablePromotionPanel = [this] { promotionPanel_->EnablePromotionPanel(); };
     modules_.FillPromotionPanel = [this] { promotionPanel_->FillPromotionPanel(); };
     modules_.CheckRestrictedPromotions = [this] { flags_->ApplyPromotionRestriction(); };
-    modules_.ClearPromotionStrip = [this] { promotionPanel_->ClearPromotionStrip(); };
     modules_.UpsertPromotionRow = [this](data::Transaction& transaction,
                                          const saving::TableWrite& row) {
         promotionPanel_->UpsertPromotionRow(transaction, row);
     };
-    modules_.PromotionStrip = [this] {
-        product::PromotionStripTexts strip;
-        std::size_t value = 0;
-        for (saving::PromotionTable t : saving::kPromotionTables) {
-            const saving::PromotionPanel::TableControls& c = promotionPanel_->table(t);
-            strip.codes[static_cast<std::size_t>(t)] = c.codeLabel->caption();
-            for (const Control* box : c.prices)
-                strip.values[value++] = box->text();
-            for (const Control* box : c.quantities)
-                strip.values[value++] = box->text();
-        }
-        return strip;
-    };
+    panelStrip_ = std::make_unique<PanelStrip>(*promotionPanel_);
     // The loader runs the other modules' steps through modules_, whichever is connected then.
     auto step = [this](std::function<void()> Modules::*hook) {
         return [this, hook] {
@@ -230,16 +217,8 @@ void TFormPrincipal::composeModules() {
         });
     footer_ = std::make_unique<product::Footer>(
         *sheet_, product::Footer::View{*Panel1_, *Grupo_, *panCompras_, f.control("Button7")},
-        database_,
-        product::Footer::Hooks{
-            [this](const std::string& text) { ShowStatus(text); },
-            step(&Modules::FillPromotionPanel),
-            step(&Modules::ClearPromotionStrip),
-            [this] {
-                return modules_.PromotionStrip ? modules_.PromotionStrip()
-                                               : product::PromotionStripTexts{};
-            },
-        });
+        database_, panelStrip_.get(),
+        product::Footer::Hooks{[this](const std::string& text) { ShowStatus(text); }});
     modules_.ClearFooter = [this] { footer_->ClearFooter(); };
     modules_.FillStoreFooter = [this] { footer_->FillStoreFooter(); };
     batch_ = std::make_unique<batch::BatchCommand>(app_, database_, state_, *sheet_,

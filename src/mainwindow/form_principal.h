@@ -15,6 +15,7 @@
 #include "data/database.h"
 #include "history/history_commands.h"
 #include "history/store_comparison.h"
+#include "mainwindow/panel_strip.h"
 #include "pricing/engine.h"
 #include "pricing/out_of_state.h"
 #include "pricing/sheet.h"
@@ -47,10 +48,6 @@ class TFormPrincipal {
         std::function<void()> FillPromotionPanel;
         std::function<void()> FillStoreFooter;
         std::function<void()> CheckRestrictedPromotions;
-        // The promotion panel's strip in the footer: cleared with the footer, and copied into
-        // the purchases panel as shown.
-        std::function<void()> ClearPromotionStrip;
-        std::function<product::PromotionStripTexts()> PromotionStrip;
     };
 
     // Creates the window (hidden) and runs its creation handler.
@@ -121,6 +118,8 @@ class TFormPrincipal {
     std::unique_ptr<pricing::PriceEngine> engine_;
     std::unique_ptr<pricing::OutOfState> outOfState_;
     std::unique_ptr<product::ProductLoader> productLoader_;
+    // Before the footer, which uses it.
+    std::unique_ptr<PanelStrip> panelStrip_;
     std::unique_ptr<product::Footer> footer_;
     std::unique_ptr<batch::BatchCommand> batch_;
     std::unique_ptr<saving::Saving> saving_;

@@ -139,12 +139,13 @@ double Footer::percentOf(const DayCells& cells) const {
 }
 
 Footer::Footer(pricing::CalculationSheet& sheet, const View& view, data::Database& database,
-               Hooks hooks)
+               PromotionStrip* strip, Hooks hooks)
     : sheet_(sheet),
       state_(sheet.state()),
       form_(sheet.form()),
       database_(database),
       view_(view),
+      strip_(strip),
       hooks_(std::move(hooks)) {
     createFooterControls();
     createPanelRows();
@@ -417,7 +418,8 @@ void Footer::ClearFooter() {
     }
     for (const char* name : kTransferRow)
         label(name).setCaption("0");
-    run(hooks_.ClearPromotionStrip);
+    if (strip_ != nullptr)
+        strip_->Clear();
 }
 
 void Footer::readSales(int reference) {
@@ -511,7 +513,7 @@ void Footer::FillFooter() {
     const int reference = referenceCode();
     readSales(reference);
     readArrivals(reference);
-    run(hooks_.FillPromotionPanel);
+    fillStrip();
     if (view_.panCompras.visible()) {
         if (const Control* button = checkedStoreButton()) {
             for (std::string_view store : kPanelStores) {
@@ -534,8 +536,8 @@ void Footer::copyIntoPanel(std::string_view store) {
         for (const char* name : row.cells)
             copy(name);
     }
-    if (hooks_.PromotionStrip) {
-        const PromotionStripTexts strip = hooks_.PromotionStrip();
+    if (strip_ != nullptr) {
+        const PromotionStripTexts strip = strip_->Shown();
         for (std::size_t i = 0; i < strip.codes.size(); ++i)
             form_.control(panelStripCode(store, i)).setCaption(strip.codes[i]);
         for (std::size_t i = 0; i < strip.values.size(); ++i)
@@ -586,7 +588,7 @@ void Footer::FillStoreFooter() {
             }
             moveTo(found);
             readArrivals(reference);
-            run(hooks_.FillPromotionPanel);
+            fillStrip();
             view_.Panel1.hide();
             setPercentages("0,0", true);
         } else {

@@ -55,16 +55,25 @@ struct PromotionStripTexts {
 
 class Footer {
   public:
-    // The steps of other modules that the footer runs; an empty one does nothing (an empty
-    // PromotionStrip leaves the panel's strip cells blank).
+    // The promotion strip in Grupo, which the promotion panel makes and fills
+    // (saving/promotions.h); the footer clears, fills and copies it with its own cells.
+    class PromotionStrip {
+      public:
+        // The strip and the stock label Label15, read from the reference product's family on
+        // the database the connection is on.
+        virtual void Fill() = 0;
+        // The strip's values to 0, its five check boxes unchecked, its code labels empty.
+        virtual void Clear() = 0;
+        // What the strip shows.
+        virtual PromotionStripTexts Shown() const = 0;
+
+      protected:
+        ~PromotionStrip() = default;
+    };
+
+    // An empty hook does nothing.
     struct Hooks {
         std::function<void(const std::string&)> ShowStatus;
-        // The promotion strip and the stock label Label15, read from the reference product's
-        // family on the database the connection is on.
-        std::function<void()> FillPromotionPanel;
-        // The strip's values to 0, its five check boxes unchecked, its code labels empty.
-        std::function<void()> ClearPromotionStrip;
-        std::function<PromotionStripTexts()> PromotionStrip;
     };
 
     // Where the promotion panel puts the strip's controls: this rectangle of Grupo (whose
@@ -81,9 +90,10 @@ class Footer {
     };
 
     // Makes the footer's controls in Grupo and the rows of panCompras, and binds the store
-    // buttons' mouse-up, the click of Grupo and of Button7.
+    // buttons' mouse-up, the click of Grupo and of Button7. Without a strip (null) the purchases
+    // panel's strip cells stay blank.
     Footer(pricing::CalculationSheet& sheet, const View& view, data::Database& database,
-           Hooks hooks);
+           PromotionStrip* strip, Hooks hooks);
 
     // Empties the arrival block and sets every cell of the grid to "0", and clears the strip.
     void ClearFooter();
@@ -114,9 +124,9 @@ class Footer {
   private:
     void createFooterControls();
     void createPanelRows();
-    void run(const std::function<void()>& hook) const {
-        if (hook)
-            hook();
+    void fillStrip() const {
+        if (strip_ != nullptr)
+            strip_->Fill();
     }
     void status(const std::string& text) const;
     // The reads' query in its active read-only transaction, for one statement.
@@ -144,6 +154,7 @@ class Footer {
     toolkit::Form& form_;
     data::Database& database_;
     View view_;
+    PromotionStrip* strip_;
     Hooks hooks_;
     toolkit::Control* cTotal_ = nullptr;
     std::size_t statements_ = 0;
