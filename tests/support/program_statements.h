@@ -90,10 +90,10 @@ inline constexpr ProgramStatement kProgramStatements[] = {
      "Update produtos set cat = :cat where codigo_referencia = :codigo"},
     {"out-of-state prices", StatementDb::Store,
      "Select Codigo, Codigo_Referencia as CodRef, Querma1, Querma2, Querma3, Querma4 From "
-     "Produtos Where Codigo_Referencia = :Codigo"},
+     "Produtos Where Codigo_Referencia = :Codigo_Referencia"},
     {"in-state prices", StatementDb::Store,
      "Select Codigo, Codigo_Referencia as CodRef, Vorta1, Vorta2, Vorta3, Vorta4 From Produtos "
-     "Where Codigo_Referencia = :Codigo"},
+     "Where Codigo_Referencia = :Codigo_Referencia"},
 
     // Save.
     {"promotion clean-up ZMA-1", StatementDb::Store,
@@ -111,9 +111,9 @@ inline constexpr ProgramStatement kProgramStatements[] = {
     {"previous price snapshot", StatementDb::Store,
      " Update or insert into preco_anterior (Data, produto, codigo_promocional, tabela, "
      "promocao_n, preco1, preco2, preco3, preco4, preco5, preco6, custo_saida, custo_filial, "
-     "preco_fabrica, estoque) Values (:Data, :produto, :cod_prom, :tabela, 0, :preco1, :preco2, "
-     ":preco3, :preco4, :preco5, :preco6, :custo_saida, :custo_filial, :preco_fabrica, :estoque) "
-     "Matching (codigo_promocional) "},
+     "preco_fabrica, estoque, execucao) Values (:Data, :produto, :cod_prom, :tabela, 0, :preco1, "
+     ":preco2, :preco3, :preco4, :preco5, :preco6, :custo_saida, :custo_filial, :preco_fabrica, "
+     ":estoque, :execucao) Matching (codigo_promocional) "},
     {"product prices", StatementDb::Store,
      "Update Produtos Set Vorta1 = :Vorta1, Vorta2 = :Vorta2, Vorta3 = :Vorta3, Vorta4 = :Vorta4, "
      "Vorta5 = :Vorta5, Vorta6 = :Vorta6, Querma1 = :Querma1, Querma2 = :Querma2, Querma3 = "
@@ -203,7 +203,8 @@ inline constexpr ProgramStatement kProgramStatements[] = {
 
     // Batch.
     {"typed code", StatementDb::Store,
-     "Select Codigo, Nome, Tipo, Cor, Vorta2 From Produtos Where Codigo = :Codigo"},
+     "Select Codigo, Codigo_Referencia, Nome, Tipo, Cor, Vorta2 From Produtos Where Codigo = "
+     ":Codigo"},
     {"family of a spreadsheet line", StatementDb::Store,
      "Select p.Codigo, p.Nome, p.Tipo, p.Cor, p.Fabricante,\n"
      "p.vorta1, p.vorta2, p.vorta3, p.vorta4, p.vorta5, p.vorta6,\n"
@@ -258,6 +259,7 @@ inline data::Value programValue(const std::string& name, int code, const std::st
         {"NOVO_CALCULO", "S"},
         {"CALCULO_LOTE", "S"},
         {"ARQUIVO", "lista.xml"},
+        {"EXECUCAO", "15/03/2024 10:30:00"},
         // The batch binds flags as the texts of its list.
         {"FLAG1", "1"},
         {"FLAG2", "2"},
@@ -272,7 +274,7 @@ inline data::Value programValue(const std::string& name, int code, const std::st
     } else if (name == "USUARIO") {
         v.setString(user);
     } else if (name == "CODIGO" || name == "PCODIGO" || name == "PRODUTO" || name == "COD_PROM" ||
-               name == "CODREF") {
+               name == "CODREF" || name == "CODIGO_REFERENCIA") {
         v.setInt(code);
     } else if (name == "COD80") {
         v.setInt(8000000 + code % 1000000);
