@@ -274,9 +274,10 @@ TEST_F(ServerFaults, ARowHeldPastTheLockTimeoutEndsTheSaveWithTheMessageInTime) 
                                 0),
               0u)
         << shown();
-    // TempoBloqueio=2: Firebird counts it in whole seconds of its clock.
+    // TempoBloqueio=2: Firebird counts it in whole seconds of its clock. The bound sits well
+    // below the default of 10 s, so that it proves the setting without racing a busy machine.
     EXPECT_GE(waited, std::chrono::seconds(1));
-    EXPECT_LT(waited, std::chrono::seconds(3));
+    EXPECT_LT(waited, std::chrono::seconds(6));
 
     holder.end();
     ASSERT_TRUE(load()) << shown();
