@@ -10,18 +10,17 @@ namespace pravec::batch {
 namespace {
 
 struct RemovalItem {
-    const char* name;     // the menu item
-    const char* caption;  // and the table it names
+    const char* caption;  // the menu item and the table it names
     const char* line;     // the statement's second line
 };
 
 constexpr std::array<RemovalItem, 6> kPopupMenu1{{
-    {"ODAS1", "TODAS", "AND CODIGO <> CODREF"},
-    {"N500001", "50.000", "AND CODIGO BETWEEN 5000000 AND 5999999"},
-    {"N600001", "60.000", "AND CODIGO BETWEEN 6000000 AND 6999999"},
-    {"N700001", "70.000", "AND CODIGO BETWEEN 7000000 AND 7999999"},
-    {"N801", "80.000", "AND CODIGO BETWEEN 8000000 AND 8999999"},
-    {"N900001", "90.000", "AND CODIGO BETWEEN 9000000 AND 9999999"},
+    {"TODAS", "AND CODIGO <> CODREF"},
+    {"50.000", "AND CODIGO BETWEEN 5000000 AND 5999999"},
+    {"60.000", "AND CODIGO BETWEEN 6000000 AND 6999999"},
+    {"70.000", "AND CODIGO BETWEEN 7000000 AND 7999999"},
+    {"80.000", "AND CODIGO BETWEEN 8000000 AND 8999999"},
+    {"90.000", "AND CODIGO BETWEEN 9000000 AND 9999999"},
 }};
 
 }  // namespace
