@@ -73,6 +73,14 @@ void AddListColumns(toolkit::Grid& grid) {
     }
 }
 
+const char* ListColumnTitle(F f) {
+    for (const ColumnSpec& c : kColumns) {
+        if (c.field == f)
+            return c.title ? c.title : fieldName(f);
+    }
+    return fieldName(f);
+}
+
 void OcultarColunas(toolkit::Grid& grid, const config::ImportLayout& l, bool show) {
     auto set = [&](F f, bool on) { grid.setColumnVisible(fieldName(f), on); };
     const std::pair<F, const std::string*> imported[] = {

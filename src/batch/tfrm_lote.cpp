@@ -24,6 +24,20 @@ class TFrmLote::ListSource : public toolkit::GridSource {
     std::string cellText(int row, const std::string& field) const override {
         return displayText(list_.row(row), *fieldNamed(field));
     }
+    // A typed text as its field will hold it; one that does not fit is told with the place of
+    // the list it was typed into.
+    std::string editedText(int row, const std::string& field,
+                           const std::string& text) const override {
+        const F f = *fieldNamed(field);
+        ListRecord r;
+        try {
+            setFromText(r, f, text);
+        } catch (const ConvertError& e) {
+            throw ConvertError("Lista do lote, linha " + std::to_string(row + 1) + ", coluna " +
+                               ListColumnTitle(f) + ": " + e.what());
+        }
+        return displayText(r, f);
+    }
     void storeRow(int row, const Edits& edits) override {
         ListRecord r = list_.row(row);
         for (const auto& [field, text] : edits)

@@ -87,9 +87,9 @@ bool isWidgetKey(const Control& c, const QKeyEvent& e) {
                key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End ||
                key == Qt::Key_F4;
     }
-    // A grid moves between its cells and opens their editors itself; Tab leaves it.
+    // A grid opens its cells' editors and pages itself; the model moves it by rows and by Tab.
     if (c.kind() == ControlKind::Grid)
-        return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+        return !isGridMoveKey(key);
     return false;
 }
 

@@ -2,8 +2,12 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMetaProperty>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include "gui/alignment.h"
@@ -97,6 +101,46 @@ class GridModel : public QAbstractTableModel {
     int columns_ = 0;
 };
 
+// The cell editor's keys and focus, see the header.
+class CellDelegate : public QStyledItemDelegate {
+  public:
+    explicit CellDelegate(QAbstractItemView& view) : QStyledItemDelegate(&view), view_(view) {}
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        const QByteArray property = editor->metaObject()->userProperty().name();
+        taken_ = model->setData(index, editor->property(property), Qt::EditRole);
+    }
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (!editor)
+            return QStyledItemDelegate::eventFilter(object, event);
+        if (event->type() == QEvent::KeyPress) {
+            const auto& key = *static_cast<QKeyEvent*>(event);
+            if (!isGridMoveKey(key.key()))
+                return QStyledItemDelegate::eventFilter(object, event);
+            setModelData(editor, view_.model(), view_.currentIndex());
+            if (!taken_)
+                return true;
+            emit closeEditor(editor, NoHint);
+            QKeyEvent moved(key.type(), key.key(), key.modifiers(), key.text());
+            QCoreApplication::sendEvent(&view_, &moved);
+            return true;
+        }
+        // A message box over the window (the one telling a refused text) or another program takes
+        // the focus from the editor: the editor waits for the user to come back to it.
+        if (event->type() == QEvent::FocusOut && !editor->isActiveWindow())
+            return false;
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+  private:
+    QAbstractItemView& view_;
+    mutable bool taken_ = false;
+};
+
 class GridWidget : public QTableView {
   public:
     GridWidget(toolkit::Control& control, QWidget* parent, UserEvent userEvent)
@@ -105,6 +149,7 @@ class GridWidget : public QTableView {
           model_(new GridModel(control.grid(), userEvent, this)),
           userEvent_(std::move(userEvent)) {
         setModel(model_);
+        setItemDelegate(new CellDelegate(*this));
         setSelectionBehavior(QAbstractItemView::SelectItems);
         setSelectionMode(QAbstractItemView::SingleSelection);
         setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -132,6 +177,14 @@ class GridWidget : public QTableView {
     }
 
   protected:
+    // The model gives the focus, so the view takes none of its own (Qt's view then leaves the
+    // focus nowhere when an editor closes): the grid takes it back from its closed editor.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        QTableView::closeEditor(editor, hint);
+        if (control_.focused())
+            setFocus(Qt::OtherFocusReason);
+    }
+
     // A click into the grid gives it the focus, also on the cell that is current already.
     void mousePressEvent(QMouseEvent* event) override {
         userEvent_([this] {
@@ -165,6 +218,11 @@ class GridWidget : public QTableView {
 };
 
 }  // namespace
+
+bool isGridMoveKey(int qtKey) {
+    return qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter || qtKey == Qt::Key_Up ||
+           qtKey == Qt::Key_Down || qtKey == Qt::Key_Tab || qtKey == Qt::Key_Backtab;
+}
 
 QWidget* makeGridWidget(toolkit::Control& grid, QWidget* parent, UserEvent userEvent) {
     return new GridWidget(grid, parent, std::move(userEvent));

@@ -48,9 +48,9 @@ std::string Grid::cellText(int row, int col) const {
         row >= rowCount())
         return {};
     if (row == row_) {
-        for (const auto& [c, text] : edits_) {
-            if (c == col)
-                return text;
+        for (const Edit& e : edits_) {
+            if (e.col == col)
+                return e.shown;
         }
     }
     return source_->cellText(row, columns_[static_cast<std::size_t>(col)].field);
@@ -69,19 +69,45 @@ void Grid::setCurrent(int row, int col) {
     repaint();
 }
 
+bool Grid::moveByKey(int key, Shift shift) {
+    if (row_ < 0)
+        return false;
+    if (key == keys::Up || key == keys::Down || key == keys::Enter) {
+        const int row = key == keys::Up ? row_ - 1 : row_ + 1;
+        if (row < 0 || row >= rowCount()) {
+            post();
+        } else {
+            setCurrent(row, col_);
+        }
+        return true;
+    }
+    if (key != keys::Tab)
+        return false;
+    const int step = has(shift, Shift::Shift) ? -1 : 1;
+    for (int col = col_ + step; col >= 0 && col < static_cast<int>(columns_.size()); col += step) {
+        if (columns_[static_cast<std::size_t>(col)].visible) {
+            setCurrent(row_, col);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Grid::editCell(int col, std::string text) {
     if (row_ < 0 || col < 0 || col >= static_cast<int>(columns_.size()))
         return false;
     const GridColumn& column = columns_[static_cast<std::size_t>(col)];
     if (column.readOnly || !column.visible || control_.readOnly())
         return false;
+    std::string shown = source_->editedText(row_, column.field, text);
     col_ = col;
     auto it =
-        std::find_if(edits_.begin(), edits_.end(), [&](const auto& e) { return e.first == col; });
+        std::find_if(edits_.begin(), edits_.end(), [&](const Edit& e) { return e.col == col; });
     if (it != edits_.end()) {
-        it->second = std::move(text);
+        it->typed = std::move(text);
+        it->shown = std::move(shown);
     } else {
-        edits_.emplace_back(col, std::move(text));
+        edits_.push_back({col, std::move(text), std::move(shown)});
     }
     repaint();
     return true;
@@ -91,8 +117,8 @@ void Grid::post() {
     if (edits_.empty() || !source_)
         return;
     GridSource::Edits edits;
-    for (const auto& [col, text] : edits_)
-        edits.emplace_back(columns_[static_cast<std::size_t>(col)].field, text);
+    for (const Edit& e : edits_)
+        edits.emplace_back(columns_[static_cast<std::size_t>(e.col)].field, e.typed);
     source_->storeRow(row_, edits);
     edits_.clear();
     repaint();

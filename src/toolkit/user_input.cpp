@@ -1,6 +1,7 @@
 #include "toolkit/user_input.h"
 
 #include "toolkit/application.h"
+#include "toolkit/grid.h"
 #include "toolkit/utf8.h"
 
 namespace pravec::toolkit {
@@ -21,6 +22,9 @@ void UserInput::keyEvent(int key, char32_t ch, Shift shift) {
         target->onKeyDown(*target, key, shift);
     // A key-down handler that sets the key to 0 drops the key and its character.
     if (key == 0)
+        return;
+    // A grid moves between its cells; a Tab beyond its last column leaves it.
+    if (target && target->kind() == ControlKind::Grid && target->grid().moveByKey(key, shift))
         return;
     if (key == keys::Tab) {
         form_.focusNext(target, !has(shift, Shift::Shift));

@@ -224,25 +224,27 @@ TEST_F(BatchWindow, EveryCloseWritesCalcTemp) {
 
 TEST_F(BatchWindow, AnEditedRowIsStoredWhenTheUserLeavesIt) {
     fill({row(1000001, 10), row(1000002, 20)});
-    grid.typeCell(0, "NovoPreco1", "12,5");
+    grid.typeCell(0, "NovoPreco1", "1234,5");
     grid.typeCell(0, "Flag1", "a");
-    EXPECT_EQ(frm.DBGrid1().cellText(0, frm.DBGrid1().columnIndex("NovoPreco1")), "12,5");
+    EXPECT_EQ(frm.DBGrid1().cellText(0, frm.DBGrid1().columnIndex("NovoPreco1")), "1.234,50")
+        << "shown as the list will hold it";
     EXPECT_TRUE(frm.csDados().row(0).isNull(F::NovoPreco1)) << "not stored while on the row";
-    grid.selectCell(1, "NovoPreco1");
-    EXPECT_DOUBLE_EQ(frm.csDados().row(0).number(F::NovoPreco1), 12.5);
+    input.pressKey(toolkit::keys::Enter, toolkit::chars::Enter);
+    EXPECT_EQ(frm.DBGrid1().row(), 1);
+    EXPECT_DOUBLE_EQ(frm.csDados().row(0).number(F::NovoPreco1), 1234.5);
     EXPECT_EQ(frm.csDados().row(0).text(F::Flag1), "a");
-    EXPECT_EQ(frm.DBGrid1().cellText(0, frm.DBGrid1().columnIndex("NovoPreco1")), "12,50");
 
-    // A fixed column takes nothing; a text that is no number keeps the user on the row.
+    // A fixed column takes nothing; a text that is no number is refused as it is typed, and the
+    // cell keeps what it had.
     grid.typeCell(1, "Codigo", "999");
     EXPECT_FALSE(frm.DBGrid1().modified());
     grid.typeCell(1, "NovoPreco2", "doze");
-    grid.selectCell(0, "NovoPreco2");
-    EXPECT_EQ(dialogs->messages().back(), "'doze' não é um valor numérico válido");
-    EXPECT_EQ(frm.DBGrid1().row(), 1);
-    EXPECT_TRUE(frm.DBGrid1().modified());
+    EXPECT_EQ(dialogs->messages().back(),
+              "Lista do lote, linha 2, coluna NovoPreco2: 'doze' não é um valor numérico válido");
+    EXPECT_FALSE(frm.DBGrid1().modified());
+    EXPECT_EQ(frm.DBGrid1().cellText(1, frm.DBGrid1().columnIndex("NovoPreco2")), "");
 
-    // Mended, it is stored with the list when the window closes.
+    // Typed again, it is stored with the list when the window closes.
     grid.typeCell(1, "NovoPreco2", "21");
     input.closeForm();
     EXPECT_EQ(LoadListFile(listFile("CalcTemp.xml"))[1].number(F::NovoPreco2), 21);
