@@ -356,8 +356,12 @@ void FormView::sync(Control& c, QWidget* w) {
     place(c, w);
     if (w->isEnabled() != c.enabled())
         w->setEnabled(c.enabled());
-    if (w->isHidden() == c.visible())
+    if (w->isHidden() == c.visible()) {
         w->setVisible(c.visible());
+        // A control shown over others (the panel that covers the window) is in front of them.
+        if (c.visible())
+            w->raise();
+    }
     paint(c, w);
 
     switch (c.kind()) {
@@ -535,7 +539,8 @@ void FormView::syncFocus(const Control& c, QWidget* w) {
     QWidget* now = window->focusWidget();
     // A grid's cell editor holds the focus for the grid.
     const bool holds = now == w || (now && c.kind() == ControlKind::Grid && w->isAncestorOf(now));
-    if (c.focused()) {
+    // A control whose widget is not shown (it or a parent is hidden) draws no focus frame.
+    if (c.focused() && w->isVisibleTo(this)) {
         if (!holds || !now->hasFocus())
             w->setFocus(Qt::OtherFocusReason);
         framed_ = &c;

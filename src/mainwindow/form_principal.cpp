@@ -370,6 +370,17 @@ void TFormPrincipal::FormClose() {
 }
 
 void TFormPrincipal::FormKeyDown(Control* target, int& key, toolkit::Shift) {
+    // While the purchases panel covers the sheet nothing under it takes the focus, and Esc goes
+    // back to the calculation as it was.
+    if (panCompras_->visible()) {
+        if (key == toolkit::keys::Escape) {
+            footer_->CloseGeneralFooter();
+            key = 0;
+        } else if (key == toolkit::keys::Tab || key == toolkit::keys::Backspace ||
+                   key == toolkit::keys::Enter) {
+            key = 0;
+        }
+    }
     switch (key) {
         case toolkit::keys::Backspace:
             // The key still reaches the control where it was pressed, and first: the focus

@@ -626,12 +626,18 @@ void Footer::Button7Click() {
         return;
     toolkit::Application& app = form_.application();
     app.setCursor(toolkit::Cursor::Busy);
+    if (!view_.panCompras.visible()) {
+        storeBeforePanel_ = checkedStoreButton();
+        focusBeforePanel_ = form_.focused();
+        entryDateBeforePanel_ = sheet_.eDataEntrada().text();
+    }
     ClearFooter();
     // Rows of a product before this one must not stand beside this one's.
     clearPanel();
     // Over the whole window.
     view_.panCompras.setGeometry({1, 2, form_.width() - 2, form_.height() - 4});
     view_.panCompras.show();
+    form_.setFocus(nullptr);
     Control& title = form_.control("lblComprasTitulo");
     const std::string done = "Rodapé Geral - Esc volta ao cálculo";
     try {
@@ -648,6 +654,27 @@ void Footer::Button7Click() {
     view_.panCompras.repaint();
     app.setCursor(toolkit::Cursor::Default);
     app.processMessages();
+}
+
+bool Footer::CloseGeneralFooter() {
+    if (!view_.panCompras.visible())
+        return false;
+    view_.panCompras.hide();
+    for (const data::StoreEntry& store : data::kStores)
+        form_.control(store.footerButton).setChecked(false);
+    cTotal_->setChecked(false);
+    if (focusBeforePanel_ && focusBeforePanel_->canFocus())
+        form_.setFocus(focusBeforePanel_);
+    if (storeBeforePanel_) {
+        storeBeforePanel_->setChecked(true);
+        FillStoreFooter();
+    } else {
+        ClearFooter();
+        fillStrip();
+    }
+    // Each store's last arrival went into the entry date as it was read.
+    sheet_.eDataEntrada().setText(entryDateBeforePanel_);
+    return true;
 }
 
 }  // namespace pravec::product

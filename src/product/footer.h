@@ -23,7 +23,8 @@
 // is on costs no move of the connection; another store costs a move there and back (an attachment
 // the first time, a parked one after). "TOTAL GERAL" moves through the thirteen stores (thirteen
 // sales statements) and reads the arrivals and the strip where the connection started. "Rodapé
-// Geral" reads ten stores one after another.
+// Geral" reads ten stores one after another; Esc from it reads the footer of the store it started
+// from again (or only the strip, when no store button was checked).
 //
 // Whatever happens, the connection ends on the database it was on when the fill started: a read
 // that fails at another store must not leave later saves writing into that store. The error goes
@@ -105,8 +106,16 @@ class Footer {
     void FillFooter();
     // Recomputes the three percentages of the grid.
     void GrupoClick();
-    // "Rodapé Geral": the purchases panel filled with the footers of the stores.
+    // "Rodapé Geral": the purchases panel filled with the footers of the stores. While it covers
+    // the window no control has the focus, so that none under it shows its focus frame.
     void Button7Click();
+    // "Esc volta ao cálculo": hides the purchases panel and puts the window back as it was
+    // before "Rodapé Geral": the store button checked then and its footer, read again (the
+    // panel's reads left the last of its stores in the footer and in the promotion strip; without
+    // a store button, the strip and the stock only, as the load reads them), the entry date (each
+    // store's last arrival went into it), and the focus where it was. False, and nothing done,
+    // while the panel is not shown.
+    bool CloseGeneralFooter();
 
     // The five stores of the purchases panel, in its order.
     static constexpr std::array<std::string_view, 5> kPanelStores{"VORTA", "LUNDRÁ", "TIRSOL",
@@ -159,6 +168,10 @@ class Footer {
     toolkit::Control* cTotal_ = nullptr;
     std::size_t statements_ = 0;
     std::map<std::string, pricing::Decimal, std::less<>> sums_;
+    // What "Rodapé Geral" found, for the way back.
+    toolkit::Control* storeBeforePanel_ = nullptr;
+    toolkit::Control* focusBeforePanel_ = nullptr;
+    std::string entryDateBeforePanel_;
 };
 
 }  // namespace pravec::product

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "batch/list_file.h"
 #include "batch/preview.h"
@@ -48,7 +50,21 @@ class DemoFolder {
     demo::Installation installation;
 };
 
-TEST(MainWindowScreenshot, ShowsTheSheetWithItsFooters) {
+// Everything the clerk reads outside the purchases panel: each control's text, caption and mark.
+std::map<std::string, std::string> shownOutsidePanel(const toolkit::Form& form) {
+    const toolkit::Control& panel = form.control("panCompras");
+    std::map<std::string, std::string> shown;
+    for (const auto& c : form.controls()) {
+        bool inPanel = false;
+        for (const toolkit::Control* p = c.get(); p && !inPanel; p = p->parent())
+            inPanel = p == &panel;
+        if (!inPanel)
+            shown[c->name()] = c->text() + "|" + c->caption() + (c->checked() ? "|x" : "|");
+    }
+    return shown;
+}
+
+TEST(MainWindowScreenshot, ShowsTheSheetWithItsFootersAndEscGoesBackFromRodapeGeral) {
     ensureQtApplication();
     const DemoFolder demo;
     platform::redirectFolders(demo.path);
@@ -72,12 +88,43 @@ TEST(MainWindowScreenshot, ShowsTheSheetWithItsFooters) {
     QApplication::processEvents();
     EXPECT_TRUE(saveScreenshot(*widget, PRAVEC_SCREENSHOT_DIR "/main_window.png"));
 
-    input.click(window.form().control("Button7"));
-    EXPECT_TRUE(window.form().control("panCompras").visible());
+    toolkit::Form& form = window.form();
+    toolkit::Control& rodapeGeral = form.control("Button7");
+    input.typeInto(window.sheet().eDataEntrada(), "02/03/2024");
+    input.focus(rodapeGeral);  // where the click puts it
+    const auto before = shownOutsidePanel(form);
+    input.click(rodapeGeral);
+    EXPECT_TRUE(form.control("panCompras").visible());
     QApplication::processEvents();
+    const FormView& shown = static_cast<FormWindow&>(*widget).view();
+    QWidget* panel = shown.widgetOf(form.control("panCompras"));
+    for (const char* below : {"btHistorico", "VlCalculado1"}) {
+        QWidget* at = panel->parentWidget()->childAt(
+            shown.widgetOf(form.control(below))->geometry().center());
+        EXPECT_TRUE(at == panel || panel->isAncestorOf(at)) << below << " shows through the panel";
+    }
     EXPECT_TRUE(saveScreenshot(*widget, PRAVEC_SCREENSHOT_DIR "/main_window_rodape_geral.png"));
     for (const char* png : {"/main_window.png", "/main_window_rodape_geral.png"})
         EXPECT_GT(std::filesystem::file_size(PRAVEC_SCREENSHOT_DIR + std::string(png)), 10000u);
+
+    // Under the panel nothing has the focus, and the keys that move it move nothing; Esc goes
+    // back to the calculation as it was, the footer of its store and the focus included.
+    FormView& view = static_cast<FormWindow&>(*widget).view();
+    auto key = [&](Qt::Key k) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : &view, k);
+        QApplication::processEvents();
+    };
+    for (Qt::Key k : {Qt::Key_Tab, Qt::Key_Backspace, Qt::Key_Return}) {
+        key(k);
+        EXPECT_EQ(form.focused(), nullptr) << QKeySequence(k).toString().toStdString();
+        EXPECT_FALSE(view.focusFrame()->isVisible());
+    }
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(form.control("panCompras").visible());
+    EXPECT_EQ(form.focused(), &rodapeGeral);
+    EXPECT_TRUE(view.focusFrame()->isVisible());
+    EXPECT_EQ(shownOutsidePanel(form), before);
     widget.reset();
     platform::redirectFolders(std::nullopt);
 }
