@@ -129,11 +129,11 @@ void TFrmLote::createControls() {
     eQtd_->setFont({0, true, toolkit::kBlack});
 
     // The preview, at the foot beside the threshold of its highlighting.
-    add("Label5", ControlKind::Label, {842, 606, 152, 16}, "Destacar queda acima de");
-    Control& queda = add("eQuedaMaxima", ControlKind::Edit, {996, 602, 36, 24});
+    add("Label5", ControlKind::Label, {842, 606, 160, 16}, "Destacar queda acima de");
+    Control& queda = add("eQuedaMaxima", ControlKind::Edit, {1004, 602, 30, 24});
     queda.setText("10");
     queda.setAlignment(Alignment::Right);
-    add("Label6", ControlKind::Label, {1036, 606, 16, 16}, "%");
+    add("Label6", ControlKind::Label, {1038, 606, 16, 16}, "%");
     add("btSimular", ControlKind::Button, {1062, 598, 105, 28}, "Simular");
 }
 

@@ -17,8 +17,10 @@ constexpr int kFieldHeight = 21;
 // The grid of tables: the row captions' column, then one column per table.
 constexpr int kGridLeft = 222;
 constexpr int kTableLeft = 330;
-constexpr int kTableStep = 98;
-constexpr int kTableWidth = 90;
+constexpr int kTableStep = 118;
+// Wide enough for the rule box to show "Preço Anterior" whole.
+constexpr int kTableWidth = 112;
+constexpr int kFormWidth = kTableLeft + 5 * kTableStep + kTableWidth + 12;
 constexpr int kGridTop = 44;
 
 const char* const kRegras[] = {"Cálculo", "Individual", "Preço Anterior"};
@@ -79,7 +81,7 @@ std::string badNumber(const Control& field, const std::string& caption, const ch
 TFormConfig::TFormConfig(toolkit::Application& app, std::filesystem::path file)
     : app_(app), file_(std::move(file)), form_(std::make_unique<toolkit::Form>(app, "FormConfig")) {
     form_->setBorderless(true);
-    form_->setGeometry({0, 0, 930, 512});
+    form_->setGeometry({0, 0, kFormWidth, 512});
     createControls();
     form_->onKeyDown = [this](Control* target, int& key, toolkit::Shift) {
         FormKeyDown(target, key);
@@ -106,7 +108,7 @@ void TFormConfig::createControls() {
 
     Control& heading = f.add("Panel1", ControlKind::Panel);
     heading.setCaption("[  Informar as letras das colunas  ]");
-    heading.setGeometry({0, 0, 930, 28});
+    heading.setGeometry({0, 0, kFormWidth, 28});
     heading.setAlignment(toolkit::Alignment::Center);
     heading.setFont({14, true, toolkit::kWhite});
     heading.setColor(0x1F3C78);
@@ -227,11 +229,11 @@ void TFormConfig::createControls() {
 
     Control& ok = f.add("btOk", ControlKind::Button);
     ok.setCaption("Ok");
-    ok.setGeometry({718, 466, 95, 30});
+    ok.setGeometry({kFormWidth - 212, 466, 95, 30});
     ok.onClick = [this](Control&) { btOkClick(); };
     Control& cancel = f.add("Button2", ControlKind::Button);
     cancel.setCaption("Cancelar");
-    cancel.setGeometry({822, 466, 95, 30});
+    cancel.setGeometry({kFormWidth - 108, 466, 95, 30});
     cancel.setModalResult(toolkit::ModalResult::Cancel);
 }
 

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <algorithm>
 
 #include "gui/alignment.h"
 #include "toolkit/form.h"
@@ -167,8 +168,9 @@ class GridWidget : public QTableView {
             const int col = static_cast<int>(i);
             if (isColumnHidden(col) == c.visible)
                 setColumnHidden(col, !c.visible);
+            // At least as wide as its title, as the header shows it at the window's font.
             if (newColumns)
-                setColumnWidth(col, c.width);
+                setColumnWidth(col, std::max(c.width, horizontalHeader()->sectionSizeHint(col)));
         }
         const QModelIndex current = model_->index(grid.row(), grid.col());
         if (current.isValid() && currentIndex() != current && state() != EditingState)

@@ -19,6 +19,7 @@
 #include "gui/renderer.h"
 #include "platform/paths.h"
 #include "platform/temp_folder.h"
+#include "texts_fit.h"
 
 namespace pravec::gui {
 namespace {
@@ -209,6 +210,13 @@ TEST_F(BatchWindowView, ARefusedTextIsToldOnceAndStaysInItsEditor) {
     EXPECT_EQ(t->window()->focusWidget(), t);
     EXPECT_EQ(t->model()->index(0, price).data().toString().toStdString(), "208,89");
     EXPECT_TRUE(told.size() == 1) << "Esc tells nothing";
+}
+
+TEST_F(BatchWindowView, EveryTextShowsWhole) {
+    frm.control("eQtd").setCaption("Qtd.: 200000");
+    frm.control("Panel2").show();
+    QApplication::processEvents();
+    EXPECT_EQ(test::cutTexts(static_cast<FormWindow&>(*window).view()), std::vector<std::string>{});
 }
 
 TEST_F(BatchWindowView, Screenshot) {

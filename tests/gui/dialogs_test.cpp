@@ -21,6 +21,7 @@
 #include "gui/qt_dialogs.h"
 #include "gui/renderer.h"
 #include "saving/form_flags.h"
+#include "texts_fit.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 
@@ -267,6 +268,9 @@ TEST_F(DialogsTest, TheFlagsDialogIsAFixedDialogThatTheKeyboardCompletes) {
         EXPECT_EQ(dialog.windowTitle(), "Flags");
         EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
         EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+        EXPECT_EQ(dialog.windowType(), Qt::Dialog);
+        EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint);
+        EXPECT_EQ(test::cutTexts(dialog.view()), std::vector<std::string>{});
         toolkit::Form& form = flags.form();
         ASSERT_EQ(form.focused(), &flags.eFlag(0));
         const auto focusedWidget = [&] { return dialog.view().widgetOf(*form.focused()); };

@@ -15,6 +15,7 @@
 #include "gui/qt_dialogs.h"
 #include "gui/renderer.h"
 #include "platform/temp_folder.h"
+#include "texts_fit.h"
 #include "toolkit/application.h"
 
 namespace pravec::gui {
@@ -80,6 +81,7 @@ TEST_F(FormConfigDialogTest, Screenshot) {
     QApplication::processEvents();
     EXPECT_TRUE(saveScreenshot(window, PRAVEC_CONFIG_SCREENSHOT));
     EXPECT_GT(std::filesystem::file_size(PRAVEC_CONFIG_SCREENSHOT), 10000u);
+    EXPECT_EQ(test::cutTexts(window.view()), std::vector<std::string>{});
 }
 
 }  // namespace
