@@ -33,6 +33,7 @@ constexpr const char* kSim = "SIM";
 constexpr const char* kNao = "NÃO";
 // A row whose commit's answer was lost: it may be saved, the database tells.
 constexpr const char* kUnconfirmed = "?";
+constexpr const char* kUnconfirmedReason = "confirmação perdida: confira";
 
 // The mark of a row that ended on this error.
 const char* failedMark(const std::exception_ptr& error) {
@@ -97,13 +98,14 @@ PreviewReason reasonOf(saving::Refusal refusal) {
 }  // namespace
 
 BatchRunner::BatchRunner(toolkit::Application& app, data::Database& database,
-                         pricing::CalculationSheet& sheet, saving::Saving& saving,
+                         pricing::CalculationSheet& sheet, const View& view, saving::Saving& saving,
                          BatchCommand& command)
     : app_(app),
       database_(database),
       sheet_(sheet),
       state_(sheet.state()),
       form_(sheet.form()),
+      view_(view),
       saving_(saving),
       command_(command) {
     eProgressBar_ = &form_.add("eProgressBar", toolkit::ControlKind::ProgressBar);
@@ -112,9 +114,8 @@ BatchRunner::BatchRunner(toolkit::Application& app, data::Database& database,
 }
 
 void BatchRunner::status(const std::string& text) {
-    Control& label = form_.control("Label8");
-    label.setCaption(text);
-    label.repaint();
+    view_.Label8.setCaption(text);
+    view_.Label8.repaint();
 }
 
 void BatchRunner::Executar(BatchRun& run) {
@@ -147,7 +148,7 @@ void BatchRunner::Executar(BatchRun& run) {
         return;
     }
     // 7.
-    form_.control("eRodape").setChecked(false);
+    view_.eRodape.setChecked(false);
     state_.MarcaCalculoLote = true;
     eProgressBar_->setRange(0, count);
     eProgressBar_->setPosition(0);
@@ -219,8 +220,12 @@ void BatchRunner::loop(BatchRun& run, const std::function<void(int)>& before,
         }
     } catch (...) {
         // What was done stays on record: the rows before as they ended, this one "NÃO" ("?" when
-        // its commit's answer was lost).
-        rows[static_cast<std::size_t>(i)].set(F::Calculado, failedMark(std::current_exception()));
+        // its commit's answer was lost, with the reason to check it).
+        ListRecord& failed = rows[static_cast<std::size_t>(i)];
+        const char* mark = failedMark(std::current_exception());
+        failed.set(F::Calculado, mark);
+        if (mark == kUnconfirmed)
+            failed.set(F::Motivo, kUnconfirmedReason);
         if (RowDone)
             RowDone(i + 1, count, rows[static_cast<std::size_t>(i)]);
         throw;
@@ -266,7 +271,7 @@ std::vector<PreviewRow> BatchRunner::Simular(const BatchRun& input, double maxDr
     state_.CalculoEmLote = true;
     state_.ArquivoLote = run.ArquivoLote;
     runId_ = platform::formatDateTime(platform::now());
-    form_.control("eRodape").setChecked(false);
+    view_.eRodape.setChecked(false);
     state_.MarcaCalculoLote = true;
     eProgressBar_->setRange(0, static_cast<int>(run.rows.size()));
     eProgressBar_->setPosition(0);
@@ -326,10 +331,10 @@ void BatchRunner::finish() {
     eProgressBar_->hide();
     status("");
     state_.CalculoEmLote = false;
-    form_.control("btGravar").setEnabled(false);
+    view_.btGravar.setEnabled(false);
     state_.PrecosGravadosLote = false;
     state_.MarcaCalculoLote = false;
-    form_.control("eRodape").setChecked(true);
+    view_.eRodape.setChecked(true);
     sheet_.eCodigo().setFocus();
 }
 
@@ -377,11 +382,25 @@ PreviewReason BatchRunner::processRow(BatchRun& run, int i) {
             return refuse(refusal);
         }
     }
+    // 1.
+    const bool ruleZero = r.integer(F::RegraPrecoCalculo) == 0;
+    // A margin that only the sheet gives, which the user may not save, refuses the row before
+    // anything of it is written: the sheet is filled once first, without a write.
+    const bool calculating = options.AplicarPrecos && !options.NaoCalcular;
+    if (calculating && options.LucroNegativo && !rights.PermNegativo &&
+        r.text(F::Calculado) != kNao && r.number(F::NovoPreco1) > 0) {
+        fillSheet(options, r, ruleZero);
+        if (const saving::Refusal refusal =
+                saving::MarginRefusal(rights, sheet_.value(Field::eLucro));
+            refusal != saving::Refusal::None) {
+            r.set(F::Lucro, sheet_.value(Field::eLucro));
+            r.set(F::CustoSaida, sheet_.value(Field::eCusto));
+            return refuse(refusal);
+        }
+    }
     r.clear(F::Motivo);
     r.clear(F::Execucao);
     bool done = false;
-    // 1.
-    const bool ruleZero = r.integer(F::RegraPrecoCalculo) == 0;
     // 2.
     const std::array<std::string, 6> flags{r.text(F::Flag1), r.text(F::Flag2), r.text(F::Flag3),
                                            r.text(F::Flag4), r.text(F::Flag5), r.text(F::Flag6)};
@@ -435,7 +454,7 @@ PreviewReason BatchRunner::processRow(BatchRun& run, int i) {
         });
     }
     PreviewReason reason = PreviewReason::NothingWritten;
-    if (options.AplicarPrecos && !options.NaoCalcular) {
+    if (calculating) {
         // 8.1: a row the import found below its minimum prices stays as it is.
         if (r.text(F::Calculado) == kNao)
             return PreviewReason::BelowMinimum;
@@ -461,6 +480,37 @@ PreviewReason BatchRunner::calculate(const RunOptions& options, ListRecord& r, b
     // 8.3.
     if (!(r.number(F::NovoPreco1) > 0))
         return PreviewReason::NoNewPrice;
+    fillSheet(options, r, ruleZero);
+    // 8.12.
+    r.set(F::Lucro, sheet_.value(eLucro));
+    r.set(F::CustoSaida, sheet_.value(eCusto));
+    // A negative margin the run allows but the user may not save: nothing more of the row is
+    // written (processRow refused it before any write, unless the row's own origin changed it).
+    if (const saving::Refusal refusal = saving::MarginRefusal(state_.rights, sheet_.value(eLucro));
+        options.LucroNegativo && refusal != saving::Refusal::None) {
+        r.set(F::Motivo, std::string(saving::RefusalText(refusal)));
+        return reasonOf(refusal);
+    }
+    // 8.13.
+    if (r.text(F::Tabela) == "S")
+        putIntoTable(r);
+    // 8.14.
+    if (!(options.LucroNegativo || sheet_.value(eLucro) > 0))
+        return PreviewReason::NegativeMargin;
+    keepPreviousPrices(options, r);
+    view_.btGravar.setEnabled(true);
+    // A save that refuses (a right the user lacks, a code that is not saved) writes nothing;
+    // such a row was not saved.
+    const std::size_t saves = saving_.saveCount();
+    saving_.SaveCalculation();
+    if (saving_.saveCount() > saves)
+        return PreviewReason::None;
+    return saving_.familyChanged() ? PreviewReason::ChangedByOther : PreviewReason::SaveRefused;
+}
+
+void BatchRunner::fillSheet(const RunOptions& options, const ListRecord& r, bool ruleZero) {
+    using enum Field;
+    const int code = r.integer(F::Codigo);
     // 8.4: entering the code clears the sheet, entering the date loads the product, leaving the
     // entry fields runs the store's pipeline.
     Control& codigo = sheet_.eCodigo();
@@ -522,29 +572,6 @@ PreviewReason BatchRunner::calculate(const RunOptions& options, ListRecord& r, b
             sheet_.setValue(VlBalcao6, pricing::CounterPrice2(sheet_.value(VlBalcao5),
                                                               state_.productInfo.IsGroupStore));
     }
-    // 8.12.
-    r.set(F::Lucro, sheet_.value(eLucro));
-    r.set(F::CustoSaida, sheet_.value(eCusto));
-    // 8.13.
-    if (r.text(F::Tabela) == "S")
-        putIntoTable(r);
-    // 8.14.
-    if (!(options.LucroNegativo || sheet_.value(eLucro) > 0))
-        return PreviewReason::NegativeMargin;
-    if (const saving::Refusal refusal = saving::MarginRefusal(state_.rights, sheet_.value(eLucro));
-        refusal != saving::Refusal::None) {
-        r.set(F::Motivo, std::string(saving::RefusalText(refusal)));
-        return reasonOf(refusal);
-    }
-    keepPreviousPrices(options, r);
-    form_.control("btGravar").setEnabled(true);
-    // A save that refuses (a right the user lacks, a code that is not saved) writes nothing;
-    // such a row was not saved.
-    const std::size_t saves = saving_.saveCount();
-    saving_.SaveCalculation();
-    if (saving_.saveCount() > saves)
-        return PreviewReason::None;
-    return saving_.familyChanged() ? PreviewReason::ChangedByOther : PreviewReason::SaveRefused;
 }
 
 std::optional<SixPrices> BatchRunner::priceOnlyPrices(const ListRecord& r, bool ruleZero) const {

@@ -11,11 +11,15 @@
 //
 // A row writes only into the store the list was made for: a list whose first row is another
 // store's writes nothing ("Cálculo não realizado."), a later row of another store is skipped and
-// ends "NÃO". A row whose save did not write (a refusal of the save) ends "NÃO" as well.
+// ends "NÃO". A row whose save did not write (a refusal of the save) ends "NÃO" as well. A row the
+// user's rights refuse writes nothing at all, also one whose margin only the sheet finds (a run
+// that allows negative margins, a user who may not save them): its sheet is filled first, before
+// any write.
 //
 // An error (of the sheet, a writer or the save) stops the run at its row: the rows before keep
 // what they wrote, the failing row's save is rolled back whole (a save is one transaction), and
-// CalcTemp.xml is written with the rows processed so far, the failing row "NÃO" and the rows not
+// CalcTemp.xml is written with the rows processed so far, the failing row "NÃO" (or "?" with the
+// reason "confirmação perdida: confira" when its commit's answer was lost) and the rows not
 // reached as they were; then the error goes on to the window's error handler, and the main
 // window is left as after a run (progress bar hidden, footer back, focus in the code).
 //
@@ -24,7 +28,9 @@
 // table entry and quantity that the row carries, each prepared once per attachment (the texts
 // bind every value, so a run of any length prepares each text once); in price-only mode one
 // statement for the prices and, when previous prices are kept, the family's read and one write
-// per product row. No new attachment.
+// per product row. A calculated row that may meet a margin the user may not save (negative
+// margins allowed by the run, not by the user's rights) loads its product twice. No new
+// attachment.
 
 #include <functional>
 #include <optional>
@@ -43,9 +49,18 @@ namespace pravec::batch {
 
 class BatchRunner {
   public:
+    // The main window's own controls that a run works on: the window makes them and fills this
+    // once (a test may make them on a form of its own).
+    struct View {
+        toolkit::Control& eRodape;   // "Exibir rodapé": off while the run lasts, no footer per row
+        toolkit::Control& Label8;    // the status label: the row being calculated
+        toolkit::Control& btGravar;  // the save button, enabled for each row's save
+    };
+
     // Adds the progress bar eProgressBar (hidden) to the main window's form of `sheet`.
     BatchRunner(toolkit::Application& app, data::Database& database,
-                pricing::CalculationSheet& sheet, saving::Saving& saving, BatchCommand& command);
+                pricing::CalculationSheet& sheet, const View& view, saving::Saving& saving,
+                BatchCommand& command);
 
     // Steps 5 onwards of "Automático" on the list the batch window was left with: the question,
     // the store check, the row loop, CalcTemp.xml and the result view.
@@ -80,6 +95,9 @@ class BatchRunner {
     // Drives the sheet for a row in calculate mode; None when the row was saved.
     PreviewReason calculate(const RunOptions& options, ListRecord& r, bool ruleZero, int row,
                             int count);
+    // Steps 8.4 to 8.11: the product loaded into the sheet and the row's prices put into its
+    // fields, as a clerk does it; the sheet then shows the row's margin. Writes nothing.
+    void fillSheet(const RunOptions& options, const ListRecord& r, bool ruleZero);
     // The rows from the first to the last, with the progress bar: `before` each row (its index),
     // then what it ended with to RowDone and `after`.
     void loop(BatchRun& run, const std::function<void(int)>& before,
@@ -108,6 +126,7 @@ class BatchRunner {
     pricing::CalculationSheet& sheet_;
     pricing::WindowState& state_;
     toolkit::Form& form_;
+    View view_;
     saving::Saving& saving_;
     BatchCommand& command_;
     toolkit::Control* eProgressBar_ = nullptr;

@@ -243,8 +243,10 @@ void TFormPrincipal::composeModules() {
     repeat_ = std::make_unique<saving::RepeatEntry>(*sheet_);
     modules_.CalculationSaved = [this] { repeat_->KeepEntryData(); };
     // The batch list left with "Executar" runs through the sheet and the save.
-    batchRunner_ =
-        std::make_unique<batch::BatchRunner>(app_, database_, *sheet_, *saving_, *batch_);
+    batchRunner_ = std::make_unique<batch::BatchRunner>(
+        app_, database_, *sheet_,
+        batch::BatchRunner::View{f.control("eRodape"), f.control("Label8"), *btGravar_}, *saving_,
+        *batch_);
     batch_->Executar = [this](batch::BatchRun& run) { batchRunner_->Executar(run); };
     batch_->Simular = [this](const batch::BatchRun& run, double maxDrop) {
         batchRunner_->Simular(run, maxDrop);

@@ -310,6 +310,7 @@ TEST_F(BatchRun, ARowEndsAsTheDatabaseHoldsIt) {
     const auto lost = run({row(1300016, 333), row(1300017, 333), row(1300018, 333)}, {});
     data::faults::clear();
     EXPECT_EQ(calculated(lost), (std::vector<std::string>{"SIM", "SIM", "?"}));
+    EXPECT_EQ(lost[2].text(F::Motivo), "confirmação perdida: confira");
     EXPECT_EQ(vorta("select vorta1 from produtos where codigo = 1300018"), "333.00");
     EXPECT_NE(w.dialogs->messages().back().find("confira se ela foi gravada"), std::string::npos)
         << w.dialogs->messages().back();
@@ -401,6 +402,12 @@ TEST_F(BatchRun, TheUsersRightsRefuseInEveryModeWhatTheWindowRefuses) {
     restrictedFlags.set(F::Tabela, "S");
     ListRecord copy = row(5300011, 150);
     copy.set(F::CodRef, 1300011);
+    // A margin below 0 that only the sheet finds: neither its flags, table, origin nor quantity.
+    ListRecord negative = row(1300017, 10);
+    negative.set(F::Flag2, "3");
+    negative.set(F::Tabela, "S");
+    negative.set(F::Origem, 1);
+    negative.set(F::Quantidade, "5");
     struct Case {
         const char* what;
         Options options;
@@ -417,12 +424,16 @@ TEST_F(BatchRun, TheUsersRightsRefuseInEveryModeWhatTheWindowRefuses) {
          {.naoCalcular = true},
          row(1300012, 50),
          "lucro negativo sem permissão"},
+        {"calculated, negative margin",
+         {.lucroNegativo = true},
+         negative,
+         "lucro negativo sem permissão"},
     };
     const auto family = [&](const ListRecord& r) {
         const std::string ref = std::to_string(r.integer(F::CodRef));
         return vorta(
-                   "select codigo, vorta1, vorta2, vorta6 from produtos where "
-                   "codigo_referencia = " +
+                   "select codigo, vorta1, vorta2, vorta6, origem_produto, quant1 from produtos "
+                   "where codigo_referencia = " +
                    ref + " order by 1") +
                "#" + vorta("select flag2 from n_promocao where produto = " + ref) + "#" +
                vorta("select codigo from tabela where codref = " + ref);
