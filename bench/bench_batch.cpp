@@ -7,9 +7,11 @@
 // the preview computed.
 //
 // Beside each its floor (paired.h), per row the same statements without the window on a
-// connection of their own: calculated, the reads of one product load as a batch loads it and
-// the writes of one save with the values the run wrote, in one read-write transaction committed
-// once; price-only, the six-price write, committed; the preview, the same reads and writes in one
+// connection of their own: the read of the row's family before its writes (the check that no
+// other changed it); calculated, the reads of one product load as a batch loads it and the writes
+// of one save with the values the run wrote, in one read-write transaction committed once;
+// price-only, the six-price write between the family's locked read and the read of what it
+// leaves, committed; the preview, the same reads and writes in one
 // read-write transaction for the whole list, rolled back. The figures are per row; besides
 // them, the commits per saved row and the run's new attachments per row (none: the run stays on
 // the store's attachment).
@@ -169,11 +171,16 @@ void RunList(benchmark::State& state, Mode mode) {
         data::Transaction& readIn = preview ? writes : reads;
         for (std::size_t i = 0; i < codes.size(); ++i) {
             const int code = written[i].code;
+            // The family as the row finds it, before any of its writes: no other changed it.
+            saving::ReadFamilyState(floorConnection, readIn, code, code, false);
             if (priceOnly) {
-                // The row's prices, by which the margin it would leave is checked first.
+                // The row's prices, by which the margin it would leave is checked first; the
+                // family checked again with its rows locked, and what the write leaves.
                 floorRowPrices(floorConnection, reads, code);
                 writes.start();
+                saving::ReadFamilyState(floorConnection, writes, code, code, true);
                 floorPrices(floorConnection, writes, written[i].rows.at(0));
+                saving::ReadFamilyState(floorConnection, writes, code, code, false);
                 writes.commit();
                 continue;
             }
@@ -186,7 +193,7 @@ void RunList(benchmark::State& state, Mode mode) {
                 SavedFamily family = written[i];
                 if (!automatic)
                     family.promotions.clear();
-                floorWrites(floorConnection, writes, family, preview);
+                floorWrites(floorConnection, writes, family, true, preview);
                 if (!preview)
                     writes.commit();
             }

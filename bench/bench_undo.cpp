@@ -4,8 +4,9 @@
 // batch window's command does after the clerk's Yes (the reading of the kept prices and the
 // writes).
 //
-// Beside it its floor (paired.h): the same reads, and the same writes with the same values, on
-// a connection of their own, in the same transactions: the undo commits once per family, so
+// Beside it its floor (paired.h): the same reads (the kept prices and what the run left), and the
+// same writes with the same values after the same locked read of the family, on a connection of
+// their own, in the same transactions: the undo commits once per family, so
 // that a family is wholly put back or left as it was, and so does the floor. (The same writes
 // committed once for the whole batch cost about a fifth: the rest is the commits' synchronous
 // writes.)
@@ -18,6 +19,8 @@
 
 #include "batch/undo.h"
 #include "demo_window.h"
+#include "saving/family_state.h"
+#include "saving/writers.h"
 
 namespace pravec::bench {
 namespace {
@@ -31,6 +34,9 @@ const char* const kSnapshot =
     "select codigo_promocional, Data, preco1, preco2, preco3, preco4, preco5, preco6, "
     "custo_saida, custo_filial, preco_fabrica from preco_anterior where produto = :produto "
     "order by codigo_promocional";
+const char* const kLeft =
+    "select codigo_promocional, preco1, preco2, preco3, preco4, preco5, preco6, ultimo_calculo "
+    "from preco_posterior where produto = :produto order by codigo_promocional";
 const char* const kProductRow =
     "Update Produtos Set Vorta1 = :Vorta1, Vorta2 = :Vorta2, Vorta3 = :Vorta3, Vorta4 = :Vorta4, "
     "Vorta5 = :Vorta5, Vorta6 = :Vorta6, Custo_Saida = :Custo_Saida, Custo_Filial = "
@@ -55,11 +61,15 @@ void floorUndo(data::Connection& c, const batch::UndoPlan& plan) {
     {
         data::Transaction t(c);
         t.start(data::TransactionAccess::ReadOnly);
-        data::Query read(c, t);
+        data::Query read(c, t), left(c, t);
         read.setSql(kSnapshot);
+        left.setSql(kLeft);
         for (const batch::UndoFamily& f : plan.families) {
             read.param("produto").setInt(f.code);
             for (read.open(); !read.eof(); read.next()) {
+            }
+            left.param("produto").setInt(f.code);
+            for (left.open(); !left.eof(); left.next()) {
             }
         }
         t.commit();
@@ -70,6 +80,7 @@ void floorUndo(data::Connection& c, const batch::UndoPlan& plan) {
     record.setSql(kRecord);
     for (const batch::UndoFamily& f : plan.families) {
         t.start();
+        saving::ReadFamilyState(c, t, f.code, f.code, true);
         for (const batch::PreviousPrices& r : f.rows) {
             for (std::size_t i = 0; i < r.values.size(); ++i) {
                 product.param(kProductParams[i]) = r.values[i];
@@ -113,6 +124,14 @@ void UndoFamilies(benchmark::State& state) {
         w.app.dispatch([&] {
             for (int code : families)
                 w.window.saving().SavePreviousPrices(code, kRun);
+        });
+        // What the run left them with, as it records it: nothing changed them since.
+        saving::InOwnTransaction(database.AIBZEPH, [&](data::Transaction& t) {
+            for (int code : families) {
+                batch::KeepLeftState(
+                    database.AIBZEPH, t, kRun, code,
+                    saving::ReadFamilyState(database.AIBZEPH, t, code, code, false));
+            }
         });
         batch::UndoPlan plan;
         const Sample work = measure({&database.AIBZEPH}, [&] {

@@ -65,9 +65,10 @@ struct SavedFamily {
 // The statements of one save without the window, on the rows it wrote and with the values it
 // wrote: the check of the family's state, the family's CAT, the product row and the calculation
 // record of each row of the family, the promotion rows, the promotion table's clean-up (within a
-// preview, between a savepoint and its rollback); in `t`, which is active.
+// preview, between a savepoint and its rollback), in a batch the read of what it leaves; in `t`,
+// which is active.
 inline void floorWrites(data::Connection& c, data::Transaction& t, const SavedFamily& saved,
-                        bool preview = false) {
+                        bool inBatch, bool preview = false) {
     // First the check that the family is as it was loaded, its rows locked.
     saving::ReadFamilyState(c, t, saved.code, saved.code, true);
     data::Query q(c, t);
@@ -98,13 +99,17 @@ inline void floorWrites(data::Connection& c, data::Transaction& t, const SavedFa
         q.setSql("ROLLBACK TO SAVEPOINT limpeza_tabela");
         q.execSql();
     }
+    // Last, in a batch, what the save leaves, which the run's next row of the family checks
+    // against.
+    if (inBatch)
+        saving::ReadFamilyState(c, t, saved.code, saved.code, false);
 }
 
 // The save's statements in one read-write transaction, committed once.
 inline void floorSave(data::Connection& c, const SavedFamily& saved) {
     data::Transaction t(c);
     t.start();
-    floorWrites(c, t, saved);
+    floorWrites(c, t, saved, false);
     t.commit();
 }
 

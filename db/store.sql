@@ -297,6 +297,23 @@ CREATE TABLE preco_anterior (
     CONSTRAINT pk_preco_anterior PRIMARY KEY (codigo_promocional)
 );
 
+-- The prices a batch run left a product row with, beside the ones it kept (preco_anterior), and
+-- the family's newest calculation trail entry then: its undo puts back only a family that no one
+-- changed since.
+CREATE TABLE preco_posterior (
+    codigo_promocional INTEGER NOT NULL,
+    produto            INTEGER,
+    execucao           VARCHAR(19),
+    preco1             NUMERIC(15,2),
+    preco2             NUMERIC(15,2),
+    preco3             NUMERIC(15,2),
+    preco4             NUMERIC(15,2),
+    preco5             NUMERIC(15,2),
+    preco6             NUMERIC(15,2),
+    ultimo_calculo     INTEGER,
+    CONSTRAINT pk_preco_posterior PRIMARY KEY (codigo_promocional)
+);
+
 -- The promotion table: a copy is in its promotion while a row holds its code.
 CREATE TABLE Tabela (
     Codigo   INTEGER NOT NULL,
@@ -350,5 +367,6 @@ GRANT ALL ON pedidos_produtos TO PUBLIC;
 GRANT ALL ON entradas TO PUBLIC;
 GRANT ALL ON entradaresumo TO PUBLIC;
 GRANT ALL ON preco_anterior TO PUBLIC;
+GRANT ALL ON preco_posterior TO PUBLIC;
 GRANT ALL ON Tabela TO PUBLIC;
 GRANT EXECUTE ON PROCEDURE produtos_atualiza_quant TO PUBLIC;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "batch/list_file.h"
+#include "batch/undo.h"
 #include "platform/beep.h"
 #include "platform/cleanup.h"
 #include "platform/clock.h"
@@ -81,6 +82,28 @@ int familyOf(const ListRecord& r) {
     return r.integer(F::CodRef) != 0 ? r.integer(F::CodRef) : r.integer(F::Codigo);
 }
 
+// What the list holds of the row's product: its six prices as the list was loaded with them; none
+// when it lacks one (a code typed into the batch window brings none).
+std::optional<saving::FamilyState> listedPrices(const ListRecord& r) {
+    saving::FamilyState seen{{{r.integer(F::Codigo), {}}}, 0, false};
+    for (int i = 1; i <= 6; ++i) {
+        if (r.isNull(Preco(i)))
+            return std::nullopt;
+        seen.rows.front().second[static_cast<std::size_t>(i - 1)] = r.number(Preco(i));
+    }
+    return seen;
+}
+
+// The prices of one row of a state, as seen of that row alone.
+saving::FamilyState rowOf(const saving::FamilyState& state, int code) {
+    saving::FamilyState row{{}, 0, false};
+    for (const auto& r : state.rows) {
+        if (r.first == code)
+            row.rows.push_back(r);
+    }
+    return row;
+}
+
 PreviewReason reasonOf(saving::Refusal refusal) {
     switch (refusal) {
         case saving::Refusal::Table50000:
@@ -129,7 +152,7 @@ void BatchRunner::Executar(BatchRun& run) {
         return;
     }
     state_.ArquivoLote = run.ArquivoLote;
-    runId_ = platform::formatDateTime(platform::now());
+    startRun();
 
     // 5.
     const std::string question =
@@ -270,7 +293,7 @@ std::vector<PreviewRow> BatchRunner::Simular(const BatchRun& input, double maxDr
     };
     state_.CalculoEmLote = true;
     state_.ArquivoLote = run.ArquivoLote;
-    runId_ = platform::formatDateTime(platform::now());
+    startRun();
     view_.eRodape.setChecked(false);
     state_.MarcaCalculoLote = true;
     eProgressBar_->setRange(0, static_cast<int>(run.rows.size()));
@@ -325,6 +348,13 @@ std::vector<PreviewRow> BatchRunner::Simular(const BatchRun& input, double maxDr
         PreviewShown(view);
     dialogs.showModal(view.form());
     return result;
+}
+
+void BatchRunner::startRun() {
+    runId_ = platform::formatDateTime(platform::now());
+    seen_.clear();
+    changedFamilies_.clear();
+    keptFamilies_.clear();
 }
 
 void BatchRunner::finish() {
@@ -384,9 +414,17 @@ PreviewReason BatchRunner::processRow(BatchRun& run, int i) {
     }
     // 1.
     const bool ruleZero = r.integer(F::RegraPrecoCalculo) == 0;
+    const bool calculating = options.AplicarPrecos && !options.NaoCalcular;
+    // Nothing is written over another's change of the family since the list was loaded or the
+    // run met it (a row the import marked "NÃO" writes no prices).
+    if (options.AplicarPrecos && !(calculating && r.text(F::Calculado) == kNao) && !asSeen(r)) {
+        r.set(F::Calculado, kNao);
+        r.set(F::Motivo, std::string(ReasonText(PreviewReason::ChangedByOther)));
+        store();
+        return PreviewReason::ChangedByOther;
+    }
     // A margin that only the sheet gives, which the user may not save, refuses the row before
     // anything of it is written: the sheet is filled once first, without a write.
-    const bool calculating = options.AplicarPrecos && !options.NaoCalcular;
     if (calculating && options.LucroNegativo && !rights.PermNegativo &&
         r.text(F::Calculado) != kNao && r.number(F::NovoPreco1) > 0) {
         fillSheet(options, r, ruleZero);
@@ -461,8 +499,12 @@ PreviewReason BatchRunner::processRow(BatchRun& run, int i) {
         reason = calculate(options, r, ruleZero, i + 1, count);
         done = reason == PreviewReason::None;
     } else if (options.AplicarPrecos) {
-        done = writePrices(options, r, ruleZero, i + 1, count);
-        reason = PreviewReason::NoNewPrice;
+        reason = writePrices(options, r, ruleZero, i + 1, count);
+        done = reason == PreviewReason::None;
+    }
+    if (reason == PreviewReason::ChangedByOther) {
+        changedFamilies_.insert(familyOf(r));
+        r.set(F::Motivo, std::string(ReasonText(reason)));
     }
     // 10.
     r.set(F::Calculado, done ? kSim : kNao);
@@ -481,6 +523,14 @@ PreviewReason BatchRunner::calculate(const RunOptions& options, ListRecord& r, b
     if (!(r.number(F::NovoPreco1) > 0))
         return PreviewReason::NoNewPrice;
     fillSheet(options, r, ruleZero);
+    // The load found the product as the run saw it before the row's first write; the save checks
+    // the rest of the way.
+    const int family = familyOf(r);
+    if (const auto seen = seen_.find(family);
+        seen != seen_.end() && saving_.family() &&
+        !saving::StillHolds(rowOf(seen->second, code), *saving_.family())) {
+        return PreviewReason::ChangedByOther;
+    }
     // 8.12.
     r.set(F::Lucro, sheet_.value(eLucro));
     r.set(F::CustoSaida, sheet_.value(eCusto));
@@ -503,9 +553,48 @@ PreviewReason BatchRunner::calculate(const RunOptions& options, ListRecord& r, b
     // such a row was not saved.
     const std::size_t saves = saving_.saveCount();
     saving_.SaveCalculation();
-    if (saving_.saveCount() > saves)
+    if (saving_.saveCount() > saves) {
+        if (const std::optional<saving::FamilyState>& left = saving_.family()) {
+            familyLeft(nullptr, family, *left);
+        } else {
+            seen_.erase(family);
+        }
         return PreviewReason::None;
+    }
     return saving_.familyChanged() ? PreviewReason::ChangedByOther : PreviewReason::SaveRefused;
+}
+
+bool BatchRunner::asSeen(const ListRecord& r) {
+    const int family = familyOf(r);
+    if (changedFamilies_.contains(family))
+        return false;
+    database_.beginReads();
+    saving::FamilyState now = saving::ReadFamilyState(database_.AIBZEPH, database_.readTransaction,
+                                                      r.integer(F::Codigo), family, false);
+    const auto met = seen_.find(family);
+    const std::optional<saving::FamilyState> seen =
+        met != seen_.end() ? std::optional(met->second) : listedPrices(r);
+    if (seen && !saving::StillHolds(*seen, now)) {
+        changedFamilies_.insert(family);
+        seen_.erase(family);
+        return false;
+    }
+    seen_.insert_or_assign(family, std::move(now));
+    return true;
+}
+
+void BatchRunner::familyLeft(data::Transaction* transaction, int family,
+                             const saving::FamilyState& left) {
+    seen_.insert_or_assign(family, left);
+    if (!keptFamilies_.contains(family))
+        return;
+    if (transaction) {
+        KeepLeftState(database_.AIBZEPH, *transaction, runId_, family, left);
+        return;
+    }
+    saving::InOwnTransaction(database_.AIBZEPH, [&](data::Transaction& t) {
+        KeepLeftState(database_.AIBZEPH, t, runId_, family, left);
+    });
 }
 
 void BatchRunner::fillSheet(const RunOptions& options, const ListRecord& r, bool ruleZero) {
@@ -607,12 +696,14 @@ void BatchRunner::keepPreviousPrices(const RunOptions& options, ListRecord& r) {
     if (options.SalvarPrecos && code == r.integer(F::CodRef)) {
         saving_.SavePreviousPrices(code, runId_);
         r.set(F::Execucao, runId_);
+        keptFamilies_.insert(code);
     }
 }
 
-bool BatchRunner::writePrices(const RunOptions& options, ListRecord& r, bool ruleZero, int row,
-                              int count) {
+PreviewReason BatchRunner::writePrices(const RunOptions& options, ListRecord& r, bool ruleZero,
+                                       int row, int count) {
     const int code = r.integer(F::Codigo);
+    const int family = familyOf(r);
     // 9.1.
     state_.PrecosGravadosLote = false;
     keepPreviousPrices(options, r);
@@ -620,17 +711,28 @@ bool BatchRunner::writePrices(const RunOptions& options, ListRecord& r, bool rul
     status("Definindo preços para o código " + std::to_string(code) + " registro " +
            std::to_string(row) + "/" + std::to_string(count));
     const std::optional<SixPrices> prices = priceOnlyPrices(r, ruleZero);
-    if (prices) {
-        saving::InOwnTransaction(database_.AIBZEPH, [&](data::Transaction& t) {
-            saving_.writers().UpdateSixPrices(t, code, *prices);
-        });
+    if (!prices)
+        return PreviewReason::NoNewPrice;
+    // As the save does: the family checked with its rows locked to the commit, and what the write
+    // leaves read before it.
+    data::Connection& connection = database_.AIBZEPH;
+    data::Transaction t(connection);
+    t.start();
+    if (const auto seen = seen_.find(family);
+        seen != seen_.end() &&
+        !saving::StillHolds(seen->second,
+                            saving::ReadFamilyState(connection, t, code, family, true))) {
+        t.rollback();
+        return PreviewReason::ChangedByOther;
     }
-    const bool done = prices.has_value();
-    state_.PrecosGravadosLote = done;
+    saving_.writers().UpdateSixPrices(t, code, *prices);
+    familyLeft(&t, family, saving::ReadFamilyState(connection, t, code, family, false));
+    t.commit();
+    state_.PrecosGravadosLote = true;
     // 9.5.
-    if (state_.PrecosGravadosLote && r.text(F::Tabela) == "S")
+    if (r.text(F::Tabela) == "S")
         putIntoTable(r);
-    return done;
+    return PreviewReason::None;
 }
 
 }  // namespace pravec::batch

@@ -16,6 +16,14 @@
 // that allows negative margins, a user who may not save them): its sheet is filled first, before
 // any write.
 //
+// No row writes over another's change (saving/family_state.h): before any of its writes a row
+// with prices to apply reads its family and checks it against the six prices its list was loaded
+// with or, for a family the run met before, against what the run read or left of it (its own
+// writes are no change); the save and the price-only write check again with the rows locked. A
+// row that meets a change ends "NÃO" with the reason "alterado por outro usuário" and writes
+// nothing, and so does every later row of that family. For a family whose previous prices it
+// kept, the run records what it left (batch/undo.h), for the undo to check.
+//
 // An error (of the sheet, a writer or the save) stops the run at its row: the rows before keep
 // what they wrote, the failing row's save is rolled back whole (a save is one transaction), and
 // CalcTemp.xml is written with the rows processed so far, the failing row "NÃO" (or "?" with the
@@ -28,12 +36,15 @@
 // table entry and quantity that the row carries, each prepared once per attachment (the texts
 // bind every value, so a run of any length prepares each text once); in price-only mode one
 // statement for the prices and, when previous prices are kept, the family's read and one write
-// per product row. A calculated row that may meet a margin the user may not save (negative
-// margins allowed by the run, not by the user's rights) loads its product twice. No new
-// attachment.
+// per product row; the check of the family, two reads a row, four more in a price-only row's
+// write, one statement per product row of a family whose prices were kept. A calculated row that
+// may meet a margin the user may not save (negative margins allowed by the run, not by the
+// user's rights) loads its product twice. No new attachment.
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,13 +118,24 @@ class BatchRunner {
     // Why the user may not write a price-only row's cash price (its margin over the product row's
     // exit cost); one read of the product row.
     saving::Refusal priceOnlyMarginRefusal(const ListRecord& r, bool ruleZero);
-    // Writes a price-only row's prices; true when prices were written.
-    bool writePrices(const RunOptions& options, ListRecord& r, bool ruleZero, int row, int count);
+    // Writes a price-only row's prices; None when prices were written.
+    PreviewReason writePrices(const RunOptions& options, ListRecord& r, bool ruleZero, int row,
+                              int count);
+    // Whether the row's family still holds what was seen of it: the list's prices of the row's
+    // product for a family the run has not met yet, else what the run read or left of it. Reads
+    // the family (two statements); a family found changed stays so for the rest of the run.
+    bool asSeen(const ListRecord& r);
+    // A row's write left the family so, as read before its commit: a later row of the family is
+    // checked against it, and so is the undo of a run that kept the family's prices (recorded in
+    // `transaction`, the write's own, or in one of its own after a save).
+    void familyLeft(data::Transaction* transaction, int family, const saving::FamilyState& left);
     // "Guardar Preço Anterior": a normal product's row keeps its family's prices, marked with this
     // run, and names the run in Execucao.
     void keepPreviousPrices(const RunOptions& options, ListRecord& r);
     void putIntoTable(const ListRecord& r);
     void status(const std::string& text);
+    // A run (or preview) begins: its moment, nothing seen of any family yet.
+    void startRun();
     // The main window as after a run: progress bar hidden, flags cleared, footer back.
     void finish();
     // The product row's six prices, exit cost and name as the connection sees them; none without
@@ -133,6 +155,12 @@ class BatchRunner {
     std::optional<std::vector<ListRecord>> lastRun_;
     // The moment the run (or preview) started, which marks the prices it keeps.
     std::string runId_;
+    // What the run has seen of each family (by its reference code): as a row of it first read it
+    // or as the run's last write left it; the families found changed by another; the families
+    // whose previous prices the run kept.
+    std::map<int, saving::FamilyState> seen_;
+    std::set<int> changedFamilies_;
+    std::set<int> keptFamilies_;
 };
 
 }  // namespace pravec::batch

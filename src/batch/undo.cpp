@@ -1,6 +1,8 @@
 #include "batch/undo.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 
@@ -19,6 +21,16 @@ const char* const kSnapshotOfFamily =
     "select codigo_promocional, Data, preco1, preco2, preco3, preco4, preco5, preco6, "
     "custo_saida, custo_filial, preco_fabrica from preco_anterior where produto = :produto and "
     "execucao = :execucao order by codigo_promocional";
+
+const char* const kLeftOfFamily =
+    "select codigo_promocional, preco1, preco2, preco3, preco4, preco5, preco6, ultimo_calculo "
+    "from preco_posterior where produto = :produto and execucao = :execucao order by "
+    "codigo_promocional";
+const char* const kKeepLeft =
+    "update or insert into preco_posterior (codigo_promocional, produto, execucao, preco1, "
+    "preco2, preco3, preco4, preco5, preco6, ultimo_calculo) values (:codigo, :produto, "
+    ":execucao, :preco1, :preco2, :preco3, :preco4, :preco5, :preco6, :ultimo) matching "
+    "(codigo_promocional)";
 
 constexpr const char* kSnapshotColumns[] = {"preco1",      "preco2",       "preco3",
                                             "preco4",      "preco5",       "preco6",
@@ -94,6 +106,22 @@ std::optional<platform::Date> UndoPlan::lastDate() const {
     return d;
 }
 
+void KeepLeftState(data::Connection& connection, data::Transaction& transaction,
+                   const std::string& run, int family, const saving::FamilyState& left) {
+    data::Query q(connection, transaction);
+    q.setSql(kKeepLeft);
+    for (const auto& [code, prices] : left.rows) {
+        q.param("codigo").setInt(code);
+        q.param("produto").setInt(family);
+        q.param("execucao").setString(run);
+        // The cents as read from the product row's NUMERIC(15,2), exactly.
+        for (std::size_t i = 0; i < prices.size(); ++i)
+            q.param("preco" + std::to_string(i + 1)).setScaled(std::llround(prices[i] * 100), -2);
+        q.param("ultimo").setInt(left.newestEntry);
+        q.execSql();
+    }
+}
+
 std::vector<ListedFamily> ListedFamilies(const std::vector<ListRecord>& rows) {
     std::vector<ListedFamily> families;
     for (const ListRecord& r : rows) {
@@ -116,6 +144,8 @@ UndoPlan PlanUndo(data::Database& database, const std::vector<ListedFamily>& fam
     t.start(data::TransactionAccess::ReadOnly);
     data::Query q(database.AIBZEPH, t);
     q.setSql(kSnapshotOfFamily);
+    data::Query left(database.AIBZEPH, t);
+    left.setSql(kLeftOfFamily);
     for (const auto& [family, run] : families) {
         if (run.empty()) {
             plan.withoutSnapshot.push_back(family);
@@ -123,7 +153,7 @@ UndoPlan PlanUndo(data::Database& database, const std::vector<ListedFamily>& fam
         }
         q.param("produto").setInt(family);
         q.param("execucao").setString(run);
-        UndoFamily f{family, {}};
+        UndoFamily f{family, {}, {}};
         for (q.open(); !q.eof(); q.next()) {
             PreviousPrices& r = f.rows.emplace_back();
             r.code = q.field("codigo_promocional").asInt();
@@ -133,10 +163,23 @@ UndoPlan PlanUndo(data::Database& database, const std::vector<ListedFamily>& fam
                 r.values.push_back(q.field(column));
         }
         q.close();
-        if (f.rows.empty())
+        if (f.rows.empty()) {
             plan.withoutSnapshot.push_back(family);
-        else
-            plan.families.push_back(std::move(f));
+            continue;
+        }
+        left.param("produto").setInt(family);
+        left.param("execucao").setString(run);
+        for (left.open(); !left.eof(); left.next()) {
+            if (!f.left)
+                f.left.emplace();
+            std::array<double, 6> prices{};
+            for (std::size_t i = 0; i < prices.size(); ++i)
+                prices[i] = left.field(i + 1).asDouble();
+            f.left->rows.emplace_back(static_cast<int>(left.field(std::size_t{0}).asInt()), prices);
+            f.left->newestEntry = left.field("ultimo_calculo").asInt();
+        }
+        left.close();
+        plan.families.push_back(std::move(f));
     }
     t.commit();
     return plan;
@@ -180,6 +223,15 @@ UndoResult ApplyUndo(data::Database& database, const UndoPlan& plan, const Resto
         try {
             data::Transaction t(database.AIBZEPH);
             t.start();
+            // Put back only over what the run left; the rows stay locked to the commit.
+            if (!family.left ||
+                !saving::StillHolds(
+                    *family.left,
+                    saving::ReadFamilyState(database.AIBZEPH, t, family.code, family.code, true))) {
+                t.rollback();
+                result.changed.push_back(family.code);
+                continue;
+            }
             data::Query product(database.AIBZEPH, t);
             data::Query record(database.AIBZEPH, t);
             product.setSql(kRestoreProductRow);
@@ -257,7 +309,10 @@ std::optional<UndoResult> Desfazer(toolkit::Dialogs& dialogs, data::Database& da
                  : "Nenhuma família da lista pode voltar aos preços anteriores:" +
                        refusedText(plan.refused)) +
             ": nada foi alterado.");
-        return UndoResult{{}, {}, plan.withoutSnapshot, {}, plan.refused};
+        UndoResult nothing;
+        nothing.withoutSnapshot = plan.withoutSnapshot;
+        nothing.refused = plan.refused;
+        return nothing;
     }
     std::string question = "Voltar " + plural(plan.productCount(), "produto", "produtos") + " (" +
                            plural(static_cast<int>(plan.families.size()), "família", "famílias") +
@@ -289,6 +344,9 @@ std::optional<UndoResult> Desfazer(toolkit::Dialogs& dialogs, data::Database& da
         report += "\rNão existem mais no cadastro: " + codes(result.missing);
     if (!result.refused.empty())
         report += "\rSem permissão (não alterados):" + refusedText(result.refused);
+    if (!result.changed.empty())
+        report += "\rAlterados por outro usuário depois da execução (não alterados): " +
+                  codes(result.changed);
     dialogs.information(report, "Desfazer");
     return result;
 }

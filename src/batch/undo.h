@@ -19,12 +19,20 @@
 // record's trigger. A row that has no calculation record (a product never calculated, priced by a
 // price-only run) gets none. Stock and everything else of the product row stay as they are.
 //
+// Nothing is put back over another's change: the run records, beside what it kept, what it left
+// the family with (preco_posterior: each row's six prices and the family's newest calculation
+// trail entry, read before the run's commit); the undo checks the family against it first thing
+// in the family's transaction, its rows locked (saving/family_state.h). A family that another
+// clerk or batch changed since, or whose run left no such record, is left as it is and named.
+//
 // Only a list of the store the connection is on is undone: every row must carry that store in
 // Empresa. Before anything is written the clerk sees how many products go back, and from which
 // day their kept prices are; "Não" writes nothing.
 //
-// Cost: one read of the snapshot per family (one statement, prepared once), then per family one
-// transaction with two statements per product row (the product row and its record), one commit.
+// Cost: two reads per family (the snapshot and what the run left, one statement each, prepared
+// once), then per family one transaction with the check of the family (two statements) and two
+// statements per product row (the product row and its record), one commit; the run pays one
+// statement per product row of a family whose prices it kept, to record what it left.
 // No load of the sheet and no visit to another database. With forced writes the commits are most
 // of it: a hundred families of a demo installation take about 2 ms each, a few times the same
 // statements committed once (bench_undo).
@@ -39,6 +47,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "pricing/window_state.h"
+#include "saving/family_state.h"
 #include "saving/rights.h"
 #include "toolkit/dialogs.h"
 
@@ -55,6 +64,8 @@ struct PreviousPrices {
 struct UndoFamily {
     int code = 0;  // the normal product's code
     std::vector<PreviousPrices> rows;
+    // What the run left the family with; none when it recorded nothing.
+    std::optional<saving::FamilyState> left;
 };
 
 // A family that the user's rights keep from being put back, and why.
@@ -80,6 +91,7 @@ struct UndoResult {
     std::vector<int> withoutSnapshot;    // listed families without kept prices: unchanged
     std::vector<int> missing;            // kept rows whose product row no longer exists
     std::vector<RefusedFamily> refused;  // listed families the user may not put back: unchanged
+    std::vector<int> changed;  // families changed since the run (or without its record): unchanged
     // False when the undo stopped on an error: the lists hold what was put back before it.
     bool complete = true;
 };
@@ -101,6 +113,11 @@ struct RestoreMark {
     std::string file;
 };
 
+// Records in `transaction` what the batch run `run` left the family `family` with, one row per
+// product row (the latest record of a row winning).
+void KeepLeftState(data::Connection& connection, data::Transaction& transaction,
+                   const std::string& run, int family, const saving::FamilyState& left);
+
 // A family of a list and the run that kept its prices (empty: none did).
 struct ListedFamily {
     int code = 0;
@@ -121,7 +138,8 @@ UndoPlan PlanUndo(data::Database& database, const std::vector<ListedFamily>& fam
 // `refused`; a family is put back whole or not at all.
 void RefuseWithoutRights(UndoPlan& plan, data::Database& database, const pricing::Rights& rights);
 
-// Puts every family of the plan back, one transaction per family. An error stops at its family:
+// Puts every family of the plan back, one transaction per family, but for those changed since
+// their run (into `changed`). An error stops at its family:
 // the families before stay put back, that one and the ones after stay as they were, and an
 // UndoStopped goes on naming the family and carrying what was put back before it.
 UndoResult ApplyUndo(data::Database& database, const UndoPlan& plan, const RestoreMark& mark);

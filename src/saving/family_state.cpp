@@ -1,5 +1,8 @@
 #include "saving/family_state.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace pravec::saving {
 
 namespace {
@@ -18,6 +21,23 @@ const char* const kEntry = "select usuario, data_hora from log_calculo where id 
 }  // namespace
 
 const FamilyStateStatements kFamilyStateStatements{kRows, kRowsLocked, kNewestEntry};
+
+bool StillHolds(const FamilyState& seen, const FamilyState& now) {
+    if (seen.whole)
+        return seen == now;
+    const auto cents = [](double v) { return std::llround(v * 100); };
+    for (const auto& seenRow : seen.rows) {
+        const auto row = std::find_if(now.rows.begin(), now.rows.end(),
+                                      [&](const auto& r) { return r.first == seenRow.first; });
+        if (row == now.rows.end())
+            return false;
+        for (std::size_t i = 0; i < seenRow.second.size(); ++i) {
+            if (cents(seenRow.second[i]) != cents(row->second[i]))
+                return false;
+        }
+    }
+    return true;
+}
 
 FamilyState ReadFamilyState(data::Connection& connection, data::Transaction& transaction, int code,
                             int reference, bool lock) {

@@ -8,10 +8,16 @@
 // trail (log_calculo, one entry per calculation record written, so also a save that left the
 // prices as they were). The load reads it in the general read-only transaction; the save reads
 // it again first thing in its own transaction, locking the rows (a row another clerk is writing
-// waits the lock timeout), so nothing can change them between the check and the commit.
+// waits the lock timeout), so nothing can change them between the check and the commit; in a
+// batch it reads before the commit what it leaves, which the run's next row of the family checks
+// against.
 //
-// Cost: two statements at a load and two in a save, no transaction of their own; a refused save
-// reads the newest entry's clerk once more.
+// A batch row is checked the same way against what its list was loaded with (the product's six
+// prices) or, for a family the run met before, against what the run read or left of it; the undo
+// of a run against what that run left (batch/run.h, batch/undo.h).
+//
+// Cost: two statements at a load and two in a save (four in a batch), no transaction of their
+// own; a refused save reads the newest entry's clerk once more.
 
 #include <array>
 #include <cstdint>
@@ -28,9 +34,18 @@ struct FamilyState {
     std::vector<std::pair<int, std::array<double, 6>>> rows;
     // The id of the family's newest calculation trail entry; 0 when it has none.
     std::int64_t newestEntry = 0;
+    // False for what was seen of some rows only, without the trail: a batch list's prices of its
+    // product, as the list was loaded with them (Preco1 ... Preco6).
+    bool whole = true;
 
     bool operator==(const FamilyState&) const = default;
 };
+
+// Whether the family, as `now` reads it whole, still holds what was seen of it: a whole state
+// equal to it; the prices of some rows (`whole` false) the same to the cent in those rows. The
+// one rule of every writer that must not write over another's change: the save, a batch row, the
+// undo.
+bool StillHolds(const FamilyState& seen, const FamilyState& now);
 
 // The state of the family of `code` (the rows whose code is `code` or whose reference code is
 // `reference`), read in `transaction`; `lock` locks the product rows (a read-write transaction).

@@ -129,6 +129,7 @@ void Saving::save() {
     status("Aguarde.... Gravando Produtos na loja " + state_.productInfo.StoreCode);
     data::Transaction transaction(database_.AIBZEPH);
     transaction.start();
+    const bool checked = family_ && familyCode_ == sheet.code;
     if (!familyUnchanged(transaction, sheet.code))
         return;
     writeCat(transaction);
@@ -138,9 +139,13 @@ void Saving::save() {
     write70000(transaction, sheet);
     write90000(transaction, sheet);
     cleanUpPromotionTable(transaction);
+    // In a batch, what the save leaves, read while its rows are still locked: the run checks its
+    // next row of the family against it.
+    std::optional<FamilyState> left;
+    if (checked && state_.CalculoEmLote)
+        left = ReadFamilyState(database_.AIBZEPH, transaction, sheet.code, familyReference_, false);
     transaction.commit();
-    // The sheet is loaded again before its next save.
-    family_.reset();
+    family_ = std::move(left);
     ++saves_;
     if (hooks_.Saved)
         hooks_.Saved();
@@ -257,7 +262,7 @@ bool Saving::familyUnchanged(data::Transaction& transaction, int code) {
         return true;
     const FamilyState now =
         ReadFamilyState(database_.AIBZEPH, transaction, code, familyReference_, true);
-    if (now == *family_)
+    if (StillHolds(*family_, now))
         return true;
     const FamilyChange change =
         now.newestEntry != family_->newestEntry

@@ -29,7 +29,8 @@
 // not saved.
 //
 // Cost: one statement per written row and record (a product with all five copies: the CAT when it
-// changed, twelve writes and the clean-up), the two reads of the family's check, one commit.
+// changed, twelve writes and the clean-up), the two reads of the family's check and the two of
+// what it leaves, one commit.
 
 #include <cstddef>
 #include <functional>
@@ -81,6 +82,9 @@ class Saving {
     void RememberFamily();
     // The last save wrote nothing because the family had changed since it was loaded.
     bool familyChanged() const { return familyChanged_; }
+    // The family on the sheet as its load found it, or as the last save left it (read before the
+    // commit); none before a load.
+    const std::optional<FamilyState>& family() const { return family_; }
 
     // Before a batch overwrites a family's prices: keeps the current prices and costs of the
     // normal product and its copies (or of the one row of another code) in preco_anterior, in one
@@ -150,7 +154,7 @@ class Saving {
     Writers writers_;
     std::size_t statements_ = 0;
     std::size_t saves_ = 0;
-    // The family as the last load found it (none after a save), and its product's code.
+    // The family as the last load found it or the last save left it, and its product's code.
     std::optional<FamilyState> family_;
     int familyCode_ = 0;
     int familyReference_ = 0;

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,77 @@ TEST_F(BatchRun, ARowEndsAsTheDatabaseHoldsIt) {
     EXPECT_EQ(vorta("select vorta1 from produtos where codigo = 1300018"), "333.00");
     EXPECT_NE(w.dialogs->messages().back().find("confira se ela foi gravada"), std::string::npos)
         << w.dialogs->messages().back();
+}
+
+// A row writes over nothing another changed since its list was loaded: the list's prices of its
+// product are checked, then what the run itself read or left of the family. The run's own write
+// of a family is no change to its next row; another's change between two rows of one family is.
+TEST_F(BatchRun, NoRowWritesOverAChangeMadeSinceItsListWasLoaded) {
+    std::string families;
+    for (int code = 1'300'030; code <= 1'300'032; ++code) {
+        Product p{.codigo = code, .nome = "PRODUTO", .fabricante = "FAB"};
+        for (int k = 0; k < 6; ++k)
+            p.vorta[k] = 90 + k;
+        families += p.insert();
+        Product copy = p;
+        copy.codigo = code + 4'000'000;
+        copy.referencia = code;
+        families += copy.insert();
+        families +=
+            "INSERT INTO Calculo (Codigo, Pedido) VALUES (" + std::to_string(code) + ", 60);\n";
+    }
+    Installation::execute(inst->vorta, families);
+    w.state().rights.PermCalculo50000 = true;
+    // A row as loading the list makes it: the product's prices then.
+    const auto listed = [&](int code, double novoPreco1, int reference) {
+        ListRecord r = row(code, novoPreco1);
+        r.set(F::CodRef, reference);
+        std::stringstream prices(vorta(
+            "select vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from produtos where codigo = " +
+            std::to_string(code)));
+        for (int i = 1; i <= 6; ++i) {
+            std::string price;
+            prices >> price;
+            r.set(Preco(i), std::stod(price));
+        }
+        return r;
+    };
+    const std::string otherPrice = "update produtos set vorta2 = vorta2 + 1 where codigo = ";
+    for (const bool priceOnly : {false, true}) {
+        SCOPED_TRACE(priceOnly ? "price-only" : "calculated");
+        ListRecord changedBefore = listed(1300031, 210, 1300031);
+        changedBefore.set(F::Flag1, "5");
+        const double copyPrice = priceOnly ? 161 : 160;
+        std::vector<ListRecord> rows{
+            listed(1300030, 210, 1300030), changedBefore, listed(1300032, 210, 1300032),
+            listed(5300030, copyPrice, 1300030), listed(5300032, copyPrice, 1300032)};
+        if (priceOnly) {
+            // The new cash price, the others as the list was loaded with them.
+            for (ListRecord& r : rows)
+                r.set(F::RegraPrecoCalculo, 1);
+        }
+        // Another clerk, after the list was loaded and while the run is at its third row.
+        const std::string prices = "select vorta1, vorta2 from produtos where codigo = ";
+        Installation::execute(inst->vorta, otherPrice + "1300031;");
+        std::string changed = vorta(prices + "1300031");
+        BatchRunner& runner = w.window->batchRunner();
+        runner.RowDone = [&](int done, int, const ListRecord&) {
+            if (done == 3) {
+                Installation::execute(inst->vorta, otherPrice + "5300032;");
+                changed += "#" + vorta(prices + "5300032");
+            }
+        };
+        const auto result = run(rows, {.naoCalcular = priceOnly});
+        runner.RowDone = {};
+        EXPECT_EQ(calculated(result),
+                  (std::vector<std::string>{"SIM", "NÃO", "SIM", "SIM", "NÃO"}));
+        for (std::size_t i : {1u, 4u})
+            EXPECT_EQ(result[i].text(F::Motivo), "alterado por outro usuário") << i;
+        EXPECT_EQ(vorta(prices + "1300031") + "#" + vorta(prices + "5300032"), changed);
+        EXPECT_EQ(vorta("select count(*) from n_promocao where produto = 1300031"), "0");
+        EXPECT_EQ(vorta("select vorta1 from produtos where codigo = 5300030"),
+                  priceOnly ? "161.00" : "160.00");
+    }
 }
 
 TEST_F(BatchRun, FlagsOriginAndTablesAreWrittenWithOrWithoutPrices) {

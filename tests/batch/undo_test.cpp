@@ -9,8 +9,10 @@
 
 #include "batch/list_file.h"
 #include "batch/tfrm_lote.h"
+#include "batch/undo.h"
 #include "product/installation.h"
 #include "saving/family.h"
+#include "saving/family_state.h"
 #include "saving/writers.h"
 #include "workbook/workbook.h"
 
@@ -123,6 +125,13 @@ class Undo : public saving::test::FamilyTest {
         saving::InOwnTransaction(w.window->database().AIBZEPH, [&](data::Transaction& t) {
             w.window->saving().writers().UpdateSixPrices(t, kPlain, {19, 20, 21, 22, 23, 24});
             w.window->saving().writers().UpdateSixPrices(t, kOther, {29, 30, 31, 32, 33, 34});
+        });
+        // What the run left each family whose prices it kept with, as the run records it.
+        data::Connection& c = w.window->database().AIBZEPH;
+        saving::InOwnTransaction(c, [&](data::Transaction& t) {
+            for (int family : {kNormal, kOther})
+                KeepLeftState(c, t, kRun, family,
+                              saving::ReadFamilyState(c, t, family, family, false));
         });
         ASSERT_EQ(w.dialogs->messages(), std::vector<std::string>{});
     }
@@ -267,6 +276,30 @@ TEST_F(Undo, AFamilyThatCannotBeWrittenStaysAsItWasAndTheOnesBeforeAreBack) {
     holder.rollback();
     EXPECT_EQ(one(inst->vorta, "SELECT Vorta1 FROM Produtos WHERE Codigo = 1000001"), normal);
     EXPECT_EQ(one(inst->vorta, "SELECT Vorta1 FROM Produtos WHERE Codigo = 1000003"), "29.00");
+}
+
+// Another clerk's work after the run: a new calculation of one family (its prices as they were)
+// and a new price of the other. Neither is put back over it.
+TEST_F(Undo, AFamilyChangedSinceItsRunStaysAsItIsAndIsNamed) {
+    runBatch();
+    Installation::execute(inst->vorta,
+                          "UPDATE Calculo SET Usuario = 'OUTRO' WHERE Codigo = 1000001;\n"
+                          "UPDATE Produtos SET Vorta2 = 77 WHERE Codigo = 1000003;\n");
+    const std::vector<std::string> changed = storeState(inst->vorta);
+    batchWindow({listRow(inst->vorta, kNormal), listRow(inst->vorta, kOther)});
+    std::optional<UndoResult> reported;
+    frm->hooks().UndoDone = [&](const UndoResult& r) { reported = r; };
+    w.dialogs->answer(Button::Yes);
+    click("btDesfazer");
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(reported->changed, (std::vector<int>{kNormal, kOther}));
+    EXPECT_TRUE(reported->restored.empty());
+    EXPECT_EQ(storeState(inst->vorta), changed);
+    EXPECT_NE(w.dialogs->messages().back().find(
+                  "Alterados por outro usuário depois da execução (não alterados): 1000001, "
+                  "1000003"),
+              std::string::npos)
+        << w.dialogs->messages().back();
 }
 
 TEST_F(Undo, InTheResultViewOfARunThatKeptThePrices) {

@@ -29,12 +29,13 @@
 // the window then closed with "Fechar"): every family of the list gets back the prices a run with
 // --guardar-precos kept. The JSON has "undo": true, "undone", the families put back, each restored
 // product row with its six prices now, the families without kept prices, the kept rows whose
-// product is gone and the families the user's rights keep as they are, with the reason:
+// product is gone, the families the user's rights keep as they are, with the reason, and the
+// families another changed since the run ("changed", left as they are):
 //
 //   {"store": "VORTA", "file": "...", "undo": true, "undone": true, "families": [1000001],
 //    "restored": [{"Codigo": 1000001, "Precos": [...]}, ...], "withoutSnapshot": [1000002],
 //    "missing": [], "refused": [{"Codigo": 1000003, "Motivo": "promoção restrita"}],
-//    "messages": [...]}
+//    "changed": [], "messages": [...]}
 //
 // A row of a run that the user's rights refuse ends "NÃO" with its "Motivo" ("promoção restrita",
 // "sem permissão para o 50.000", "lucro negativo sem permissão"), in the run's rows and in the
@@ -467,7 +468,7 @@ class BatchJob {
                         ", \"Motivo\": " +
                         tools::jsonString(std::string(saving::RefusalText(f.reason))) + "}";
             }
-            json += "]";
+            json += "], \"changed\": " + codesJson(undone_->changed);
         }
         return finish(json, done);
     }
