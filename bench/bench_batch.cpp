@@ -11,10 +11,10 @@
 // other changed it); calculated, the reads of one product load as a batch loads it and the writes
 // of one save with the values the run wrote, in one read-write transaction committed once;
 // price-only, the six-price write between the family's locked read and the read of what it
-// leaves, committed; the preview, the same reads and writes in one
-// read-write transaction for the whole list, rolled back. The figures are per row; besides
-// them, the commits per saved row and the run's new attachments per row (none: the run stays on
-// the store's attachment).
+// leaves, committed; the preview, the same reads and writes in one read-write transaction for the
+// whole list, each row between a savepoint and its rollback, the whole rolled back. The figures
+// are per row; besides them, the commits per saved row and the run's new attachments per row
+// (none: the run stays on the store's attachment).
 
 #include <benchmark/benchmark.h>
 
@@ -184,8 +184,13 @@ void RunList(benchmark::State& state, Mode mode) {
                 writes.commit();
                 continue;
             }
-            if (preview)
+            data::Query savepoint(floorConnection, writes);
+            if (preview) {
+                // Each row of the preview is taken back as it ends.
+                savepoint.setSql("SAVEPOINT linha_simulacao");
+                savepoint.execSql();
                 floorRowPrices(floorConnection, readIn, code);
+            }
             const bool automatic = floorLoad(floorConnection, readIn, code, families[i], demo.user);
             if (savedRow[i]) {
                 if (!preview)
@@ -197,8 +202,11 @@ void RunList(benchmark::State& state, Mode mode) {
                 if (!preview)
                     writes.commit();
             }
-            if (preview)
+            if (preview) {
                 floorRowPrices(floorConnection, readIn, code);
+                savepoint.setSql("ROLLBACK TO SAVEPOINT linha_simulacao");
+                savepoint.execSql();
+            }
         }
         writes.rollback();
     };

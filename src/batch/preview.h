@@ -2,9 +2,10 @@
 // The preview of a batch run ("Simular"): what each row of the list would end with, were it run
 // with "Executar" now. The run itself computes it (BatchRunner::Simular, the same loads, sheet,
 // save and writers), on one transaction that is rolled back at the end, so nothing of it stays in
-// any database. The result view shows per row the prices before and after, the exit cost, the
-// margin and how the row would end, with the reason of a "NÃO"; rows whose margin would fall below
-// zero or whose price would drop by more than the clerk's threshold are highlighted.
+// any database; each row is taken back as it ends, so the preview holds no row past its own. The
+// result view shows per row the prices before and after, the exit cost, the margin and how the row
+// would end, with the reason of a "NÃO"; rows whose margin would fall below zero or whose price
+// would drop by more than the clerk's threshold are highlighted.
 
 #include <array>
 #include <memory>

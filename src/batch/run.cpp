@@ -30,6 +30,10 @@ const char* const kQuantityUpdate =
     "Update Produtos Set        Quant1 = :Quantidade,    Quant2 = :Quantidade,    Quant3 = "
     ":Quantidade,    Quant4 = :Quantidade   Where Codigo = :Codigo";
 
+// Each row of a preview is taken back as it ends, at this savepoint of the preview's transaction.
+const char* const kPreviewRow = "SAVEPOINT linha_simulacao";
+const char* const kPreviewRowTakenBack = "ROLLBACK TO SAVEPOINT linha_simulacao";
+
 constexpr const char* kSim = "SIM";
 constexpr const char* kNao = "NÃO";
 // A row whose commit's answer was lost: it may be saved, the database tells.
@@ -306,10 +310,23 @@ std::vector<PreviewRow> BatchRunner::Simular(const BatchRun& input, double maxDr
         data::Database::Preview preview(database_);
         std::optional<SixPrices> before;
         std::string name;
+        // What the run had seen of the row's family before the row, which the row's own writes,
+        // taken back, do not change.
+        std::optional<saving::FamilyState> seenBefore;
+        const auto sql = [&](const char* text) {
+            saving::InOwnTransaction(database_.AIBZEPH, [&](data::Transaction& t) {
+                data::Query q(database_.AIBZEPH, t);
+                q.setSql(text);
+                q.execSql();
+            });
+        };
         const auto beforeRow = [&](int i) {
+            const ListRecord& r = run.rows[static_cast<std::size_t>(i)];
+            const auto seen = seen_.find(familyOf(r));
+            seenBefore = seen != seen_.end() ? std::optional(seen->second) : std::nullopt;
+            sql(kPreviewRow);
             name.clear();
-            before = productPrices(run.rows[static_cast<std::size_t>(i)].integer(F::Codigo),
-                                   nullptr, &name);
+            before = productPrices(r.integer(F::Codigo), nullptr, &name);
         };
         loop(run, beforeRow, [&](int i, PreviewReason reason) {
             const ListRecord& r = run.rows[static_cast<std::size_t>(i)];
@@ -336,6 +353,12 @@ std::vector<PreviewRow> BatchRunner::Simular(const BatchRun& input, double maxDr
                 row.custoSaida = exitCost;
             }
             result.push_back(std::move(row));
+            // The row holds nothing past its end; the next one meets the database as it is.
+            sql(kPreviewRowTakenBack);
+            if (seenBefore)
+                seen_.insert_or_assign(familyOf(r), *seenBefore);
+            else
+                seen_.erase(familyOf(r));
         });
         preview.end();
     } catch (...) {

@@ -79,16 +79,19 @@ class BatchRunner {
 
     // "Simular": the list run as Executar runs it (from the store check on, without the
     // question), every write of it in one transaction of the store database that is rolled back
-    // at the end (data::Database::Preview), so that nothing of it stays in any database; then the
-    // result view (PreviewView, highlighting rows whose margin would be negative or whose price
-    // would fall by more than `maxDropPercent`). The list, CalcTemp.xml and the batch flags stay
-    // as they were. Returns the rows' results (none when the list is another store's). An error
-    // ends the preview at its row (rolled back all the same) and goes on to the caller.
+    // at the end (data::Database::Preview), so that nothing of it stays in any database; each
+    // row's writes are taken back as the row ends (a savepoint), so the preview holds no row of
+    // the database past the row that wrote it, and every row starts from the database as it is
+    // (a family met twice is computed from its unchanged state each time). Then the result view
+    // (PreviewView, highlighting rows whose margin would be negative or whose price would fall by
+    // more than `maxDropPercent`). The list, CalcTemp.xml and the batch flags stay as they were.
+    // Returns the rows' results (none when the list is another store's). An error ends the
+    // preview at its row (rolled back all the same) and goes on to the caller.
     //
-    // Cost against the run: two reads per row (the product row's prices before and after), and
-    // one transaction start and one rollback for the whole preview instead of a start and a
-    // commit per write (no synchronous write of the database); the preview holds its record
-    // locks until its end.
+    // Cost against the run: two reads per row (the product row's prices before and after) and
+    // two statements per row for its savepoint, and one transaction start and one rollback for
+    // the whole preview instead of a start and a commit per write (no synchronous write of the
+    // database).
     std::vector<PreviewRow> Simular(const BatchRun& run, double maxDropPercent);
 
     // The rows of the last Executar as they ended (also when it stopped on an error); none before.

@@ -663,17 +663,20 @@ std::string tablesOf(const std::string& database) {
 // Another clerk's save at the same store while a preview runs: the save's clean-up of the
 // promotion table touches every 90.000 and 'NULO' row of the store, and the preview takes its own
 // back at once, so it holds none of those rows past its row.
-TEST_F(BatchRun, APreviewHoldsNoPromotionRowOfTheStore) {
+// While a preview runs, another clerk writes what its rows wrote before: the store's promotion
+// rows that each save's clean-up touches (taken back at once) and the product rows of the rows
+// done (each row taken back as it ends), without waiting for the preview's end.
+TEST_F(BatchRun, APreviewHoldsNoRowPastItsOwn) {
     Installation::execute(inst->vorta,
                           "INSERT INTO Tabela (Codigo, Promocao, CodRef) VALUES (9300016, '90000', "
                           "1300016);");
     const auto file = w.folder.path() / "previa.xml";
     SaveListFile({row(1300014, 150), row(1300015, 150)}, file);
-    // After the preview's first row, a connection of its own deletes the same rows.
-    std::string other;
+    // At the end of the preview's second row, a connection of its own.
+    std::vector<std::string> other;
     BatchRunner& runner = w.window->batchRunner();
     runner.RowDone = [&](int done, int, const ListRecord&) {
-        if (done != 1)
+        if (done != 2)
             return;
         data::Connection c;
         testsupport::TempDatabases::connect(c, inst->vorta);
@@ -681,12 +684,16 @@ TEST_F(BatchRun, APreviewHoldsNoPromotionRowOfTheStore) {
         data::Transaction t(c);
         data::Query q(c, t);
         t.start();
-        q.setSql("delete from tabela where promocao in ('90000', 'NULO')");
-        try {
-            q.execSql();
-            other = std::to_string(q.rowsAffected());
-        } catch (const data::DatabaseError& e) {
-            other = e.what();
+        for (const char* sql : {"delete from tabela where promocao in ('90000', 'NULO')",
+                                "update produtos set vorta2 = 91.5 where codigo_referencia = "
+                                "1300014"}) {
+            try {
+                q.setSql(sql);
+                q.execSql();
+                other.push_back(std::to_string(q.rowsAffected()));
+            } catch (const data::DatabaseError& e) {
+                other.push_back(e.what());
+            }
         }
         t.rollback();
     };
@@ -705,7 +712,7 @@ TEST_F(BatchRun, APreviewHoldsNoPromotionRowOfTheStore) {
     });
     w.input->click(w.control("Button5"));
     runner.RowDone = {};
-    EXPECT_EQ(other, "1");
+    EXPECT_EQ(other, (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(vorta("select count(*) from tabela where codigo = 9300016"), "1");
 }
 
@@ -739,7 +746,8 @@ TEST_F(BatchRun, APreviewWritesNothingAndFiguresAsTheRunThatFollows) {
     belowMinimum.set(F::Calculado, "NÃO");
     belowMinimum.set(F::Tabela, "N");
     ListRecord otherStore = row(1300024, 150, "SOLMI");
-    // The same family again: it starts from what the first row wrote, 20 % lower.
+    // The same family again: each row of a preview starts from the database as it is, not from
+    // what the row before would write.
     ListRecord again = row(1300020, 120);
     const std::vector<ListRecord> rows{saved, negative, noPrice, belowMinimum, otherStore, again};
     const Options options{.salvarPrecos = true};
@@ -753,7 +761,7 @@ TEST_F(BatchRun, APreviewWritesNothingAndFiguresAsTheRunThatFollows) {
         preview = view.rows();
         summary = view.form().control("lblResumo").caption();
         for (int i = 0; i < view.grid().rowCount(); ++i)
-            EXPECT_EQ(view.grid().rowColor(i).has_value(), i == 1 || i == 5) << i;
+            EXPECT_EQ(view.grid().rowColor(i).has_value(), i == 1) << i;
     };
     w.dialogs->answerModal([&](toolkit::Form& f) {
         toolkit::UserInput in(f);
@@ -779,10 +787,10 @@ TEST_F(BatchRun, APreviewWritesNothingAndFiguresAsTheRunThatFollows) {
     EXPECT_EQ(tablesOf(inst->vorta), before);
     std::ifstream in(ListFolder() / "previa.csv", std::ios::binary);
     const std::string csv{std::istreambuf_iterator<char>(in), {}};
-    // The two rows of the family that the run would save, the second from the first's prices.
+    // The two rows of the family that the run would save, each from the family as it is.
     EXPECT_NE(csv.find("\r\n1300020;PRODUTO 1300020;NORMAL;90,00;150,00;"), std::string::npos)
         << csv;
-    EXPECT_NE(csv.find("\r\n1300020;PRODUTO 1300020;NORMAL;150,00;120,00;"), std::string::npos)
+    EXPECT_NE(csv.find("\r\n1300020;PRODUTO 1300020;NORMAL;90,00;120,00;"), std::string::npos)
         << csv;
     EXPECT_EQ(csv.find("1300022"), std::string::npos) << csv;
 
@@ -791,14 +799,13 @@ TEST_F(BatchRun, APreviewWritesNothingAndFiguresAsTheRunThatFollows) {
         reasons.emplace_back(ReasonText(r.reason));
     EXPECT_EQ(reasons, (std::vector<std::string>{"", "lucro negativo", "sem preço novo",
                                                  "abaixo do preço mínimo", "outra loja", ""}));
-    EXPECT_EQ(summary.rfind("Simulação: nada foi gravado. 6 itens: 2 SIM, 4 NÃO; 2 em destaque", 0),
+    EXPECT_EQ(summary.rfind("Simulação: nada foi gravado. 6 itens: 2 SIM, 4 NÃO; 1 em destaque", 0),
               0u)
         << summary;
     ASSERT_TRUE(preview[0].oldPrices && preview[0].newPrices && preview[5].oldPrices);
     EXPECT_EQ((*preview[0].oldPrices)[0], 90);
     EXPECT_EQ((*preview[0].newPrices)[0], 150);
-    EXPECT_EQ(*preview[5].oldPrices, *preview[0].newPrices);
-    EXPECT_NEAR(LargestDrop(preview[5]), 20, 0.01);
+    EXPECT_EQ(*preview[5].oldPrices, *preview[0].oldPrices);
 
     const auto result = run(rows, options);
     ASSERT_EQ(result.size(), preview.size());
