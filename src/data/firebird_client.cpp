@@ -102,7 +102,11 @@ bool connectionLost(const Firebird::FbException& e) {
 }
 
 bool lockConflict(const Firebird::FbException& e) {
-    return holds(e, kLocks);
+    // A row that a transaction committed while this one waited for it had erased: the engine
+    // tells this conflict by its text alone (two saves' clean-ups of the same promotion rows).
+    return holds(e, kLocks) ||
+           (holds(e, {isc_random}) &&
+            message(e).find("cannot update erased record") != std::string::npos);
 }
 
 std::string portuguese(const Firebird::FbException& e) {

@@ -57,29 +57,31 @@ ListRecord row(int code, double novoPreco1, const std::string& store = "VORTA") 
     return r;
 }
 
+// Families `first` ... `last`, each with its 50.000 copy, prices 90 to 95 and a cost of 60 on the
+// sheet from its last calculation's order price.
+std::string families(int first, int last) {
+    std::string s;
+    for (int code = first; code <= last; ++code) {
+        Product p{.codigo = code, .nome = "PRODUTO", .fabricante = "FAB"};
+        for (int k = 0; k < 6; ++k)
+            p.vorta[k] = 90 + k;
+        s += p.insert();
+        Product copy = p;
+        copy.codigo = code + 4'000'000;
+        copy.referencia = code;
+        s += copy.insert();
+        s += "INSERT INTO Calculo (Codigo, Pedido) VALUES (" + std::to_string(code) + ", 60);\n";
+    }
+    return s;
+}
+
 class BatchRun : public product::test::InstallationTest {
   protected:
     static void SetUpTestSuite() {
         InstallationTest::SetUpTestSuite();
-        // Families 1300001 ... 1300018 at the head store and at SOLMI, each with a 50.000 copy;
-        // a cost of 60 on the sheet from its last calculation's order price.
-        for (const std::string* db : {&inst->vorta, &inst->solmi}) {
-            std::string s;
-            for (int i = 1; i <= 18; ++i) {
-                const int code = 1'300'000 + i;
-                Product p{.codigo = code, .nome = "PRODUTO", .fabricante = "FAB"};
-                for (int k = 0; k < 6; ++k)
-                    p.vorta[k] = 90 + k;
-                s += p.insert();
-                Product copy = p;
-                copy.codigo = 5'300'000 + i;
-                copy.referencia = code;
-                s += copy.insert();
-                s += "INSERT INTO Calculo (Codigo, Pedido) VALUES (" + std::to_string(code) +
-                     ", 60);\n";
-            }
-            Installation::execute(*db, s);
-        }
+        // Families 1300001 ... 1300018 at the head store and at SOLMI.
+        for (const std::string* db : {&inst->vorta, &inst->solmi})
+            Installation::execute(*db, families(1'300'001, 1'300'018));
     }
     // Runs the rows as a list file with these options; the result list as CalcTemp.xml has it.
     std::vector<ListRecord> run(const std::vector<ListRecord>& rows, const Options& o,
@@ -321,20 +323,7 @@ TEST_F(BatchRun, ARowEndsAsTheDatabaseHoldsIt) {
 // product are checked, then what the run itself read or left of the family. The run's own write
 // of a family is no change to its next row; another's change between two rows of one family is.
 TEST_F(BatchRun, NoRowWritesOverAChangeMadeSinceItsListWasLoaded) {
-    std::string families;
-    for (int code = 1'300'030; code <= 1'300'032; ++code) {
-        Product p{.codigo = code, .nome = "PRODUTO", .fabricante = "FAB"};
-        for (int k = 0; k < 6; ++k)
-            p.vorta[k] = 90 + k;
-        families += p.insert();
-        Product copy = p;
-        copy.codigo = code + 4'000'000;
-        copy.referencia = code;
-        families += copy.insert();
-        families +=
-            "INSERT INTO Calculo (Codigo, Pedido) VALUES (" + std::to_string(code) + ", 60);\n";
-    }
-    Installation::execute(inst->vorta, families);
+    Installation::execute(inst->vorta, families(1'300'030, 1'300'032));
     w.state().rights.PermCalculo50000 = true;
     // A row as loading the list makes it: the product's prices then.
     const auto listed = [&](int code, double novoPreco1, int reference) {
@@ -717,21 +706,10 @@ TEST_F(BatchRun, APreviewHoldsNoRowPastItsOwn) {
 }
 
 TEST_F(BatchRun, APreviewWritesNothingAndFiguresAsTheRunThatFollows) {
-    std::string families;
-    for (int code = 1'300'020; code <= 1'300'024; ++code) {
-        Product p{.codigo = code, .nome = "PRODUTO", .fabricante = "FAB"};
-        for (int k = 0; k < 6; ++k)
-            p.vorta[k] = 90 + k;
-        families += p.insert();
-        Product copy = p;
-        copy.codigo = code + 4'000'000;
-        copy.referencia = code;
-        families += copy.insert();
-        families +=
-            "INSERT INTO Calculo (Codigo, Pedido) VALUES (" + std::to_string(code) + ", 60);\n";
-    }
-    families += "INSERT INTO Tabela (Codigo, Promocao, CodRef) VALUES (1300023, '50000', 1300023);";
-    Installation::execute(inst->vorta, families);
+    Installation::execute(
+        inst->vorta,
+        families(1'300'020, 1'300'024) +
+            "INSERT INTO Tabela (Codigo, Promocao, CodRef) VALUES (1300023, '50000', 1300023);");
 
     // Flags, purchase flags, origin, quantity and the table before the load that reads them.
     ListRecord saved = row(1300020, 150);

@@ -149,6 +149,15 @@ class Undo : public saving::test::FamilyTest {
         return *frm;
     }
     void click(const char* name) { toolkit::UserInput(frm->form()).click(frm->control(name)); }
+    // "Desfazer" of a list of both families with kept prices, answered Yes: what it reported.
+    std::optional<UndoResult> undoBoth() {
+        batchWindow({listRow(inst->vorta, kNormal), listRow(inst->vorta, kOther)});
+        std::optional<UndoResult> reported;
+        frm->hooks().UndoDone = [&](const UndoResult& r) { reported = r; };
+        w.dialogs->answer(Button::Yes);
+        click("btDesfazer");
+        return reported;
+    }
     std::vector<ListRecord> familyList() {
         return {listRow(inst->vorta, kNormal), listRow(inst->vorta, 5000001),
                 listRow(inst->vorta, kPlain)};
@@ -255,11 +264,7 @@ TEST_F(Undo, AFamilyThatCannotBeWrittenStaysAsItWasAndTheOnesBeforeAreBack) {
     hold.setSql("update produtos set obs = 'EM USO' where codigo = 1000003");
     hold.execSql();
 
-    batchWindow({listRow(inst->vorta, kNormal), listRow(inst->vorta, kOther)});
-    std::optional<UndoResult> reported;
-    frm->hooks().UndoDone = [&](const UndoResult& r) { reported = r; };
-    w.dialogs->answer(Button::Yes);
-    click("btDesfazer");
+    const std::optional<UndoResult> reported = undoBoth();
     // What was put back is reported, the undo as not complete.
     ASSERT_TRUE(reported);
     EXPECT_FALSE(reported->complete);
@@ -286,11 +291,7 @@ TEST_F(Undo, AFamilyChangedSinceItsRunStaysAsItIsAndIsNamed) {
                           "UPDATE Calculo SET Usuario = 'OUTRO' WHERE Codigo = 1000001;\n"
                           "UPDATE Produtos SET Vorta2 = 77 WHERE Codigo = 1000003;\n");
     const std::vector<std::string> changed = storeState(inst->vorta);
-    batchWindow({listRow(inst->vorta, kNormal), listRow(inst->vorta, kOther)});
-    std::optional<UndoResult> reported;
-    frm->hooks().UndoDone = [&](const UndoResult& r) { reported = r; };
-    w.dialogs->answer(Button::Yes);
-    click("btDesfazer");
+    const std::optional<UndoResult> reported = undoBoth();
     ASSERT_TRUE(reported);
     EXPECT_EQ(reported->changed, (std::vector<int>{kNormal, kOther}));
     EXPECT_TRUE(reported->restored.empty());

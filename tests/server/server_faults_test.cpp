@@ -12,12 +12,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "batch/list_file.h"
 #include "data/connection.h"
 #include "mainwindow/form_principal.h"
 #include "platform/paths.h"
 #include "platform/temp_folder.h"
+#include "support/child_process.h"
 #include "support/isql_process.h"
 #include "support/temp_databases.h"
 #include "toolkit/scripted_dialogs.h"
@@ -284,6 +288,65 @@ TEST_F(ServerFaults, ARowHeldPastTheLockTimeoutEndsTheSaveWithTheMessageInTime) 
     save();
     EXPECT_TRUE(errors().empty()) << shown();
     EXPECT_EQ(window.saving().saveCount(), 1u);
+}
+
+// The server killed under a batch that pravec-batch runs on it: the batch stops at its row and
+// says so once, in Portuguese, however many rows were left; the rows before keep their prices.
+TEST_F(ServerFaults, AServerKilledUnderABatchIsToldOnce) {
+    using namespace std::chrono_literals;
+    constexpr int kFirst = 1100001, kRows = 400;
+    std::string products;
+    std::vector<batch::ListRecord> rows;
+    for (int code = kFirst; code < kFirst + kRows; ++code) {
+        products +=
+            "INSERT INTO Produtos (Codigo, Codigo_Referencia, Nome, Vorta1, Vorta2, "
+            "Vorta3, Vorta4, Vorta5, Vorta6) VALUES (" +
+            std::to_string(code) + ", " + std::to_string(code) +
+            ", 'CAMARA', 10, 11, 12, 13, 14, 15);\n";
+        batch::ListRecord& r = rows.emplace_back();
+        r.set(batch::ListField::Codigo, code);
+        r.set(batch::ListField::CodRef, code);
+        r.set(batch::ListField::Empresa, "VORTA");
+        r.set(batch::ListField::RegraPrecoCalculo, 1);
+        for (int i = 1; i <= 6; ++i)
+            r.set(batch::NovoPreco(i), 20.0 + i);
+    }
+    for (const auto& [database, script] :
+         {std::pair{store, products},
+          std::pair{support,
+                    "INSERT INTO Propriedade (ID, NOME, VALOR) VALUES (1, "
+                    "'PERMISSAO_CALCULO', '" +
+                        user + "');"}}) {
+        data::Connection c;
+        c.setDatabaseName(database);
+        c.params() = {"user_name=" + user, "password=" + password};
+        c.connect();
+        c.executeScript(script);
+    }
+    const auto file = window_folder.path() / "lista.xml";
+    batch::SaveListFile(rows, file);
+    testsupport::ChildProcess lote(
+        PRAVEC_BATCH,
+        {"--folder", window_folder.path().string(), "--user", user, "--password-stdin", "--store",
+         "VORTA", "--list", file.string(), "--aplicar-precos", "--nao-calcular"},
+        password, window_folder.path() / "lote");
+    ASSERT_TRUE(lote.waitForError(": 10/" + std::to_string(kRows) + " código", 60s))
+        << lote.errors();
+    signalServer(SIGKILL);
+    const std::optional<int> ended = lote.wait(60s);
+    ASSERT_EQ(run("bash " PRAVEC_SCRIPTS_DIR "/firebird-test-server.sh restart " + server.string()),
+              0);
+    ASSERT_TRUE(ended) << "the batch hangs";
+    EXPECT_EQ(*ended, 1);
+    const std::string json = lote.output();
+    std::size_t told = 0;
+    for (std::size_t at = 0; (at = json.find("Para mais informações", at)) != std::string::npos;
+         ++at)
+        ++told;
+    EXPECT_EQ(told, 1u) << json;
+    EXPECT_EQ(json.find("A conexão não está aberta"), std::string::npos) << json;
+    EXPECT_EQ(json.find("connection"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"Calculado\": \"SIM\""), std::string::npos) << json;
 }
 
 }  // namespace
