@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "peak_memory.h"
 #include "workbook/workbook.h"
 
 namespace pravec::workbook {
@@ -71,18 +72,6 @@ const LinesFile& linesFile(int lines) {
     return *file;
 }
 
-// The process's peak resident memory in MB while `work` ran.
-double peakMegabytes(const std::function<void()>& work) {
-    std::ofstream("/proc/self/clear_refs") << "5";
-    work();
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmHWM:"))
-            return std::stod(line.substr(6)) / 1024;
-    }
-    return 0;
-}
-
 int readPart(void* context, char* buffer, int length) {
     return static_cast<int>(
         zip_fread(static_cast<zip_file_t*>(context), buffer, static_cast<zip_uint64_t>(length)));
@@ -126,7 +115,7 @@ void run(benchmark::State& state, const std::function<void(const std::filesystem
     const auto& file = linesFile(lines).path();
     for (auto _ : state)
         f(file, lines);
-    state.counters["peak_MB"] = peakMegabytes([&] { f(file, lines); });
+    state.counters["peak_MB"] = bench::peakMegabytes([&] { f(file, lines); });
 }
 
 void Floor(benchmark::State& state) {

@@ -23,13 +23,15 @@
 // modification goes with it) and 4 an added one. The list a file holds is its rows as they
 // stand after those changes.
 //
-// Reading refuses a file beyond what a list is (64 MB, 200 000 rows) with a message that says so,
-// before it reads it or as it comes to the row too many, and XML with a document type
-// declaration (no list has one; entity bombs do).
+// Reading refuses a file beyond what a list is (256 MB, 200 000 rows) with a message that says
+// so, before it reads it (or as it reads it, when its size is not known beforehand) or as it
+// comes to the row too many, and XML with a document type declaration (no list has one; entity
+// bombs do).
 //
-// Cost: the whole file is read into memory and pulled through libxml2's reader, no tree of it
-// built: a list costs its bytes and its rows. It is written into a new file that then takes the
-// old one's place, so that a failed write leaves the old file whole.
+// Cost: the file is read twice, in pieces: once to tell its code page and count its rows, then
+// pulled through libxml2's reader, no tree of it built and its bytes never held whole; the rows
+// are reserved at once. A list costs its rows (see ListRecord). It is written into a new file
+// that then takes the old one's place, so that a failed write leaves the old file whole.
 
 #include <filesystem>
 #include <vector>
@@ -45,11 +47,5 @@ void SaveListFile(const std::vector<ListRecord>& rows, const std::filesystem::pa
 // Reads the rows of a list file. Raises an Error naming the file when it cannot be read or is no
 // list file.
 std::vector<ListRecord> LoadListFile(const std::filesystem::path& path);
-
-// Windows-1252 bytes as UTF-8 (the five bytes the code page leaves undefined become U+FFFD).
-std::string windows1252ToUtf8(std::string_view bytes);
-// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values beyond
-// U+10FFFF).
-bool isValidUtf8(std::string_view bytes);
 
 }  // namespace pravec::batch

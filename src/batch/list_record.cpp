@@ -65,6 +65,34 @@ constexpr ListFieldSpec kSpecs[] = {
 };
 static_assert(std::size(kSpecs) == kListFieldCount);
 
+// Each field's place among the record's numbers or among its texts, in field order.
+struct Slots {
+    std::array<std::uint8_t, kListFieldCount> of{};
+    std::size_t numbers = 0, texts = 0;
+};
+constexpr Slots kSlots = [] {
+    Slots s;
+    for (std::size_t i = 0; i < kListFieldCount; ++i)
+        s.of[i] = static_cast<std::uint8_t>(kSpecs[i].type == T::Text ? s.texts++ : s.numbers++);
+    return s;
+}();
+static_assert(kSlots.numbers == kListNumberCount && kSlots.texts == kListTextCount);
+static_assert(kListFieldCount <= 64, "a bit of the record for each field");
+
+std::size_t slotOf(ListField f) {
+    return kSlots.of[static_cast<std::size_t>(f)];
+}
+
+// The most bytes that the texts of a record take, each at its width in four-byte characters,
+// within the reach of the texts' ends.
+constexpr std::size_t kTextBytes = [] {
+    std::size_t bytes = 0;
+    for (const ListFieldSpec& s : kSpecs)
+        bytes += s.type == T::Text ? 4 * static_cast<std::size_t>(s.width) : 0;
+    return bytes;
+}();
+static_assert(kTextBytes <= UINT16_MAX);
+
 bool sameLetters(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
@@ -119,63 +147,67 @@ ListField Preco(int i) {
     return static_cast<ListField>(static_cast<int>(F::Preco1) + i - 1);
 }
 
+ListRecord::Value ListRecord::value(ListField f) const {
+    if (isNull(f))
+        return std::monostate{};
+    switch (fieldSpec(f).type) {
+        case T::Integer:
+            return static_cast<int>(numbers_[slotOf(f)]);
+        case T::Float:
+            return numbers_[slotOf(f)];
+        case T::Text:
+            break;
+    }
+    return std::string(textAt(slotOf(f)));
+}
+
 int ListRecord::integer(ListField f) const {
-    const Value& v = value(f);
-    if (const int* i = std::get_if<int>(&v))
-        return *i;
-    if (const double* d = std::get_if<double>(&v))
-        return static_cast<int>(std::lround(*d));
-    if (const std::string* s = std::get_if<std::string>(&v))
-        return parseInteger(*s);
-    return 0;
+    if (isNull(f))
+        return 0;
+    if (fieldSpec(f).type == T::Text)
+        return parseInteger(textAt(slotOf(f)));
+    return static_cast<int>(std::lround(numbers_[slotOf(f)]));
 }
 
 double ListRecord::number(ListField f) const {
-    const Value& v = value(f);
-    if (const int* i = std::get_if<int>(&v))
-        return *i;
-    if (const double* d = std::get_if<double>(&v))
-        return *d;
-    if (const std::string* s = std::get_if<std::string>(&v))
-        return parseDecimal(*s);
-    return 0;
+    if (isNull(f))
+        return 0;
+    if (fieldSpec(f).type == T::Text)
+        return parseDecimal(textAt(slotOf(f)));
+    return numbers_[slotOf(f)];
 }
 
 std::string ListRecord::text(ListField f) const {
-    const Value& v = value(f);
-    if (const std::string* s = std::get_if<std::string>(&v))
-        return *s;
-    if (const int* i = std::get_if<int>(&v))
-        return std::to_string(*i);
-    if (const double* d = std::get_if<double>(&v))
-        return formatDecimal(*d);
-    return {};
+    if (isNull(f))
+        return {};
+    switch (fieldSpec(f).type) {
+        case T::Integer:
+            return std::to_string(static_cast<int>(numbers_[slotOf(f)]));
+        case T::Float:
+            return formatDecimal(numbers_[slotOf(f)]);
+        case T::Text:
+            break;
+    }
+    return std::string(textAt(slotOf(f)));
 }
 
 void ListRecord::set(ListField f, int v) {
-    switch (fieldSpec(f).type) {
-        case T::Integer:
-            values_[index(f)] = v;
-            break;
-        case T::Float:
-            values_[index(f)] = static_cast<double>(v);
-            break;
-        case T::Text:
-            set(f, std::to_string(v));
-            break;
-    }
+    if (fieldSpec(f).type == T::Text)
+        setText(f, std::to_string(v));
+    else
+        setNumber(f, v);
 }
 
 void ListRecord::set(ListField f, double v) {
     switch (fieldSpec(f).type) {
         case T::Integer:
-            values_[index(f)] = static_cast<int>(std::lround(v));
+            setNumber(f, static_cast<int>(std::lround(v)));
             break;
         case T::Float:
-            values_[index(f)] = v;
+            setNumber(f, v);
             break;
         case T::Text:
-            set(f, formatDecimal(v));
+            setText(f, formatDecimal(v));
             break;
     }
 }
@@ -188,23 +220,54 @@ void ListRecord::set(ListField f, std::string v) {
     }
     switch (spec.type) {
         case T::Integer:
-            values_[index(f)] = parseInteger(v);
+            setNumber(f, parseInteger(v));
             break;
         case T::Float:
-            values_[index(f)] = parseDecimal(v);
+            setNumber(f, parseDecimal(v));
             break;
         case T::Text:
-            values_[index(f)] = cut(std::move(v), spec.width);
+            setText(f, cut(std::move(v), spec.width));
             break;
     }
 }
 
+void ListRecord::clear(ListField f) {
+    if (fieldSpec(f).type == T::Text)
+        setText(f, {});
+    else
+        numbers_[slotOf(f)] = 0;
+    present_ &= ~bit(f);
+}
+
+std::string_view ListRecord::textAt(std::size_t slot) const {
+    const std::size_t begin = slot == 0 ? 0 : textEnds_[slot - 1];
+    return std::string_view(texts_).substr(begin, textEnds_[slot] - begin);
+}
+
+void ListRecord::setNumber(ListField f, double v) {
+    numbers_[slotOf(f)] = v;
+    present_ |= bit(f);
+}
+
+void ListRecord::setText(ListField f, std::string_view v) {
+    const std::size_t slot = slotOf(f);
+    const std::size_t begin = slot == 0 ? 0 : textEnds_[slot - 1];
+    const std::size_t length = textEnds_[slot] - begin;
+    texts_.replace(begin, length, v);
+    // Texts are cut to their widths, so that the ends stay within kTextBytes.
+    for (std::size_t i = slot; i < kListTextCount; ++i)
+        textEnds_[i] = static_cast<std::uint16_t>(textEnds_[i] - length + v.size());
+    if (v.empty())
+        present_ &= ~bit(f);
+    else
+        present_ |= bit(f);
+}
+
 std::string displayText(const ListRecord& r, ListField f) {
-    const ListRecord::Value& v = r.value(f);
-    if (const double* d = std::get_if<double>(&v)) {
+    if (fieldSpec(f).type == T::Float && !r.isNull(f)) {
         if (fieldSpec(f).twoDecimals)
-            return pricing::formatNumber(*d, 2, true);
-        return formatDecimal(*d);
+            return pricing::formatNumber(r.number(f), 2, true);
+        return formatDecimal(r.number(f));
     }
     return r.text(f);
 }

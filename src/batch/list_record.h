@@ -3,6 +3,11 @@
 // layout of the list files. Every field may be empty; an empty number reads as 0 and an empty
 // text as "". A text is never stored empty: setting "" empties the field, as the list files
 // (which carry only the non-empty values) would anyway.
+//
+// Cost: a list holds up to 200 000 of them, so a record keeps its fields by kind rather than as
+// 47 variants (1.9 KB): its 30 numbers as plain doubles, its 17 texts one after the other in one
+// string with their ends, and a bit for each field that holds a value; about 320 bytes and the
+// texts' own bytes. Setting a text moves the texts after it within that string.
 
 #include <array>
 #include <cstddef>
@@ -69,6 +74,9 @@ enum class ListField : std::uint8_t {
 };
 
 inline constexpr std::size_t kListFieldCount = static_cast<std::size_t>(ListField::Count);
+// Of them, numbers (integers and floats) and texts.
+inline constexpr std::size_t kListNumberCount = 30;
+inline constexpr std::size_t kListTextCount = kListFieldCount - kListNumberCount;
 
 enum class ListFieldType : std::uint8_t { Integer, Float, Text };
 
@@ -93,8 +101,9 @@ class ListRecord {
   public:
     using Value = std::variant<std::monostate, int, double, std::string>;
 
-    const Value& value(ListField f) const { return values_[index(f)]; }
-    bool isNull(ListField f) const { return std::holds_alternative<std::monostate>(value(f)); }
+    // The field's value in its own type: int, double or std::string (monostate when empty).
+    Value value(ListField f) const;
+    bool isNull(ListField f) const { return (present_ & bit(f)) == 0; }
 
     // Empty reads 0 (or ""); a float field read as an integer is rounded to the nearest.
     int integer(ListField f) const;
@@ -108,13 +117,26 @@ class ListRecord {
     void set(ListField f, double v);
     void set(ListField f, std::string v);
     void set(ListField f, const char* v) { set(f, std::string(v)); }
-    void clear(ListField f) { values_[index(f)] = std::monostate{}; }
+    void clear(ListField f);
+
+    // Gives back the spare room of the texts' string, once the record is built (a list file
+    // read keeps only the bytes of each row's texts).
+    void shrinkToFit() { texts_.shrink_to_fit(); }
 
     bool operator==(const ListRecord&) const = default;
 
   private:
-    static std::size_t index(ListField f) { return static_cast<std::size_t>(f); }
-    std::array<Value, kListFieldCount> values_{};
+    static std::uint64_t bit(ListField f) { return std::uint64_t(1) << static_cast<unsigned>(f); }
+    std::string_view textAt(std::size_t slot) const;
+    void setNumber(ListField f, double v);
+    void setText(ListField f, std::string_view v);
+
+    std::uint64_t present_ = 0;
+    // An empty field's number is 0 and its text is no bytes, so that equal records compare
+    // equal member by member.
+    std::array<double, kListNumberCount> numbers_{};
+    std::array<std::uint16_t, kListTextCount> textEnds_{};
+    std::string texts_;
 };
 
 // The text a field shows in the grid: integers as they are, floats in the Brazilian notation

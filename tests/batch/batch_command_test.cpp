@@ -130,7 +130,7 @@ TEST(BatchCommandLine, RunsAListFileAndPrintsTheResultList) {
 
     const auto huge = folder.path() / "enorme.xml";
     std::ofstream(huge).close();
-    std::filesystem::resize_file(huge, std::uintmax_t(99) << 20);
+    std::filesystem::resize_file(huge, std::uintmax_t(300) << 20);
     const CommandResult tooLarge =
         testsupport::runCommand(PRAVEC_BATCH, installation + " --list " + huge.string(), true);
     EXPECT_EQ(tooLarge.status, 1) << tooLarge.out;

@@ -205,6 +205,26 @@ TEST(ListFile, AHandWrittenFileWithAChangeLogReadsAsItsList) {
         writeAll(file, c.bytes);
         EXPECT_EQ(LoadListFile(file), c.rows) << c.name;
     }
+
+    // The file is read in pieces: characters cut between two are UTF-8 still, wherever the cut
+    // falls in them, and Windows-1252 stays Windows-1252. A comment beyond the first piece after
+    // the declaration: of four-byte characters, moved a byte on each time, and of "Ç" in the
+    // code page.
+    const auto commented = [](const std::string& list, const std::string& comment) {
+        const std::size_t declarationEnd = list.find("?>") + 2;
+        return list.substr(0, declarationEnd) + "<!--" + comment + "-->" +
+               list.substr(declarationEnd);
+    };
+    std::string characters;
+    for (int i = 0; i < 20000; ++i)
+        characters += "😀";
+    const auto file = folder.path() / "longa.xml";
+    for (std::size_t shift = 0; shift < 4; ++shift) {
+        writeAll(file, commented(olderList(utf8), std::string(shift, 'x') + characters));
+        EXPECT_EQ(LoadListFile(file), expected) << "moved " << shift;
+    }
+    writeAll(file, commented(olderList(windows1252), std::string(70000, '\xC7')));
+    EXPECT_EQ(LoadListFile(file), expected) << "Windows-1252";
 }
 
 TEST(ListFile, WhatIsNoListFileIsRefusedByName) {
@@ -251,15 +271,15 @@ TEST(ListFile, WhatIsNoListFileIsRefusedByName) {
     // A file larger than any list is refused before it is read (this one holds no byte on disk).
     const auto huge = folder.path() / "enorme.xml";
     writeAll(huge, "");
-    std::filesystem::resize_file(huge, std::uintmax_t(99) << 20);
+    std::filesystem::resize_file(huge, std::uintmax_t(300) << 20);
     try {
         LoadListFile(huge);
-        ADD_FAILURE() << "a 99 MB file read as a list";
+        ADD_FAILURE() << "a 300 MB file read as a list";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()),
                   "O arquivo " + huge.string() +
-                      " é grande demais para ser um arquivo de lista (99 MB; "
-                      "uma lista tem até 64 MB).");
+                      " é grande demais para ser um arquivo de lista (300 MB; "
+                      "uma lista tem até 256 MB).");
     }
 }
 
