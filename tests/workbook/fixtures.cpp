@@ -507,6 +507,8 @@ class BiffWriter {
 
     // A FORMULA record with its cached result (and a STRING record for a text) and an empty
     // expression: the reader takes the result, as the program that saved the file calculated it.
+    // A text's formula is shared with the cells below, as LibreOffice writes one copied down a
+    // column: the SHRFMLA record of the range comes between the FORMULA and its STRING.
     void formula(std::string& out, const WrittenCell& c, const Formula& f) const {
         std::string data = cellHead(c, 0);
         const auto* text = std::get_if<std::string>(&f.cached);
@@ -528,8 +530,18 @@ class BiffWriter {
         put32(data, 0);
         put16(data, 0);
         record(out, 0x0006, data);
-        if (text)
+        if (text) {
+            std::string shared;
+            put16(shared, static_cast<unsigned>(c.row - 1));
+            put16(shared, static_cast<unsigned>(c.row + 8));
+            shared += static_cast<char>(c.column - 1);
+            shared += static_cast<char>(c.column - 1);
+            shared += '\0';
+            shared += '\x0A';  // the cells that share it
+            put16(shared, 0);   // its expression's bytes
+            record(out, 0x04BC, shared);
             record(out, 0x0207, this->text(*text));
+        }
     }
 
     bool biff8_;
