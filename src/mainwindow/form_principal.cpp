@@ -95,6 +95,24 @@ const char* const kAdministratorNotice =
 
 }  // namespace
 
+// What the modules ask of each other, answered by the module that does it.
+class TFormPrincipal::ModuleLinks final : public product::ProductLoader::LoadSteps {
+  public:
+    explicit ModuleLinks(TFormPrincipal& window) : w_(window) {}
+
+    void ClearFooter() override { w_.footer_->ClearFooter(); }
+    void FillStoreFooter() override { w_.footer_->FillStoreFooter(); }
+    void DisablePromotionPanel() override { w_.promotionPanel_->DisablePromotionPanel(); }
+    void EnablePromotionPanel() override { w_.promotionPanel_->EnablePromotionPanel(); }
+    void FillPromotionPanel() override { w_.promotionPanel_->FillPromotionPanel(); }
+    void CheckRestrictedPromotions() override { w_.flags_->ApplyPromotionRestriction(); }
+    // What the save checks against: the family as loaded.
+    void ProductLoaded() override { w_.saving_->RememberFamily(); }
+
+  private:
+    TFormPrincipal& w_;
+};
+
 TFormPrincipal::TFormPrincipal(toolkit::Application& app)
     : app_(app), form_(std::make_unique<toolkit::Form>(app, "FormPrincipal")) {
     form_->setColor(toolkit::kWhite);
@@ -164,6 +182,7 @@ void TFormPrincipal::createControls() {
 }
 
 void TFormPrincipal::composeModules() {
+    links_ = std::make_unique<ModuleLinks>(*this);
     // The engine connects the sheet's field events to itself; every activation refills its
     // standard price points from the support database.
     engine_ = std::make_unique<pricing::PriceEngine>(*sheet_);
@@ -180,22 +199,11 @@ void TFormPrincipal::composeModules() {
         saving::PromotionPanel::Hooks{showStatus, hideStatus});
     flags_ = std::make_unique<saving::Flags>(*sheet_, database_, *promotionPanel_,
                                              saving::Flags::Hooks{showStatus, hideStatus});
-    modules_.DisablePromotionPanel = [this] { promotionPanel_->DisablePromotionPanel(); };
-    modules_.EnablePromotionPanel = [this] { promotionPanel_->EnablePromotionPanel(); };
-    modules_.FillPromotionPanel = [this] { promotionPanel_->FillPromotionPanel(); };
-    modules_.CheckRestrictedPromotions = [this] { flags_->ApplyPromotionRestriction(); };
     modules_.UpsertPromotionRow = [this](data::Transaction& transaction,
                                          const saving::TableWrite& row) {
         promotionPanel_->UpsertPromotionRow(transaction, row);
     };
     panelStrip_ = std::make_unique<PanelStrip>(*promotionPanel_);
-    // The loader runs the other modules' steps through modules_, whichever is connected then.
-    auto step = [this](std::function<void()> Modules::*hook) {
-        return [this, hook] {
-            if (modules_.*hook)
-                (modules_.*hook)();
-        };
-    };
     toolkit::Form& f = *form_;
     productLoader_ = std::make_unique<product::ProductLoader>(
         *sheet_,
@@ -203,24 +211,10 @@ void TFormPrincipal::composeModules() {
                                      f.control("eRodape"), f.control("panEmbalagem"),
                                      f.control("Label57"), f.control("Label30"),
                                      f.control("Label61"), f.control("Label1")},
-        database_,
-        product::ProductLoader::Hooks{
-            [this](const std::string& text) { ShowStatus(text); },
-            step(&Modules::ClearFooter),
-            step(&Modules::DisablePromotionPanel),
-            step(&Modules::EnablePromotionPanel),
-            step(&Modules::FillPromotionPanel),
-            step(&Modules::FillStoreFooter),
-            step(&Modules::CheckRestrictedPromotions),
-            // What the save checks against: the family as loaded.
-            [this] { saving_->RememberFamily(); },
-        });
+        database_, *this, *links_);
     footer_ = std::make_unique<product::Footer>(
         *sheet_, product::Footer::View{*Panel1_, *Grupo_, *panCompras_, f.control("Button7")},
-        database_, panelStrip_.get(),
-        product::Footer::Hooks{[this](const std::string& text) { ShowStatus(text); }});
-    modules_.ClearFooter = [this] { footer_->ClearFooter(); };
-    modules_.FillStoreFooter = [this] { footer_->FillStoreFooter(); };
+        database_, panelStrip_.get(), *this);
     batch_ = std::make_unique<batch::BatchCommand>(app_, database_, state_, *sheet_,
                                                    batch::LibraryBatchFlags());
     batch_->ShowStatus = [this](const std::string& text) { ShowStatus(text); };
@@ -228,6 +222,12 @@ void TFormPrincipal::composeModules() {
     Button5_->onClick = [this](Control&) { batch_->Button5Click(); };
     // The save: btGravar and F5. The promotion rows it writes go through modules_, to whichever
     // promotion module is connected then.
+    auto step = [this](std::function<void()> Modules::*hook) {
+        return [this, hook] {
+            if (modules_.*hook)
+                (modules_.*hook)();
+        };
+    };
     saving_ = std::make_unique<saving::Saving>(
         *sheet_, saving::Saving::View{*Panel1_}, database_,
         saving::Saving::Hooks{
@@ -296,8 +296,7 @@ void TFormPrincipal::FormCreate() {
         form_->control(name).setCaption("");
     }
     sheet_->eCodigo().setAlignment(toolkit::Alignment::Right);
-    if (modules_.DisablePromotionPanel)
-        modules_.DisablePromotionPanel();
+    promotionPanel_->DisablePromotionPanel();
 }
 
 void TFormPrincipal::open(const std::string& caption, const std::string& databaseName,
@@ -317,8 +316,7 @@ void TFormPrincipal::open(const std::string& caption, const std::string& databas
 
     Grupo_->setLeft(form_->width() / 2 - Grupo_->width() / 2);
 
-    if (modules_.ClearFooter)
-        modules_.ClearFooter();
+    footer_->ClearFooter();
     state_.CalculoEmLote = false;
     state_.MarcaCalculoLote = false;
     for (const char* name : {"Label57", "Label1", "Label8", "LabelLucroVorta"}) {
@@ -456,6 +454,10 @@ void TFormPrincipal::ShowStatus(const std::string& text) {
     Panel1_->setLeft(5);
     Panel1_->setCaption(text);
     app_.processMessages();
+}
+
+void TFormPrincipal::HideStatus() {
+    Panel1_->hide();
 }
 
 void TFormPrincipal::HandleError(const std::exception& error) {

@@ -3,7 +3,8 @@
 // code, the footer, the promotion panel and the commands. This class owns the form and the
 // window-wide state, composes the feature modules, and holds the window's own handlers: its
 // life (creation, activation, closing), the keyboard conventions every field shares, the status
-// line and the application-wide error handler.
+// line and the application-wide error handler. What one module asks of another goes through the
+// interfaces that the window implements on its modules (ModuleLinks in form_principal.cpp).
 
 #include <exception>
 #include <functional>
@@ -29,10 +30,11 @@
 #include "saving/table_write.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
+#include "toolkit/status_line.h"
 
 namespace pravec::mainwindow {
 
-class TFormPrincipal {
+class TFormPrincipal final : public toolkit::StatusLine {
   public:
     // Steps of other modules that the window's handlers run; a module connects its own.
     struct Modules {
@@ -41,13 +43,7 @@ class TFormPrincipal {
         std::function<void()> CalculationSaved;
         // The promotion table's row of a copy that a save writes, in the save's transaction.
         std::function<void(data::Transaction&, const saving::TableWrite&)> UpsertPromotionRow;
-        std::function<void()> ClearFooter;
-        std::function<void()> DisablePromotionPanel;
         std::function<void()> LoadStandardPrices;
-        std::function<void()> EnablePromotionPanel;
-        std::function<void()> FillPromotionPanel;
-        std::function<void()> FillStoreFooter;
-        std::function<void()> CheckRestrictedPromotions;
     };
 
     // Creates the window (hidden) and runs its creation handler.
@@ -90,12 +86,15 @@ class TFormPrincipal {
     void eRodapeClick(toolkit::Control& sender);
     // The status line: shows the text and lets pending window messages run so that it is
     // painted before a long database operation goes on.
-    void ShowStatus(const std::string& text);
+    void ShowStatus(const std::string& text) override;
+    void HideStatus() override;
     // The application-wide error handler: shows the error's message, logs it to ZEPHError.log
     // with the database client's own text of a database error.
     void HandleError(const std::exception& error);
 
   private:
+    class ModuleLinks;
+
     // Reads dbconfig.ini from the configuration folder.
     void readDatabaseConfig();
     void createControls();
@@ -115,6 +114,7 @@ class TFormPrincipal {
     data::Database database_;
     std::unique_ptr<pricing::CalculationSheet> sheet_;
     Modules modules_;
+    std::unique_ptr<ModuleLinks> links_;
     std::unique_ptr<pricing::PriceEngine> engine_;
     std::unique_ptr<pricing::OutOfState> outOfState_;
     std::unique_ptr<product::ProductLoader> productLoader_;

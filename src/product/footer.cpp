@@ -139,14 +139,14 @@ double Footer::percentOf(const DayCells& cells) const {
 }
 
 Footer::Footer(pricing::CalculationSheet& sheet, const View& view, data::Database& database,
-               PromotionStrip* strip, Hooks hooks)
+               PromotionStrip* strip, toolkit::StatusLine& status)
     : sheet_(sheet),
       state_(sheet.state()),
       form_(sheet.form()),
       database_(database),
       view_(view),
       strip_(strip),
-      hooks_(std::move(hooks)) {
+      status_(status) {
     createFooterControls();
     createPanelRows();
     view_.Grupo.onClick = [this](Control&) { GrupoClick(); };
@@ -369,11 +369,6 @@ void Footer::createPanelRows() {
             left += 248;
         }
     }
-}
-
-void Footer::status(const std::string& text) const {
-    if (hooks_.ShowStatus)
-        hooks_.ShowStatus(text);
 }
 
 data::Query& Footer::reads() {

@@ -42,6 +42,7 @@
 #include "pricing/sheet.h"
 #include "pricing/window_state.h"
 #include "toolkit/control.h"
+#include "toolkit/status_line.h"
 
 namespace pravec::product {
 
@@ -72,11 +73,6 @@ class Footer {
         ~PromotionStrip() = default;
     };
 
-    // An empty hook does nothing.
-    struct Hooks {
-        std::function<void(const std::string&)> ShowStatus;
-    };
-
     // Where the promotion panel puts the strip's controls: this rectangle of Grupo (whose
     // controls the footer makes in the constructor) is left free for them.
     static constexpr toolkit::Rect kPromotionStripArea{12, 136, 1236, 90};
@@ -94,7 +90,7 @@ class Footer {
     // buttons' mouse-up, the click of Grupo and of Button7. Without a strip (null) the purchases
     // panel's strip cells stay blank.
     Footer(pricing::CalculationSheet& sheet, const View& view, data::Database& database,
-           PromotionStrip* strip, Hooks hooks);
+           PromotionStrip* strip, toolkit::StatusLine& status);
 
     // Empties the arrival block and sets every cell of the grid to "0", and clears the strip.
     void ClearFooter();
@@ -137,7 +133,7 @@ class Footer {
         if (strip_ != nullptr)
             strip_->Fill();
     }
-    void status(const std::string& text) const;
+    void status(const std::string& text) const { status_.ShowStatus(text); }
     // The reads' query in its active read-only transaction, for one statement.
     data::Query& reads();
     // Points the connection at `name` unless it is there already.
@@ -164,7 +160,7 @@ class Footer {
     data::Database& database_;
     View view_;
     PromotionStrip* strip_;
-    Hooks hooks_;
+    toolkit::StatusLine& status_;
     toolkit::Control* cTotal_ = nullptr;
     std::size_t statements_ = 0;
     std::map<std::string, pricing::Decimal, std::less<>> sums_;

@@ -95,13 +95,15 @@ std::string today() {
 }  // namespace
 
 ProductLoader::ProductLoader(pricing::CalculationSheet& sheet, const View& view,
-                             data::Database& database, Hooks hooks)
+                             data::Database& database, toolkit::StatusLine& status,
+                             LoadSteps& steps)
     : sheet_(sheet),
       state_(sheet.state()),
       form_(sheet.form()),
       view_(view),
       database_(database),
-      hooks_(std::move(hooks)) {
+      status_(status),
+      steps_(steps) {
     Control& codigo = sheet_.eCodigo();
     codigo.onEnter = [this](Control& c) { eCodigoEnter(c); };
     codigo.onKeyPress = [this](Control& c, char32_t& key) { eCodigoKeyPress(c, key); };
@@ -116,16 +118,11 @@ data::Query& ProductLoader::read(std::string sql) {
     return database_.read(std::move(sql));
 }
 
-void ProductLoader::status(const std::string& text) {
-    if (hooks_.ShowStatus)
-        hooks_.ShowStatus(text);
-}
-
 void ProductLoader::eCodigoEnter(Control&) {
     form_.application().setCursor(toolkit::Cursor::Default);
     state_.ProductLoaded = false;
     state_.ProductOnSheet = false;
-    run(hooks_.DisablePromotionPanel);
+    steps_.DisablePromotionPanel();
 
     Control& btGravar = form_.control("btGravar");
     Control& btRepetir = form_.control("btRepetir");
@@ -151,7 +148,7 @@ void ProductLoader::eCodigoEnter(Control&) {
     loaded.Flag1 = loaded.Flag2 = loaded.Flag3 = loaded.Flag4 = loaded.Flag5 = loaded.Flag6 = 0;
     loaded.FlagAbc.clear();
 
-    run(hooks_.ClearFooter);
+    steps_.ClearFooter();
     for (Control* c : {&form_.control("eBikeUsada"), &view_.Label61, &view_.Label57, &view_.Label30,
                        &form_.control("LabelLucroVorta")})
         c->setCaption("");
@@ -185,7 +182,7 @@ void ProductLoader::eCodigoKeyPress(Control& sender, char32_t& key) {
 
 void ProductLoader::eCodigoExit(Control& sender) {
     if (pricing::positiveCode(sender.text()) > 0)
-        run(hooks_.ClearFooter);
+        steps_.ClearFooter();
 }
 
 void ProductLoader::lblCodigoClick(Control&) {
@@ -206,7 +203,7 @@ void ProductLoader::LoadProduct() {
     form_.control("btCalcular").setEnabled(true);
     state_.ProductLoaded = false;
     state_.ProductOnSheet = false;
-    run(hooks_.DisablePromotionPanel);
+    steps_.DisablePromotionPanel();
     view_.Panel1.hide();
     form_.control("eDolar").hide();
     sheet_.clear();
@@ -262,23 +259,24 @@ void ProductLoader::LoadProduct() {
                 button->setChecked(true);
         }
         view_.Panel1.hide();
-        run(hooks_.FillStoreFooter);
+        steps_.FillStoreFooter();
     }
     if (form_.control("eAutomatico").text() == "SIM")
-        run(hooks_.EnablePromotionPanel);
-    run(hooks_.FillPromotionPanel);
+        steps_.EnablePromotionPanel();
+    steps_.FillPromotionPanel();
 
     state_.typedRates.ICMS_Entrada = {};
     state_.typedRates.Substituicao = {};
     sheet_.computeCounterMargins();
     if (form_.control("chCalculado").checked())
-        run(sheet_.engine().RecalculateSheet);
+        if (const auto& recalculate = sheet_.engine().RecalculateSheet)
+            recalculate();
 
     // The load is over: its last progress text must not stay on the status line.
     view_.Panel1.hide();
     state_.ProductLoaded = true;
     state_.ProductOnSheet = true;
-    run(hooks_.ProductLoaded);
+    steps_.ProductLoaded();
 }
 
 void ProductLoader::ShowLastCalculationUser() {
@@ -391,7 +389,7 @@ bool ProductLoader::ReadProductRow() {
     form_.control("btGravar").setEnabled(permCalculo && automatic);
     form_.control("btRepetir").setEnabled(permCalculo && automatic);
     form_.control("Button5").setEnabled(permCalculo);
-    run(hooks_.CheckRestrictedPromotions);
+    steps_.CheckRestrictedPromotions();
 
     // i, j. The out-of-state prices; FERNOG edits those of its normal products.
     loaded.Codigo_Referencia = integer("Codigo_Referencia");

@@ -27,32 +27,35 @@
 // sheet stays partly filled and ProductLoaded false, so nothing writes from a half-loaded sheet.
 
 #include <cstddef>
-#include <functional>
 #include <string>
 
 #include "data/database.h"
 #include "pricing/sheet.h"
 #include "pricing/window_state.h"
 #include "toolkit/control.h"
+#include "toolkit/status_line.h"
 
 namespace pravec::product {
 
 class ProductLoader {
   public:
-    // The steps of other modules that a load runs; an empty one does nothing.
-    struct Hooks {
-        std::function<void(const std::string&)> ShowStatus;
-        std::function<void()> ClearFooter;
-        std::function<void()> DisablePromotionPanel;
-        std::function<void()> EnablePromotionPanel;
-        // The promotion strip of the footer and the stock label Label15.
-        std::function<void()> FillPromotionPanel;
+    // What a load asks of the other modules of the window, which the window connects.
+    class LoadSteps {
+      public:
+        virtual void ClearFooter() = 0;
         // The footer of the store whose radio button is checked.
-        std::function<void()> FillStoreFooter;
+        virtual void FillStoreFooter() = 0;
+        virtual void DisablePromotionPanel() = 0;
+        virtual void EnablePromotionPanel() = 0;
+        // The promotion strip of the footer and the stock label Label15.
+        virtual void FillPromotionPanel() = 0;
         // The restricted-promotion check of the rights, after the save buttons are set.
-        std::function<void()> CheckRestrictedPromotions;
+        virtual void CheckRestrictedPromotions() = 0;
         // The load is over: the sheet shows the product.
-        std::function<void()> ProductLoaded;
+        virtual void ProductLoaded() = 0;
+
+      protected:
+        ~LoadSteps() = default;
     };
 
     // The main window's own controls that a load works on: the window makes them and fills this
@@ -72,7 +75,7 @@ class ProductLoader {
 
     // Binds the handlers of eCodigo, eData's enter and the clicks of lblCodigo and lblProduto.
     ProductLoader(pricing::CalculationSheet& sheet, const View& view, data::Database& database,
-                  Hooks hooks);
+                  toolkit::StatusLine& status, LoadSteps& steps);
 
     void eCodigoEnter(toolkit::Control& sender);
     void eCodigoKeyPress(toolkit::Control& sender, char32_t& key);
@@ -96,18 +99,15 @@ class ProductLoader {
 
   private:
     data::Query& read(std::string sql);
-    void status(const std::string& text);
-    static void run(const std::function<void()>& hook) {
-        if (hook)
-            hook();
-    }
+    void status(const std::string& text) { status_.ShowStatus(text); }
 
     pricing::CalculationSheet& sheet_;
     pricing::WindowState& state_;
     toolkit::Form& form_;
     View view_;
     data::Database& database_;
-    Hooks hooks_;
+    toolkit::StatusLine& status_;
+    LoadSteps& steps_;
     std::size_t statements_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "product/installation.h"
+#include "support/recording_status.h"
 
 namespace pravec::product::test {
 namespace {
@@ -310,10 +311,24 @@ TEST_F(Loading, APromotionalCopyShowsItsOwnPricesAndItsReferenceProduct) {
     EXPECT_EQ(w.text(Field::vlAtual1), "10,00");
 }
 
+// What a load asked of the other modules, by name, in order.
+class RecordingLoadSteps final : public ProductLoader::LoadSteps {
+  public:
+    void ClearFooter() override { asked.emplace_back("ClearFooter"); }
+    void FillStoreFooter() override { asked.emplace_back("FillStoreFooter"); }
+    void DisablePromotionPanel() override { asked.emplace_back("DisablePromotionPanel"); }
+    void EnablePromotionPanel() override { asked.emplace_back("EnablePromotionPanel"); }
+    void FillPromotionPanel() override { asked.emplace_back("FillPromotionPanel"); }
+    void CheckRestrictedPromotions() override { asked.emplace_back("CheckRestrictedPromotions"); }
+    void ProductLoaded() override { asked.emplace_back("ProductLoaded"); }
+
+    std::vector<std::string> asked;
+};
+
 // The load without the main window: the sheet on a form of its own, the window's controls of the
 // loader's view made there, and a database that is not connected (a test that reads points it at
-// an installation first). No other module is there: the loader's hooks are empty. An error that
-// reaches the application fails the test.
+// an installation first). No other module is there: the loader's steps and status line are
+// recorders. An error that reaches the application fails the test.
 class LoaderOnAForm {
   public:
     LoaderOnAForm() {
@@ -329,7 +344,9 @@ class LoaderOnAForm {
     pricing::WindowState state;
     pricing::CalculationSheet sheet{form, state};
     data::Database database;
-    ProductLoader loader{sheet, view(), database, {}};
+    testsupport::RecordingStatusLine status;
+    RecordingLoadSteps steps;
+    ProductLoader loader{sheet, view(), database, status, steps};
     toolkit::UserInput input{form};
 
   private:
@@ -364,6 +381,11 @@ TEST(LoadingWithoutTheWindow, TheCodeBoxTakesDigitsOnlyAndLoadsOnlyAPositiveCode
     EXPECT_FALSE(w.state.ProductLoaded);
     EXPECT_TRUE(w.dialogs->messages().empty());
     EXPECT_EQ(w.loader.statementCount(), 0u);
+    // Each entry of the code box (the clerk's, then the refused load's) cleared the panel and the
+    // footer; no load began.
+    EXPECT_EQ(w.steps.asked, (std::vector<std::string>{"DisablePromotionPanel", "ClearFooter",
+                                                       "DisablePromotionPanel", "ClearFooter"}));
+    EXPECT_TRUE(w.status.asked.empty());
 }
 
 TEST_F(Loading, AnUnknownCodeBeepsAndSendsTheClerkBackToTheCode) {
