@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 
 #include "batch/list_file.h"
 #include "batch/undo.h"
@@ -63,6 +64,15 @@ int quantityOf(const ListRecord& r) {
     } catch (const ConvertError&) {
         return 0;
     }
+}
+
+// The origin a row gives its family: a normal product's origin of 0, 1 or 2; none otherwise.
+std::optional<int> originWritten(const ListRecord& r) {
+    const int code = r.integer(F::Codigo);
+    if (r.isNull(F::Origem) || code < 1'000'000 || code > 4'999'999)
+        return std::nullopt;
+    const int origin = r.integer(F::Origem);
+    return origin >= 0 && origin <= 2 ? std::optional(origin) : std::nullopt;
 }
 
 // The quantity boxes of a code's promotion table.
@@ -447,10 +457,21 @@ PreviewReason BatchRunner::processRow(BatchRun& run, int i) {
         return PreviewReason::ChangedByOther;
     }
     // A margin that only the sheet gives, which the user may not save, refuses the row before
-    // anything of it is written: the sheet is filled once first, without a write.
+    // anything of it is written: the sheet is filled once first, without a write, as the row's
+    // writes before its prices will leave the product. Of these only the origin enters the
+    // sheet's figures (the flags, the purchase flags, the promotion table and the quantity do
+    // not), and the load takes it from the row.
     if (calculating && options.LucroNegativo && !rights.PermNegativo &&
         r.text(F::Calculado) != kNao && r.number(F::NovoPreco1) > 0) {
-        fillSheet(options, r, ruleZero);
+        if (const std::optional<int> origin = originWritten(r))
+            state_.OrigemLote = pricing::FamilyOrigin{code, *origin};
+        try {
+            fillSheet(options, r, ruleZero);
+        } catch (...) {
+            state_.OrigemLote.reset();
+            throw;
+        }
+        state_.OrigemLote.reset();
         if (const saving::Refusal refusal =
                 saving::MarginRefusal(rights, sheet_.value(Field::eLucro));
             refusal != saving::Refusal::None) {
@@ -481,13 +502,11 @@ PreviewReason BatchRunner::processRow(BatchRun& run, int i) {
         done = true;
     }
     // 4. The whole family of a normal product gets the origin.
-    const int origin = r.integer(F::Origem);
-    if (!r.isNull(F::Origem) && code >= 1'000'000 && code <= 4'999'999 && origin >= 0 &&
-        origin <= 2) {
+    if (const std::optional<int> origin = originWritten(r)) {
         saving::InOwnTransaction(database_.AIBZEPH, [&](data::Transaction& t) {
             data::Query q(database_.AIBZEPH, t);
             q.setSql(kOriginUpdate);
-            q.param("origem").setInt(origin);
+            q.param("origem").setInt(*origin);
             q.param("codigo").setInt(code);
             q.execSql();
         });
@@ -558,7 +577,8 @@ PreviewReason BatchRunner::calculate(const RunOptions& options, ListRecord& r, b
     r.set(F::Lucro, sheet_.value(eLucro));
     r.set(F::CustoSaida, sheet_.value(eCusto));
     // A negative margin the run allows but the user may not save: nothing more of the row is
-    // written (processRow refused it before any write, unless the row's own origin changed it).
+    // written (processRow refuses such a row before any write; the margin may still turn here
+    // when another user changed the product in between).
     if (const saving::Refusal refusal = saving::MarginRefusal(state_.rights, sheet_.value(eLucro));
         options.LucroNegativo && refusal != saving::Refusal::None) {
         r.set(F::Motivo, std::string(saving::RefusalText(refusal)));

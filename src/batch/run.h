@@ -14,7 +14,8 @@
 // ends "NÃO". A row whose save did not write (a refusal of the save) ends "NÃO" as well. A row the
 // user's rights refuse writes nothing at all, also one whose margin only the sheet finds (a run
 // that allows negative margins, a user who may not save them): its sheet is filled first, before
-// any write.
+// any write, with the product as the row's writes will leave it (the origin the row gives its
+// family, which changes the store's taxes).
 //
 // No row writes over another's change (saving/family_state.h): before any of its writes a row
 // with prices to apply reads its family and checks it against the six prices its list was loaded
@@ -39,7 +40,8 @@
 // per product row; the check of the family, two reads a row, four more in a price-only row's
 // write, one statement per product row of a family whose prices were kept. A calculated row that
 // may meet a margin the user may not save (negative margins allowed by the run, not by the
-// user's rights) loads its product twice. No new attachment.
+// user's rights) loads its product twice; the first load takes the row's origin from the row,
+// without a statement. No new attachment.
 
 #include <functional>
 #include <map>

@@ -3,6 +3,7 @@
 // product row, the user's rights and the flags. One WindowState belongs to one main window; the
 // feature modules receive it instead of reaching into globals.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ struct LoadedProduct {
     std::string cod50, cod60, cod70, cod80, cod90;  // codes of the promotional copies
     double Preco_Minimo = 0;
     double Preco_Minimo2 = 0;
+};
+
+// An origin about to be written to a family (every product whose reference is `family`).
+struct FamilyOrigin {
+    int family = 0;
+    int origin = 0;
 };
 
 // The four rights, looked up at every activation of the window.
@@ -98,6 +105,9 @@ struct WindowState {
     bool MarcaCalculoLote = false;
     std::string ArquivoLote;  // the list file a batch run records in its history records
     bool PrecosGravadosLote = false;
+    // The origin a batch row will write before its prices: a load of that family takes it in
+    // place of the stored one, so that the sheet shows the product as the row will leave it.
+    std::optional<FamilyOrigin> OrigemLote;
 };
 
 }  // namespace pravec::pricing

@@ -339,9 +339,14 @@ bool ProductLoader::ReadProductRow() {
     loaded.Preco_Minimo = number("Preco_Minimo");
     loaded.Preco_Minimo2 = number("Preco_Minimo2");
 
+    // The origin as the batch row being checked will leave it.
+    const std::optional<pricing::FamilyOrigin>& ahead = state_.OrigemLote;
+    const bool originAhead = ahead && ahead->family == integer("Codigo_Referencia");
+    const int origin = originAhead ? ahead->origin : integer("Origem");
+
     // b. Imported products show their dollar quotations; the stored dates count only once a
     // negotiated dollar is there.
-    if (integer("Origem") == 1) {
+    if (origin == 1) {
         form_.control("eDolar").show();
         sheet_.control(Field::eDolarEntrada).setEnabled(true);
         sheet_.control(Field::eDolarEntradaCalculado).setEnabled(true);
@@ -416,7 +421,7 @@ bool ProductLoader::ReadProductRow() {
     }
 
     // m, n.
-    info.Origin = integer("Origem");
+    info.Origin = origin;
     info.Filo = text("Filo");
     loaded.CST_ICMS = text("CST_ICMS");
     loaded.CST_PIS = text("CST_PIS");
@@ -429,7 +434,8 @@ bool ProductLoader::ReadProductRow() {
     form_.control("lblItens")
         .setCaption("ESTOQUE: " + text("Estoque") + "  -  " + "EMBALAGEM: " + text("Embalagem") +
                     "  -  " + "COR: " + text("Cor") + "  -  " + "FILO: " + info.Filo + "  -  " +
-                    "TIPO: " + text("Tipo") + "  -  " + "ORIGEM: " + text("Origem") + "  -  " +
+                    "TIPO: " + text("Tipo") + "  -  " +
+                    "ORIGEM: " + (originAhead ? std::to_string(origin) : text("Origem")) + "  -  " +
                     "CST ICMS: " + loaded.CST_ICMS + "  -  " + "CST PIS/COFINS: " + loaded.CST_PIS +
                     "  ");
 

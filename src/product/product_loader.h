@@ -5,7 +5,8 @@
 // with its reference product (the row whose code is the typed row's Codigo_Referencia: for a
 // normal product, itself), the origin notice, the last calculation record, the footer, the
 // promotion panel, and finally the store's pipeline. The batch run goes the same road by moving
-// the focus through eCodigo into eData.
+// the focus through eCodigo into eData; while it checks a row before the row's writes
+// (WindowState::OrigemLote), the origin the row will give the family stands in for the stored one.
 //
 // The typed code's own row gives the prices; its reference product gives the name, classes, tax
 // data, the flags and the calculation record. Everything is read from the database the main

@@ -469,11 +469,24 @@ TEST_F(BatchRun, TheUsersRightsRefuseInEveryModeWhatTheWindowRefuses) {
     negative.set(F::Tabela, "S");
     negative.set(F::Origem, 1);
     negative.set(F::Quantidade, "5");
+    // At SOLMI an imported product pays half its IPI rate on its price: 1300040, in its promotion
+    // table, sells at a profit until the row's own origin makes it imported.
+    Installation::execute(inst->solmi,
+                          families(1'300'040, 1'300'040) +
+                              "UPDATE Produtos SET IPI = 300 WHERE Codigo = 1300040;\n"
+                              "INSERT INTO Tabela (Codigo, Promocao, CodRef) VALUES (1300040, "
+                              "'INDICAR', 1300040);\n");
+    ListRecord imported = row(1300040, 150, "SOLMI");
+    imported.set(F::Flag2, "3");
+    imported.set(F::Tabela, "N");
+    imported.set(F::Origem, 1);
+    imported.set(F::Quantidade, "5");
     struct Case {
         const char* what;
         Options options;
         ListRecord refused;
         const char* motivo;
+        std::string store = "VORTA";
     };
     const Case cases[] = {
         {"calculated, restricted", {}, row(1300010, 150), "promoção restrita"},
@@ -489,21 +502,28 @@ TEST_F(BatchRun, TheUsersRightsRefuseInEveryModeWhatTheWindowRefuses) {
          {.lucroNegativo = true},
          negative,
          "lucro negativo sem permissão"},
+        {"calculated, negative margin with the row's origin",
+         {.lucroNegativo = true},
+         imported,
+         "lucro negativo sem permissão",
+         "SOLMI"},
     };
     const auto family = [&](const ListRecord& r) {
         const std::string ref = std::to_string(r.integer(F::CodRef));
-        return vorta(
-                   "select codigo, vorta1, vorta2, vorta6, origem_produto, quant1 from produtos "
-                   "where codigo_referencia = " +
-                   ref + " order by 1") +
-               "#" + vorta("select flag2 from n_promocao where produto = " + ref) + "#" +
-               vorta("select codigo from tabela where codref = " + ref);
+        const std::string& db = r.text(F::Empresa) == "SOLMI" ? inst->solmi : inst->vorta;
+        return query(db,
+                     "select codigo, vorta1, vorta2, vorta6, origem_produto, quant1 from produtos "
+                     "where codigo_referencia = " +
+                         ref + " order by 1") +
+               "#" + query(db, "select flag2 from n_promocao where produto = " + ref) + "#" +
+               query(db, "select codigo from tabela where codref = " + ref);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        w.input->choose(w.sheet().eLojas(), c.store);
         w.state().rights = clerk;
         const std::string before = family(c.refused);
-        auto result = run({c.refused, row(1300013, 150)}, c.options);
+        auto result = run({c.refused, row(1300013, 150, c.store)}, c.options);
         ASSERT_EQ(result.size(), 2u);
         EXPECT_EQ(result[0].text(F::Calculado), "NÃO");
         EXPECT_EQ(result[0].text(F::Motivo), c.motivo);
@@ -521,6 +541,7 @@ TEST_F(BatchRun, TheUsersRightsRefuseInEveryModeWhatTheWindowRefuses) {
     }
 
     // The preview names the same reason; without the calculation right nothing runs.
+    w.input->choose(w.sheet().eLojas(), "VORTA");
     w.state().rights = clerk;
     batch::BatchRun preview;
     preview.rows = {row(1300010, 150)};
