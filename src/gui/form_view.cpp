@@ -328,7 +328,7 @@ QWidget* FormView::makeWidget(Control& c, QWidget* parent) {
             return new QProgressBar(parent);
         case ControlKind::Grid:
             return makeGridWidget(c, parent, [this](const std::function<void()>& event) {
-                userEvent([&] { form_.application().dispatch(event); });
+                userEvent([&] { form_.application().dispatch(event, &form_); });
             });
         case ControlKind::Chart:
             return makeChartWidget(c, parent);

@@ -96,11 +96,11 @@ toolkit::ModalResult ModalFormDialog::run() {
     setFixedSize(form_.width(), form_.height());
     setWindowFlag(Qt::FramelessWindowHint, form_.borderless());
     form_.setModalResult(toolkit::ModalResult::None);
-    app.dispatch([this] { form_.show(); });
+    app.dispatch([this] { form_.show(); }, &form_);
     if (form_.visible() && form_.modalResult() == toolkit::ModalResult::None)
         exec();
     if (form_.visible())
-        app.dispatch([this] { form_.close(); });
+        app.dispatch([this] { form_.close(); }, &form_);
     if (form_.modalResult() == toolkit::ModalResult::None)
         form_.setModalResult(toolkit::ModalResult::Cancel);
     return form_.modalResult();

@@ -334,7 +334,7 @@ void TFormPrincipal::open(const std::string& caption, const std::string& databas
     form_->show();
     // The activation is an event of the window: what fails there is logged and shown by the
     // window's error handler, and the window stays open.
-    app_.dispatch([this] { form_->activate(); });
+    app_.dispatch([this] { form_->activate(); }, form_.get());
 }
 
 void TFormPrincipal::readDatabaseConfig() {
@@ -461,7 +461,10 @@ void TFormPrincipal::HideStatus() {
 }
 
 void TFormPrincipal::HandleError(const std::exception& error) {
-    const Control* focused = form_->focused();
+    // The focused control of the window whose event failed: the batch window's, for instance,
+    // while its own command runs over this one.
+    const toolkit::Form* source = app_.eventForm();
+    const Control* focused = (source != nullptr ? *source : *form_).focused();
     const std::string focusedName = focused ? focused->name() : std::string();
     const std::string message = error.what();
     const auto* database = dynamic_cast<const data::DatabaseError*>(&error);

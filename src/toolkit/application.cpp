@@ -11,7 +11,10 @@ Application::Application() : dialogs_(std::make_shared<ScriptedDialogs>()) {}
 
 Application::~Application() = default;
 
-void Application::dispatch(const std::function<void()>& event) noexcept {
+void Application::dispatch(const std::function<void()>& event, const Form* form) noexcept {
+    const Form* outer = eventForm_;
+    if (form != nullptr)
+        eventForm_ = form;
     try {
         event();
     } catch (const std::exception& e) {
@@ -19,6 +22,7 @@ void Application::dispatch(const std::function<void()>& event) noexcept {
     } catch (...) {
         handleError(std::runtime_error("Erro desconhecido"));
     }
+    eventForm_ = outer;
 }
 
 void Application::handleError(const std::exception& error) noexcept {

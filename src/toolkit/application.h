@@ -2,7 +2,10 @@
 // The application object: the one error handler, the dialogs, the mouse cursor and the hook
 // that lets pending window messages run. Every event that comes from outside the program (the
 // renderer, a test, a command-line driver) runs through dispatch(), which hands any error to the
-// handler, abandons the event and leaves the forms usable.
+// handler, abandons the event and leaves the forms usable. While an event runs, the application
+// knows the form it belongs to, so that the handler tells the window where the error happened
+// (the modal form's own event inside the event that showed it): one pointer kept and put back
+// per event.
 
 #include <exception>
 #include <functional>
@@ -38,11 +41,14 @@ class Application {
     }
     bool hasErrorHandler() const { return static_cast<bool>(errorHandler_); }
 
-    // Runs an outside event. An exception goes to the error handler (without one, to an error
-    // message box); it never leaves dispatch().
-    void dispatch(const std::function<void()>& event) noexcept;
+    // Runs an outside event of `form` (null: of no form of its own, as a tool's call, which
+    // belongs to the event it runs in, if any). An exception goes to the error handler (without
+    // one, to an error message box); it never leaves dispatch().
+    void dispatch(const std::function<void()>& event, const Form* form = nullptr) noexcept;
     // Hands an error caught elsewhere to the handler, as dispatch() does.
     void handleError(const std::exception& error) noexcept;
+    // The form of the innermost event that is running; null outside the events of forms.
+    const Form* eventForm() const { return eventForm_; }
 
     // "Let pending window messages run": the renderer paints here; tests and tools script it.
     void setProcessMessagesHook(std::function<void()> hook) { processMessages_ = std::move(hook); }
@@ -62,6 +68,7 @@ class Application {
   private:
     ErrorHandler errorHandler_;
     const void* errorHandlerOwner_ = nullptr;
+    const Form* eventForm_ = nullptr;
     std::function<void()> processMessages_;
     std::shared_ptr<Dialogs> dialogs_;
     Cursor cursor_ = Cursor::Default;

@@ -140,21 +140,25 @@ void Grid::refresh() {
 
 void GridInput::selectCell(int row, std::string_view field) {
     Form& form = grid_.form();
-    form.application().dispatch([&] {
-        if (grid_.canFocus())
-            form.setFocus(&grid_);
-        Grid& g = grid_.grid();
-        g.setCurrent(row, g.columnIndex(field));
-    });
+    form.application().dispatch(
+        [&] {
+            if (grid_.canFocus())
+                form.setFocus(&grid_);
+            Grid& g = grid_.grid();
+            g.setCurrent(row, g.columnIndex(field));
+        },
+        &form);
 }
 
 void GridInput::typeCell(int row, std::string_view field, std::string_view text) {
     selectCell(row, field);
-    grid_.form().application().dispatch([&] {
-        Grid& g = grid_.grid();
-        if (g.row() == row)
-            g.editCell(g.columnIndex(field), std::string(text));
-    });
+    grid_.form().application().dispatch(
+        [&] {
+            Grid& g = grid_.grid();
+            if (g.row() == row)
+                g.editCell(g.columnIndex(field), std::string(text));
+        },
+        &grid_.form());
 }
 
 }  // namespace pravec::toolkit

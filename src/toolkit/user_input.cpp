@@ -7,7 +7,7 @@
 namespace pravec::toolkit {
 
 void UserInput::run(const std::function<void()>& event) {
-    form_.application().dispatch(event);
+    form_.application().dispatch(event, &form_);
 }
 
 void UserInput::pressKey(int key, char32_t ch, Shift shift) {

@@ -82,6 +82,31 @@ TEST_F(ErrorLogTest, FirstAndLaterRecordsAndTheMessageShown) {
                   "deadline\r\rPara mais informações fale com o Administrador do Sistema"}));
 }
 
+// An error of the batch window, shown over the main window by "Automático", names the control
+// focused in the batch window: here "Abrir", on a file that is no list.
+TEST_F(ErrorLogTest, AnErrorOfTheBatchWindowNamesItsFocusedControl) {
+    const auto file = folder.path() / "lista.xml";
+    writeText(file, "não é uma lista");
+    toolkit::Control& automatico = window.form().control("Button5");
+    automatico.show();
+    dialogs->answerModal([&](toolkit::Form& f) {
+        dialogs->answerFile(file);
+        toolkit::UserInput(f).click(f.control("Button4"));
+        return toolkit::ModalResult::Cancel;
+    });
+    input.click(automatico);
+
+    const std::string log = readFile(folder.path() / "ZEPHError.log");
+    EXPECT_NE(log.find("Objeto com foco......: Button4\r\n"), std::string::npos) << log;
+    // Once the batch window is gone, an error of the main window's event names its control again
+    // (entering the code box at the batch's end disabled the button).
+    button.show();
+    button.setEnabled(true);
+    input.click(button);
+    const std::string later = readFile(folder.path() / "ZEPHError.log").substr(log.size());
+    EXPECT_NE(later.find("Objeto com foco......: btCalcular\r\n"), std::string::npos) << later;
+}
+
 // A write that fails half-way (here: the process may write no more than a few bytes beyond the
 // file's end, as on a disk that fills up) leaves no half record; the next record follows the
 // last whole one.
