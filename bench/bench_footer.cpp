@@ -143,10 +143,16 @@ void StoreFooter(benchmark::State& state, const char* store) {
     const data::Connection& connection = window.database().AIBZEPH;
     const auto attachments = connection.attachCount();
     bench::Pairs pairs;
+    std::size_t iteration = 0;
     for (auto _ : state) {
-        const bench::Sample work =
-            bench::measure({&connection}, [&] { window.footer().FillStoreFooter(); });
-        pairs.add(state, work, bench::measure({&reads.connection}, floor));
+        bench::Sample work, floorSample;
+        bench::inTurn(
+            iteration++,
+            [&] {
+                work = bench::measure({&connection}, [&] { window.footer().FillStoreFooter(); });
+            },
+            [&] { floorSample = bench::measure({&reads.connection}, floor); });
+        pairs.add(state, work, floorSample);
     }
     pairs.report(state);
     state.counters["attachments"] =

@@ -131,14 +131,21 @@ void Import(benchmark::State& state) {
     const auto preparesBefore = connection.prepareCount();
     double rows = 0;
     bench::Pairs pairs;
+    std::size_t iteration = 0;
     for (auto _ : state) {
-        const bench::Sample work = bench::measure({&connection}, [&] {
-            frm.import().PrepararImportacao();  // the question about previous prices: No
-            frm.import().ImportarPlanilha(demo.workbook());
-        });
-        rows = static_cast<double>(frm.csDados().count());
-        open.dialogs->clear();
-        pairs.add(state, work, bench::measure({&c}, floor));
+        bench::Sample work, floorSample;
+        bench::inTurn(
+            iteration++,
+            [&] {
+                work = bench::measure({&connection}, [&] {
+                    frm.import().PrepararImportacao();  // the question about previous prices: No
+                    frm.import().ImportarPlanilha(demo.workbook());
+                });
+                rows = static_cast<double>(frm.csDados().count());
+                open.dialogs->clear();
+            },
+            [&] { floorSample = bench::measure({&c}, floor); });
+        pairs.add(state, work, floorSample);
     }
     pairs.report(state);
     state.counters["lines"] = lines();

@@ -51,27 +51,50 @@ void SaveProducts(benchmark::State& state, Family kind) {
     demo.connect(floorConnection);
     RawSaveFloor raw(demo.vorta, demo.user);
 
-    Pairs pairs;
-    for (auto _ : state) {
+    // The product loaded as a clerk loads it, and what the save will decide by, before it clears
+    // the sheet; the save; what it wrote, for the floors.
+    SavedFamily saved;
+    saved.code = std::stoi(code);
+    bool automatic = false;
+    const auto load = [&] {
         w.input.typeInto(w.window.sheet().eCodigo(), code);
         w.input.pressEnter();
         w.dialogs->clear();
-        SavedFamily saved;
-        saved.code = std::stoi(code);
-        // What the save decides by, before it clears the sheet.
         saved.cat = w.window.sheet().value(pricing::Field::eCAT) != w.window.state().loaded.Cat;
-        const bool automatic = w.window.form().control("eAutomatico").text() == "SIM";
-
-        const Sample work = measure({&connection}, [&] {
-            w.app.dispatch([&] { w.window.saving().btGravarClick(btGravar); });
-        });
-
+        automatic = w.window.form().control("eAutomatico").text() == "SIM";
+    };
+    const auto save = [&] { w.app.dispatch([&] { w.window.saving().btGravarClick(btGravar); }); };
+    const auto written = [&] {
         saved.rows = savedRows(floorConnection, rows);
+        saved.promotions.clear();
         if (!copy70.empty() && automatic)
             saved.promotions = promotionRows(floorConnection, {std::stoi(copy70[0])});
-        pairs.add(state, work,
-                  measure({&floorConnection}, [&] { floorSave(floorConnection, saved); }));
-        pairs.addRaw(measureCounted([&] { return raw.counts(); }, [&] { raw.save(saved); }));
+    };
+    // A first save leaves the family as every later one finds it (its CAT written, if it
+    // differed): a floor run before its save writes what the save before wrote.
+    load();
+    save();
+    written();
+
+    Pairs pairs;
+    std::size_t iteration = 0;
+    for (auto _ : state) {
+        Sample work, floor, rawFloor;
+        // The floors' writes are another's change to a family loaded before them: the product
+        // is loaded after them, as the save it stands for.
+        inTurn(
+            iteration++,
+            [&] {
+                load();
+                work = measure({&connection}, save);
+                written();
+            },
+            [&] {
+                floor = measure({&floorConnection}, [&] { floorSave(floorConnection, saved); });
+                rawFloor = measureCounted([&] { return raw.counts(); }, [&] { raw.save(saved); });
+            });
+        pairs.add(state, work, floor);
+        pairs.addRaw(rawFloor);
     }
     pairs.report(state);
 }

@@ -118,14 +118,13 @@ void UndoFamilies(benchmark::State& state) {
     data::Connection floorConnection;
     demo.connect(floorConnection);
 
-    std::size_t products = 0;
-    Pairs pairs;
-    for (auto _ : state) {
+    // The run's kept prices and what it left, as a run records them (not timed): nothing
+    // changed them since.
+    const auto keep = [&] {
         w.app.dispatch([&] {
             for (int code : families)
                 w.window.saving().SavePreviousPrices(code, kRun);
         });
-        // What the run left them with, as it records it: nothing changed them since.
         saving::InOwnTransaction(database.AIBZEPH, [&](data::Transaction& t) {
             for (int code : families) {
                 batch::KeepLeftState(
@@ -133,13 +132,34 @@ void UndoFamilies(benchmark::State& state) {
                     saving::ReadFamilyState(database.AIBZEPH, t, code, code, false));
             }
         });
-        batch::UndoPlan plan;
-        const Sample work = measure({&database.AIBZEPH}, [&] {
-            plan = batch::PlanUndo(database, listed);
-            products = batch::ApplyUndo(database, plan, {"BENCH", "bench"}).restored.size();
-        });
-        pairs.add(state, work,
-                  measure({&floorConnection}, [&] { floorUndo(floorConnection, plan); }));
+    };
+    std::size_t products = 0;
+    batch::UndoPlan plan;
+    const auto undo = [&] {
+        plan = batch::PlanUndo(database, listed);
+        products = batch::ApplyUndo(database, plan, {"BENCH", "bench"}).restored.size();
+    };
+    // A first undo makes the plan of every later one (the same prices put back): a floor run
+    // before its undo writes what the undo before wrote.
+    keep();
+    undo();
+
+    Pairs pairs;
+    std::size_t iteration = 0;
+    for (auto _ : state) {
+        Sample work, floor;
+        // The floor's writes are another's change to what the run left: the run's state is kept
+        // after them, as the undo it stands for finds it.
+        inTurn(
+            iteration++,
+            [&] {
+                keep();
+                work = measure({&database.AIBZEPH}, undo);
+            },
+            [&] {
+                floor = measure({&floorConnection}, [&] { floorUndo(floorConnection, plan); });
+            });
+        pairs.add(state, work, floor);
     }
     pairs.report(state);
     state.counters["families"] = static_cast<double>(families.size());
