@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "batch/tfrm_lote.h"
 #include "demo_window.h"
 #include "mainwindow/form_principal.h"
+#include "raw_preview_floor.h"
 #include "save_floor.h"
 
 namespace pravec::bench {
@@ -225,7 +227,9 @@ void RunList(benchmark::State& state, Mode mode) {
         catWritten[static_cast<std::size_t>(row - 1)] = now - ownBefore == 2;
         ownBefore = now;
     };
-    for (auto _ : state) {
+    // One "Automático" of the list, timed (in a preview, then the run it stands for, not timed),
+    // and what it wrote, for the floors.
+    const auto runList = [&] {
         script(w, list, priceOnly, preview);
         ownBefore = ownStatements();
         const std::size_t commitsBefore = connection.commitCount();
@@ -264,7 +268,40 @@ void RunList(benchmark::State& state, Mode mode) {
                     written[i].promotions = promotionRows(floorConnection, {std::stoi(member)});
             }
         }
-        pairs.add(state, work, measure({&floorConnection}, floor));
+        return work;
+    };
+    std::vector<PreviewedRow> previewRows;
+    std::unique_ptr<RawPreviewFloor> raw;
+    if (preview)
+        raw = std::make_unique<RawPreviewFloor>(demo.vorta, demo.user);
+    const auto rawFloor = [&] {
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            previewRows[i].saved = savedRow[i];
+        raw->preview(previewRows);
+    };
+    // A first run leaves the list's families as every later one finds them (their CATs written
+    // where they differed): a floor run before its run writes what the run before wrote. A first
+    // floor leaves its reads' transaction open, as the first run leaves the window's.
+    runList();
+    commits = attachments = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        previewRows.push_back({&written[i], &families[i], savedRow[i]});
+    floor();
+    if (raw)
+        rawFloor();
+    std::size_t iteration = 0;
+    for (auto _ : state) {
+        Sample work, floorSample, rawSample;
+        inTurn(
+            iteration++, [&] { work = runList(); },
+            [&] {
+                floorSample = measure({&floorConnection}, floor);
+                if (raw)
+                    rawSample = measureCounted([&] { return raw->counts(); }, rawFloor);
+            });
+        pairs.add(state, work, floorSample);
+        if (raw)
+            pairs.addRaw(rawSample);
     }
     const double perRow = done > 0 ? static_cast<double>(done) : 1;
     pairs.report(state, perRow);

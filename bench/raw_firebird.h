@@ -201,6 +201,37 @@ class Statement {
         }
     }
 
+    // The text in column `i` of the row fetched ("" for a null), a CHAR column's without the
+    // blanks that pad it.
+    std::string_view text(unsigned i) {
+        const unsigned char* data = output_.data() + out_->getOffset(&a_.status(), i);
+        if (*reinterpret_cast<const std::int16_t*>(output_.data() +
+                                                   out_->getNullOffset(&a_.status(), i)) != 0)
+            return {};
+        const auto* chars = reinterpret_cast<const char*>(data);
+        switch (out_->getType(&a_.status(), i) & ~1u) {
+            case SQL_VARYING:
+                return {chars + sizeof(std::uint16_t),
+                        *reinterpret_cast<const std::uint16_t*>(data)};
+            case SQL_TEXT: {
+                std::string_view text(chars, out_->getLength(&a_.status(), i));
+                while (!text.empty() && text.back() == ' ')
+                    text.remove_suffix(1);
+                return text;
+            }
+            default:
+                throw std::logic_error("column " + std::to_string(i) + " holds no text");
+        }
+    }
+    // The number of the output column of this name or alias (upper case).
+    unsigned column(std::string_view upperName) {
+        for (unsigned i = 0; i < out_->getCount(&a_.status()); ++i) {
+            if (upperName == out_->getAlias(&a_.status(), i))
+                return i;
+        }
+        throw std::logic_error("no column " + std::string(upperName));
+    }
+
   private:
     void close() {
         if (cursor_ == nullptr)
