@@ -131,7 +131,7 @@ void StoreFooter(benchmark::State& state, const char* store) {
     open.input.typeInto(window.sheet().eCodigo(), std::to_string(demo.code));
     open.input.pressEnter();
     if (!window.state().ProductLoaded) {
-        state.SkipWithError("the product did not load");
+        bench::fail(state, "the product did not load");
         return;
     }
     open.dialogs->clear();  // the load's origin notices
@@ -161,7 +161,7 @@ void StoreFooter(benchmark::State& state, const char* store) {
     state.counters["rows"] = static_cast<double>(rows);
     // The 366-day sales show that the footer was read.
     if (window.form().control("Label47").caption() == "0" || !open.dialogs->messages().empty())
-        state.SkipWithError("the footer shows no sales");
+        bench::fail(state, "the footer shows no sales");
 }
 
 void registerAll() {

@@ -159,7 +159,7 @@ benchmark::internal::Benchmark* paired(const std::string& name, F&& f, int itera
 
 // The benchmark's main: --large, --check and --folder DIR are ours, the rest Google
 // Benchmark's; `registerAll` registers the benchmarks once the arguments are read. The exit
-// status is 1 when a floor did not run what its work ran.
+// status is 1 when a floor did not run what its work ran or a benchmark failed.
 inline int run(int argc, char** argv, void (*registerAll)()) {
     if (!initialize(argc, argv))
         return 1;

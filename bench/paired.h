@@ -43,10 +43,17 @@ inline double median(std::vector<double> v) {
     return (*middle + *std::max_element(v.begin(), middle)) / 2;
 }
 
-// True unless some floor's counts differed from its work's.
+// True unless some floor's counts differed from its work's (or some benchmark failed).
 inline bool& floorsMatched() {
     static bool matched = true;
     return matched;
+}
+
+// Ends a benchmark that could not do its work: its floor went unchecked, and the program's exit
+// status says so as it says a mismatch.
+inline void fail(benchmark::State& state, const char* why) {
+    floorsMatched() = false;
+    state.SkipWithError(why);
 }
 
 // The counts of the connections one side uses, summed.
