@@ -39,7 +39,10 @@ const HelpPage& HostHelp() {
                       }}},
         .exitStatus = {{"0", "a janela do programa foi fechada, ou os módulos foram listados"},
                        {"1", "o login foi cancelado; com --list-plugins, nenhum módulo achado"},
-                       {"2", "argumentos recusados"}},
+                       {"2", "argumentos recusados"},
+                       {"130, 143",
+                        "encerrado por SIGINT ou SIGTERM, como ao fechar a janela: as janelas dos "
+                        "módulos fecham com a dele"}},
         .environment = {kConfigurationVariableItem,
                         {"QT_QPA_PLATFORM", "a plataforma do Qt (offscreen: sem tela)"}},
         .files = kConfigurationFiles,

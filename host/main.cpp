@@ -7,6 +7,15 @@
 //
 // The password is typed into the login dialog, or read from standard input for scripts; it is
 // never a command-line argument, and the host neither prints nor shows it.
+//
+// SIGINT and SIGTERM end the host as closing its window does: every window and dialog leaves its
+// event loop, the plug-ins' windows go with the host's, the databases are detached, and the exit
+// status is 128 + the signal. They are blocked in every thread before Qt starts (the database
+// engine's threads inherit the mask, so its own handlers, which would only cut the attachments
+// and leave the process running, never see them) and taken by one thread that asks the GUI
+// thread to quit.
+
+#include <pthread.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,11 +29,14 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "options.h"
@@ -80,6 +92,29 @@ class HostWindow : public QMainWindow {
 
 HostWindow* hostWindow = nullptr;
 
+// The signal that ends the host; 0 while none came.
+std::atomic<int> endSignal{0};
+
+void blockEndSignals(sigset_t& mask) {
+    sigemptyset(&mask);
+    sigaddset(&mask, SIGINT);
+    sigaddset(&mask, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &mask, nullptr);
+}
+
+// Waits for SIGINT or SIGTERM and quits every event loop of the running application. A signal
+// that comes before the main loop runs (at the login) is kept queued until it does.
+void quitOnEndSignals(const sigset_t& mask) {
+    std::thread([mask] {
+        int signal = 0;
+        if (sigwait(&mask, &signal) != 0)
+            return;
+        endSignal = signal;
+        QMetaObject::invokeMethod(
+            qApp, [signal] { QCoreApplication::exit(128 + signal); }, Qt::QueuedConnection);
+    }).detach();
+}
+
 }  // namespace
 
 // The plug-ins tell the host that they opened their window.
@@ -121,8 +156,11 @@ int main(int argc, char** argv) {
         return catalog.plugins().empty() ? 1 : 0;
     }
 
+    sigset_t endSignals;
+    blockEndSignals(endSignals);
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    quitOnEndSignals(endSignals);
     Login login{options.database, options.user, {}};
     if (options.passwordFromStdin) {
         std::getline(std::cin, login.password);
@@ -132,7 +170,7 @@ int main(int argc, char** argv) {
     const bool loggedIn =
         options.passwordFromStdin && !login.database.empty() && !login.user.empty();
     if (!loggedIn && !askLogin(login))
-        return 1;
+        return endSignal != 0 ? 128 + endSignal : 1;
 
     // Loaded before the window exists and kept after it is gone: the plug-ins' windows live in
     // the plug-ins' code.
