@@ -3,7 +3,9 @@
 // installation (a million sales lines): for the store the connection is on (VORTA) and for
 // another one (KARVEL: the connection moves there and back). Beside each, its floor (paired.h):
 // the same statements (the footer's three reads of product/footer_reads.h and the promotion
-// strip's) in the same read-only transactions on a connection of its own without the window.
+// strip's) in the same read-only transactions on a connection of its own without the window;
+// beside it the same on Firebird's OO API alone (raw_floor_*, raw_ratio), which reads the same
+// rows.
 //
 //     bench_footer [--folder DIR] [--small] [--check] [benchmark options]
 //
@@ -28,6 +30,7 @@
 #include "data/stores.h"
 #include "demo_window.h"
 #include "product/footer_reads.h"
+#include "raw_firebird.h"
 #include "support/program_statements.h"
 
 namespace pravec {
@@ -111,6 +114,53 @@ struct FloorReads {
     std::vector<std::unique_ptr<data::Query>> queries;
 };
 
+// The same reads on Firebird's OO API alone (raw_firebird.h): an attachment of its own, its
+// read-only transaction started once and kept, the five statements prepared once in it, every
+// row fetched into the output message and left there.
+struct RawFloorReads {
+    RawFloorReads(const bench::DemoFolder& folder, const std::string& database)
+        : attachment(database, folder.user) {
+        transaction.start(true);
+        for (const char* name : {"sales", "last arrival", "earlier arrivals", "promotion panel",
+                                 "in a promotion table"}) {
+            queries.push_back(std::make_unique<bench::raw::Statement>(
+                attachment, testsupport::programStatement(name), &transaction));
+        }
+    }
+    std::size_t read(std::size_t statement, int code) {
+        bench::raw::Statement& q = *queries[statement];
+        data::Value value;
+        value.setInt(code);
+        q.set("CODIGO", value);
+        std::size_t rows = 0;
+        for (q.open(transaction); q.fetch();)
+            ++rows;
+        return rows;
+    }
+    // The footer's three reads and the promotion strip's; the rows the footer's return.
+    std::size_t run(int code) {
+        std::size_t rows = 0;
+        for (std::size_t i = 0; i < 3; ++i)
+            rows += read(i, code);
+        bench::raw::Statement& family = *queries[3];
+        data::Value value;
+        value.setInt(code);
+        family.set("CODIGO", value);
+        std::vector<int> copies;
+        for (family.open(transaction); family.fetch();) {
+            if (const auto member = family.integer(0); member >= 5000000)
+                copies.push_back(static_cast<int>(member));
+        }
+        for (const int copy : copies)
+            read(4, copy);
+        return rows;
+    }
+
+    bench::raw::Attachment attachment;
+    bench::raw::Transaction transaction{attachment};
+    std::vector<std::unique_ptr<bench::raw::Statement>> queries;
+};
+
 // The footer of `store` in the window on the head store's database with the product loaded,
 // the store's button checked, beside its floor: the footer's three statements and the promotion
 // strip's on the store's database, on a connection of its own, every row fetched, in the
@@ -124,6 +174,7 @@ void StoreFooter(benchmark::State& state, const char* store) {
         rows = reads.footer(demo.code);
         reads.strip(demo.code);
     };
+    RawFloorReads raw(demo.folder, demo.databases.at(store));
 
     bench::OpenWindow open(demo.folder);
     mainwindow::TFormPrincipal& window = open.window;
@@ -139,26 +190,34 @@ void StoreFooter(benchmark::State& state, const char* store) {
     // The first footer of another store makes its attachment; the ones measured take it up.
     window.footer().FillStoreFooter();
     floor();
+    std::size_t rawRows = raw.run(demo.code);
 
     const data::Connection& connection = window.database().AIBZEPH;
     const auto attachments = connection.attachCount();
     bench::Pairs pairs;
     std::size_t iteration = 0;
     for (auto _ : state) {
-        bench::Sample work, floorSample;
+        bench::Sample work, floorSample, rawSample;
         bench::inTurn(
             iteration++,
             [&] {
                 work = bench::measure({&connection}, [&] { window.footer().FillStoreFooter(); });
             },
-            [&] { floorSample = bench::measure({&reads.connection}, floor); });
+            [&] {
+                floorSample = bench::measure({&reads.connection}, floor);
+                rawSample = bench::measureCounted([&] { return raw.attachment.counts; },
+                                                  [&] { rawRows = raw.run(demo.code); });
+            });
         pairs.add(state, work, floorSample);
+        pairs.addRaw(rawSample);
     }
     pairs.report(state);
     state.counters["attachments"] =
         benchmark::Counter(static_cast<double>(connection.attachCount() - attachments),
                            benchmark::Counter::kAvgIterations);
     state.counters["rows"] = static_cast<double>(rows);
+    if (rawRows != rows)
+        bench::fail(state, "the floor on the OO API read other rows than the footer's");
     // The 366-day sales show that the footer was read.
     if (window.form().control("Label47").caption() == "0" || !open.dialogs->messages().empty())
         bench::fail(state, "the footer shows no sales");
