@@ -4,7 +4,8 @@
 // copies, six new prices for the normal product and one for the 50 000 and 70 000 copies).
 // Beside it its floor (paired.h): the worksheet read and the same query run back to back for
 // every line's code on a connection of its own, in the same read-only transactions as the
-// window's, its rows read, no list built. The workbook is written once by libxlsxwriter, the
+// window's, its rows read, no list built; and beside it the same on Firebird's OO API alone
+// (raw_floor_*, raw_ratio). The workbook is written once by libxlsxwriter, the
 // installation made once in a temporary folder; both are removed at exit (unless --folder names
 // the folder).
 //
@@ -17,8 +18,9 @@
 //                   workbook and config_columns.ini are written there.
 //
 // Besides the paired figures: `lines`, `rows` (list rows that came in) and `prepared_per_line`
-// (statements the connection had to prepare, per line: the query is the same text on every
-// line, so it is prepared once per connection and then taken from the connection's cache).
+// (statements the connection had to prepare, per line, after a first import not timed: none, the
+// query is the same text on every line, prepared once per connection and then taken from the
+// connection's cache).
 
 #include <xlsxwriter.h>
 
@@ -31,6 +33,7 @@
 #include "batch/loading.h"
 #include "config/import_layout.h"
 #include "demo_window.h"
+#include "raw_firebird.h"
 #include "workbook/workbook.h"
 
 namespace pravec {
@@ -123,29 +126,56 @@ void Import(benchmark::State& state) {
             t.rollback();
         }
     };
+    // The same on Firebird's OO API alone (raw_firebird.h): the statement prepared once on an
+    // attachment of its own, its rows fetched into the output message and left there.
+    bench::raw::Attachment attachment(demo.folder.vorta, demo.folder.user);
+    bench::raw::Statement rawQuery(attachment, batch::FamilyQuery(read));
+    const auto rawFloor = [&] {
+        const auto sheet = workbook::OpenWorksheet(demo.workbook(), 1);
+        data::Value code;
+        for (int row = 2; row <= lines() + 1; ++row) {
+            bench::raw::Transaction lookup(attachment);
+            lookup.start(true);
+            code.setInt(std::stoi(workbook::CellText(sheet->cell("A", row))));
+            rawQuery.set("CODIGO", code);
+            rawQuery.readAll(lookup);
+            lookup.rollback();
+        }
+    };
 
     bench::OpenWindow open(demo.folder);
     batch::TFrmLote frm(open.app, open.window.database(), batch::LibraryBatchFlags(),
                         {.EmpresaLote = "VORTA"});
     const data::Connection& connection = open.window.database().AIBZEPH;
+    const auto import = [&] {
+        frm.import().PrepararImportacao();  // the question about previous prices: No
+        frm.import().ImportarPlanilha(demo.workbook());
+    };
+    // A first import, not timed, prepares the query on the window's connection, and a first run
+    // of each floor reads the workbook and the rows as every later one finds them.
+    import();
+    open.dialogs->clear();
+    floor();
+    rawFloor();
     const auto preparesBefore = connection.prepareCount();
     double rows = 0;
     bench::Pairs pairs;
     std::size_t iteration = 0;
     for (auto _ : state) {
-        bench::Sample work, floorSample;
+        bench::Sample work, floorSample, rawSample;
         bench::inTurn(
             iteration++,
             [&] {
-                work = bench::measure({&connection}, [&] {
-                    frm.import().PrepararImportacao();  // the question about previous prices: No
-                    frm.import().ImportarPlanilha(demo.workbook());
-                });
+                work = bench::measure({&connection}, import);
                 rows = static_cast<double>(frm.csDados().count());
                 open.dialogs->clear();
             },
-            [&] { floorSample = bench::measure({&c}, floor); });
+            [&] {
+                floorSample = bench::measure({&c}, floor);
+                rawSample = bench::measureCounted([&] { return attachment.counts; }, rawFloor);
+            });
         pairs.add(state, work, floorSample);
+        pairs.addRaw(rawSample);
     }
     pairs.report(state);
     state.counters["lines"] = lines();
