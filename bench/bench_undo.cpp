@@ -9,7 +9,7 @@
 // their own, in the same transactions: the undo commits once per family, so
 // that a family is wholly put back or left as it was, and so does the floor. (The same writes
 // committed once for the whole batch cost about a fifth: the rest is the commits' synchronous
-// writes.)
+// writes.) Beside it the same on Firebird's OO API alone (raw_floor_*, raw_ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,7 @@
 
 #include "batch/undo.h"
 #include "demo_window.h"
+#include "raw_firebird.h"
 #include "saving/family_state.h"
 #include "saving/writers.h"
 
@@ -98,6 +99,69 @@ void floorUndo(data::Connection& c, const batch::UndoPlan& plan) {
     }
 }
 
+// The same on Firebird's OO API alone (raw_firebird.h): the statements prepared once on an
+// attachment of its own, run as floorUndo runs them, in the same transactions.
+class RawUndoFloor {
+  public:
+    RawUndoFloor(const std::string& database, const std::string& user)
+        : attachment_(database, user) {}
+
+    void undo(const batch::UndoPlan& plan) {
+        data::Value value;
+        {
+            raw::Transaction t(attachment_);
+            t.start(true);
+            for (const batch::UndoFamily& f : plan.families) {
+                value.setInt(f.code);
+                for (raw::Statement* q : {&snapshot_, &left_}) {
+                    q->set("PRODUTO", value);
+                    q->readAll(t);
+                }
+            }
+            t.commit();
+        }
+        data::Value user, profit, when;
+        user.setString("BENCH");
+        profit.setInt(0);
+        for (const batch::UndoFamily& f : plan.families) {
+            raw::Transaction t(attachment_);
+            t.start(false);
+            value.setInt(f.code);
+            for (raw::Statement* q : {&rows_, &newest_}) {
+                q->set("CODIGO", value);
+                q->set("REFERENCIA", value);
+                q->readAll(t);
+            }
+            for (const batch::PreviousPrices& r : f.rows) {
+                for (std::size_t i = 0; i < r.values.size(); ++i) {
+                    product_.set(data::upperName(kProductParams[i]), r.values[i]);
+                    record_.set(data::upperName(kRecordParams[i]), r.values[i]);
+                }
+                value.setInt(r.code);
+                product_.set("CODIGO", value);
+                product_.execute(t);
+                when.setDateTime(platform::now());
+                record_.set("DATA", when);
+                record_.set("USUARIO", user);
+                record_.set("LUCRO", profit);
+                record_.set("CODIGO", value);
+                record_.execute(t);
+            }
+            t.commit();
+        }
+    }
+    const data::Connection::Counts& counts() const { return attachment_.counts; }
+
+  private:
+    raw::Attachment attachment_;
+    raw::Statement snapshot_{attachment_, kSnapshot};
+    raw::Statement left_{attachment_, kLeft};
+    raw::Statement rows_{attachment_, saving::kFamilyStateStatements.rowsLocked};
+    raw::Statement newest_{attachment_, saving::kFamilyStateStatements.newestEntry};
+    raw::Statement product_{attachment_, kProductRow};
+    raw::Statement record_{attachment_, kRecord};
+};
+
 void UndoFamilies(benchmark::State& state) {
     constexpr const char* kRun = "01/01/2024 08:00:00";
     DemoFolder& demo = demoFolder();
@@ -117,6 +181,7 @@ void UndoFamilies(benchmark::State& state) {
     data::Database& database = w.window.database();
     data::Connection floorConnection;
     demo.connect(floorConnection);
+    RawUndoFloor raw(demo.vorta, demo.user);
 
     // The run's kept prices and what it left, as a run records them (not timed): nothing
     // changed them since.
@@ -143,11 +208,14 @@ void UndoFamilies(benchmark::State& state) {
     // before its undo writes what the undo before wrote.
     keep();
     undo();
+    // And a first run of each floor, not timed either, prepares its statements.
+    floorUndo(floorConnection, plan);
+    raw.undo(plan);
 
     Pairs pairs;
     std::size_t iteration = 0;
     for (auto _ : state) {
-        Sample work, floor;
+        Sample work, floor, rawFloor;
         // The floor's writes are another's change to what the run left: the run's state is kept
         // after them, as the undo it stands for finds it.
         inTurn(
@@ -158,8 +226,10 @@ void UndoFamilies(benchmark::State& state) {
             },
             [&] {
                 floor = measure({&floorConnection}, [&] { floorUndo(floorConnection, plan); });
+                rawFloor = measureCounted([&] { return raw.counts(); }, [&] { raw.undo(plan); });
             });
         pairs.add(state, work, floor);
+        pairs.addRaw(rawFloor);
     }
     pairs.report(state);
     state.counters["families"] = static_cast<double>(families.size());
