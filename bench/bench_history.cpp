@@ -4,7 +4,8 @@
 // window's modal loop is the scripted dialogs' and returns at once.
 //
 // Beside it its floor (paired.h): the same statement on a connection of its own, in a read-only
-// transaction kept open as the window keeps its reads' one, its rows fetched without being kept.
+// transaction kept open as the window keeps its reads' one, its rows fetched without being kept;
+// and beside it the same on Firebird's OO API alone (raw_floor_*, raw_ratio).
 // The opening is to hold under 100 ms; besides the paired figures, the calculations shown.
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 
 #include "demo_window.h"
 #include "history/history_windows.h"
+#include "raw_firebird.h"
 
 namespace pravec::bench {
 namespace {
@@ -71,15 +73,45 @@ void HistoryWindowOf10000Calculations(benchmark::State& state) {
     data::Query floor(floorConnection, floorTransaction);
     floor.setSql(kTrail);
 
+    const auto floorRun = [&] {
+        floor.param("Codigo").setInt(code);
+        for (floor.open(); !floor.eof(); floor.next())
+            benchmark::DoNotOptimize(floor.field(std::size_t{3}));
+    };
+    // The same on Firebird's OO API alone (raw_firebird.h): prepared once on an attachment of
+    // its own in its kept read-only transaction, the rows fetched into the output message.
+    raw::Attachment attachment(demo.vorta, demo.user);
+    raw::Transaction rawTransaction(attachment);
+    rawTransaction.start(true);
+    raw::Statement rawTrail(attachment, kTrail, &rawTransaction);
+    data::Value codeValue;
+    codeValue.setInt(code);
+    const auto rawRun = [&] {
+        rawTrail.set("CODIGO", codeValue);
+        rawTrail.readAll(rawTransaction);
+    };
+    // A first opening and a first run of each floor, not timed, read the trail into the caches
+    // as every later one finds it.
+    w.window.historyCommands().btHistoricoClick();
+    floorRun();
+    rawRun();
+
     Pairs pairs;
+    std::size_t iteration = 0;
     for (auto _ : state) {
-        const Sample work =
-            measure({&connection}, [&] { w.window.historyCommands().btHistoricoClick(); });
-        pairs.add(state, work, measure({&floorConnection}, [&] {
-                      floor.param("Codigo").setInt(code);
-                      for (floor.open(); !floor.eof(); floor.next())
-                          benchmark::DoNotOptimize(floor.field(std::size_t{3}));
-                  }));
+        Sample work, floorSample, rawSample;
+        inTurn(
+            iteration++,
+            [&] {
+                work =
+                    measure({&connection}, [&] { w.window.historyCommands().btHistoricoClick(); });
+            },
+            [&] {
+                floorSample = measure({&floorConnection}, floorRun);
+                rawSample = measureCounted([&] { return attachment.counts; }, rawRun);
+            });
+        pairs.add(state, work, floorSample);
+        pairs.addRaw(rawSample);
     }
     pairs.report(state);
     state.counters["calculations"] = static_cast<double>(calculations);
