@@ -87,8 +87,6 @@ struct FloorDatabase {
             }
             if (q->sql().find(":Codigo") != std::string::npos)
                 q->param("Codigo").setString(code);
-            else if (q->sql().find(":Nome") != std::string::npos)
-                q->param("Nome").setString("PERMISSAO_CALCULO");
             if (name == std::string_view("product row")) {
                 readRow = true;
                 for (q->open(); !q->eof(); q->next())
@@ -228,19 +226,64 @@ void LoadProducts(benchmark::State& state, const char* store) {
 
 // The window activated again and again (deactivated in between, as another window does),
 // beside the floor of an activation: the standard price points and the four rights, in the
-// support database.
+// support database, in the order the window reads them and each right by its name, in the
+// read-only transaction kept there; and beside it the same on Firebird's OO API alone.
 void Activations(benchmark::State& state) {
     DemoFolder& demo = demoFolder();
-    FloorDatabase floor(
-        demo.paths.at("SUPORTE"), demo.user,
-        {"standard prices", "right check", "right check", "promotion right", "right check"});
+    const std::vector<const char*> statements{"standard prices", "right check", "right check",
+                                              "promotion right", "right check"};
+    // The name each right check reads (the promotion right's statement names its own).
+    const char* const rights[] = {nullptr, "PERMISSAO_CALCULO_50000", "PERMISSAO_CALCULO", nullptr,
+                                  "PERMISSAO_CALCULO_NEGATIVO"};
+    FloorDatabase floor(demo.paths.at("SUPORTE"), demo.user, statements);
+    const auto floorRun = [&] {
+        for (std::size_t i = 0; i < statements.size(); ++i) {
+            data::Query& q = *floor.queries[i].query;
+            if (rights[i] != nullptr)
+                q.param("Nome").setString(rights[i]);
+            FloorDatabase::readAll(q);
+        }
+    };
+    raw::Attachment attachment(demo.paths.at("SUPORTE"), demo.user);
+    raw::Transaction transaction(attachment);
+    transaction.start(true);
+    std::vector<std::unique_ptr<raw::Statement>> queries;
+    for (const char* name : statements) {
+        queries.push_back(std::make_unique<raw::Statement>(
+            attachment, testsupport::programStatement(name), &transaction));
+    }
+    const auto rawRun = [&] {
+        data::Value name;
+        for (std::size_t i = 0; i < statements.size(); ++i) {
+            if (rights[i] != nullptr) {
+                name.setString(rights[i]);
+                queries[i]->set("NOME", name);
+            }
+            queries[i]->readAll(transaction);
+        }
+    };
     OpenWindow w(demo);
     const data::Connection& connection = w.window.database().AIBZEPH;
-    Pairs pairs;
-    for (auto _ : state) {
+    const auto activate = [&] {
         w.window.form().deactivate();
-        const Sample work = measure({&connection}, [&] { w.window.form().activate(); });
-        pairs.add(state, work, measure({&floor.connection}, [&] { floor.run(""); }));
+        return measure({&connection}, [&] { w.window.form().activate(); });
+    };
+    // A first activation and a first run of each floor, not timed.
+    activate();
+    floorRun();
+    rawRun();
+    Pairs pairs;
+    std::size_t iteration = 0;
+    for (auto _ : state) {
+        Sample work, floorSample, rawSample;
+        inTurn(
+            iteration++, [&] { work = activate(); },
+            [&] {
+                floorSample = measure({&floor.connection}, floorRun);
+                rawSample = measureCounted([&] { return attachment.counts; }, rawRun);
+            });
+        pairs.add(state, work, floorSample);
+        pairs.addRaw(rawSample);
     }
     pairs.report(state);
 }
