@@ -51,8 +51,9 @@ class QuietDialogs {
 }  // namespace
 
 StoreComparison::StoreComparison(toolkit::Application& app, data::Database& database,
-                                 pricing::WindowState& state, View view, Hooks hooks)
-    : app_(app), database_(database), state_(state), view_(view), hooks_(std::move(hooks)) {}
+                                 pricing::WindowState& state, View view,
+                                 toolkit::StatusLine& status)
+    : app_(app), database_(database), state_(state), view_(view), status_(status) {}
 
 bool StoreComparison::chooseStore(const std::string& store) {
     const auto& items = view_.eLojas.items();
@@ -114,10 +115,9 @@ std::vector<StoreFigures> StoreComparison::CompararLojas() {
     const std::string home = view_.sheet.storeCode();
     std::vector<StoreFigures> out;
     for (const data::StoreEntry& s : data::kStores) {
-        if (hooks_.ShowStatus)
-            hooks_.ShowStatus("Comparando lojas: " + std::string(s.code) + " (" +
-                              std::to_string(out.size() + 1) + " de " +
-                              std::to_string(data::kStores.size()) + ")");
+        status_.ShowStatus("Comparando lojas: " + std::string(s.code) + " (" +
+                           std::to_string(out.size() + 1) + " de " +
+                           std::to_string(data::kStores.size()) + ")");
         out.push_back(figuresAt(std::string(s.code), code));
     }
     // The clerk's store and product again; the clerk saw their dialogs at the first load.
@@ -126,8 +126,7 @@ std::vector<StoreFigures> StoreComparison::CompararLojas() {
         if (chooseStore(home))
             loadCode(code);
     }
-    if (hooks_.HideStatus)
-        hooks_.HideStatus();
+    status_.HideStatus();
     return out;
 }
 

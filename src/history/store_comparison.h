@@ -18,7 +18,6 @@
 // read-only transactions; nothing is written.
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +28,7 @@
 #include "pricing/window_state.h"
 #include "toolkit/application.h"
 #include "toolkit/control.h"
+#include "toolkit/status_line.h"
 
 namespace pravec::history {
 
@@ -55,13 +55,8 @@ class StoreComparison {
         toolkit::Control& eCodigo;
         toolkit::Control& eData;
     };
-    struct Hooks {
-        std::function<void(const std::string&)> ShowStatus;
-        std::function<void()> HideStatus;
-    };
-
     StoreComparison(toolkit::Application& app, data::Database& database,
-                    pricing::WindowState& state, View view, Hooks hooks);
+                    pricing::WindowState& state, View view, toolkit::StatusLine& status);
 
     // The thirteen stores in the chooser's order for the product on the sheet; empty, with the
     // clerk told so, when no product is on it.
@@ -78,7 +73,7 @@ class StoreComparison {
     data::Database& database_;
     pricing::WindowState& state_;
     View view_;
-    Hooks hooks_;
+    toolkit::StatusLine& status_;
 };
 
 }  // namespace pravec::history

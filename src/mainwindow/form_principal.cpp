@@ -96,7 +96,8 @@ const char* const kAdministratorNotice =
 }  // namespace
 
 // What the modules ask of each other, answered by the module that does it.
-class TFormPrincipal::ModuleLinks final : public product::ProductLoader::LoadSteps {
+class TFormPrincipal::ModuleLinks final : public product::ProductLoader::LoadSteps,
+                                          public saving::Saving::SaveSteps {
   public:
     explicit ModuleLinks(TFormPrincipal& window) : w_(window) {}
 
@@ -108,6 +109,13 @@ class TFormPrincipal::ModuleLinks final : public product::ProductLoader::LoadSte
     void CheckRestrictedPromotions() override { w_.flags_->ApplyPromotionRestriction(); }
     // What the save checks against: the family as loaded.
     void ProductLoaded() override { w_.saving_->RememberFamily(); }
+
+    void UpsertPromotionRow(data::Transaction& transaction,
+                            const saving::TableWrite& row) override {
+        w_.promotionPanel_->UpsertPromotionRow(transaction, row);
+    }
+    // "Repetir (F6)" repeats the entry data of the last save.
+    void Saved() override { w_.repeat_->KeepEntryData(); }
 
   private:
     TFormPrincipal& w_;
@@ -186,23 +194,12 @@ void TFormPrincipal::composeModules() {
     // The engine connects the sheet's field events to itself; every activation refills its
     // standard price points from the support database.
     engine_ = std::make_unique<pricing::PriceEngine>(*sheet_);
-    modules_.LoadStandardPrices = [this] {
-        engine_->setStandardPrices(pricing::ReadStandardPrices(database_));
-    };
     outOfState_ = std::make_unique<pricing::OutOfState>(*sheet_, database_);
     // The promotion panel and the family's flags write at once; both report on the status line.
-    auto showStatus = [this](const std::string& text) { ShowStatus(text); };
-    auto hideStatus = [this] { Panel1_->hide(); };
     promotionPanel_ = std::make_unique<saving::PromotionPanel>(
         *sheet_, saving::PromotionPanel::View{*Grupo_, form_->control("Label8")}, database_,
-        product::Footer::kPromotionStripArea,
-        saving::PromotionPanel::Hooks{showStatus, hideStatus});
-    flags_ = std::make_unique<saving::Flags>(*sheet_, database_, *promotionPanel_,
-                                             saving::Flags::Hooks{showStatus, hideStatus});
-    modules_.UpsertPromotionRow = [this](data::Transaction& transaction,
-                                         const saving::TableWrite& row) {
-        promotionPanel_->UpsertPromotionRow(transaction, row);
-    };
+        product::Footer::kPromotionStripArea, *this);
+    flags_ = std::make_unique<saving::Flags>(*sheet_, database_, *promotionPanel_, *this);
     panelStrip_ = std::make_unique<PanelStrip>(*promotionPanel_);
     toolkit::Form& f = *form_;
     productLoader_ = std::make_unique<product::ProductLoader>(
@@ -218,30 +215,13 @@ void TFormPrincipal::composeModules() {
     batch_ = std::make_unique<batch::BatchCommand>(app_, database_, state_, *sheet_,
                                                    batch::LibraryBatchFlags());
     batch_->ShowStatus = [this](const std::string& text) { ShowStatus(text); };
-    batch_->HideStatus = [this] { Panel1_->hide(); };
+    batch_->HideStatus = [this] { HideStatus(); };
     Button5_->onClick = [this](Control&) { batch_->Button5Click(); };
-    // The save: btGravar and F5. The promotion rows it writes go through modules_, to whichever
-    // promotion module is connected then.
-    auto step = [this](std::function<void()> Modules::*hook) {
-        return [this, hook] {
-            if (modules_.*hook)
-                (modules_.*hook)();
-        };
-    };
-    saving_ = std::make_unique<saving::Saving>(
-        *sheet_, saving::Saving::View{*Panel1_}, database_,
-        saving::Saving::Hooks{
-            [this](const std::string& text) { ShowStatus(text); },
-            [this](data::Transaction& transaction, const saving::TableWrite& row) {
-                if (modules_.UpsertPromotionRow)
-                    modules_.UpsertPromotionRow(transaction, row);
-            },
-            step(&Modules::CalculationSaved),
-        });
+    // The save: btGravar and F5.
+    saving_ = std::make_unique<saving::Saving>(*sheet_, database_, *this, *links_);
     modules_.SaveCalculation = [this] { saving_->SaveCalculation(); };
     // "Repetir (F6)": the entry data of the last save, on the product now on the sheet.
     repeat_ = std::make_unique<saving::RepeatEntry>(*sheet_);
-    modules_.CalculationSaved = [this] { repeat_->KeepEntryData(); };
     // The batch list left with "Executar" runs through the sheet and the save.
     batchRunner_ = std::make_unique<batch::BatchRunner>(
         app_, database_, *sheet_,
@@ -255,7 +235,7 @@ void TFormPrincipal::composeModules() {
         app_, database_, state_,
         history::StoreComparison::View{*sheet_, sheet_->eLojas(), sheet_->eCodigo(),
                                        sheet_->eData()},
-        history::StoreComparison::Hooks{showStatus, hideStatus});
+        *this);
     historyCommands_ = std::make_unique<history::HistoryCommands>(
         app_, database_, state_, history::HistoryCommands::View{*form_, *sheet_},
         *storeComparison_);
@@ -348,8 +328,7 @@ void TFormPrincipal::FormActivate() {
     // visit serves them all. Each result is stored as it comes, so a failure keeps the ones
     // before it, and the visit returns home in every case.
     database_.visit(database_.SupportDatabase, [this] {
-        if (modules_.LoadStandardPrices)
-            modules_.LoadStandardPrices();
+        engine_->setStandardPrices(pricing::ReadStandardPrices(database_));
         pricing::Rights& rights = state_.rights;
         const std::string& user = state_.CurrentUserName;
         rights.PermCalculo50000 = data::CheckRight(database_, "PERMISSAO_CALCULO_50000", user);

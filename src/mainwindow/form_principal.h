@@ -36,14 +36,10 @@ namespace pravec::mainwindow {
 
 class TFormPrincipal final : public toolkit::StatusLine {
   public:
-    // Steps of other modules that the window's handlers run; a module connects its own.
+    // What the window's keys run in the modules: the save connects F5 to itself, a test to what
+    // it observes.
     struct Modules {
         std::function<void()> SaveCalculation;
-        // A save has committed; the sheet still shows what it wrote.
-        std::function<void()> CalculationSaved;
-        // The promotion table's row of a copy that a save writes, in the save's transaction.
-        std::function<void(data::Transaction&, const saving::TableWrite&)> UpsertPromotionRow;
-        std::function<void()> LoadStandardPrices;
     };
 
     // Creates the window (hidden) and runs its creation handler.

@@ -38,14 +38,6 @@ constexpr Field kRestricted[] = {Field::VlCalculado1,   Field::VlCalculado2,  Fi
                                  Field::VlCalculado4,   Field::VlBalcao5,     Field::VlBalcao6,
                                  Field::ePromoNumerica, Field::ePromoComissao};
 
-struct StatusGuard {
-    const Flags::Hooks& hooks;
-    ~StatusGuard() {
-        if (hooks.HideStatus)
-            hooks.HideStatus();
-    }
-};
-
 // "Update or Insert into <table> (produto , <col>...) Values (:produto, :<col>...) Matching
 // (Produto) " for a product code, over flag1, flag2... whose text is there and `lastColumn` unless
 // its text is "-", each bound as its text; nothing is written when no column is there. One write
@@ -83,13 +75,13 @@ void upsertFlags(data::Database& database, const std::string& table, int code,
 }  // namespace
 
 Flags::Flags(pricing::CalculationSheet& sheet, data::Database& database, PromotionPanel& panel,
-             Hooks hooks)
+             toolkit::StatusLine& status)
     : sheet_(sheet),
       state_(sheet.state()),
       form_(sheet.form()),
       database_(database),
       panel_(panel),
-      hooks_(std::move(hooks)) {
+      status_(status) {
     form_.control("btFlags").onClick = [this](Control& c) { btFlagsClick(c); };
     sheet_.control(Field::ePromoNumerica).onExit = [this](Control& c) { ePromoNumericaExit(c); };
     Control& comissao = sheet_.control(Field::ePromoComissao);
@@ -204,9 +196,8 @@ void Flags::eAutomaticoClick(Control& choice) {
     if (!state_.ProductOnSheet || choice.itemIndex() < 0)
         return;
     const std::string mark = choice.text();
-    const StatusGuard guard{hooks_};
-    if (hooks_.ShowStatus)
-        hooks_.ShowStatus("Gravando informação na loja " + sheet_.eLojas().text());
+    const toolkit::StatusHiddenAtEnd hidden{status_};
+    status_.ShowStatus("Gravando informação na loja " + sheet_.eLojas().text());
     const int code = FamilyCode(form_);
     WriteAtOnce(database_, [&](data::Query& w) {
         w.setSql(kPromotionMarkSql);

@@ -17,26 +17,21 @@
 // change only once a write has been committed.
 
 #include <array>
-#include <functional>
 #include <string>
 
 #include "data/database.h"
 #include "pricing/sheet.h"
 #include "saving/promotions.h"
+#include "toolkit/status_line.h"
 
 namespace pravec::saving {
 
 class Flags {
   public:
-    struct Hooks {
-        std::function<void(const std::string&)> ShowStatus;
-        std::function<void()> HideStatus;
-    };
-
     // Binds btFlags, ePromoNumerica's and ePromoComissao's exits, ePromoComissao's keys,
     // eECommerce and eAutomatico.
     Flags(pricing::CalculationSheet& sheet, data::Database& database, PromotionPanel& panel,
-          Hooks hooks);
+          toolkit::StatusLine& status);
 
     // The Flags dialog; OK writes the whole set, and the two boxes show flags 2 and 1 as written.
     void btFlagsClick(toolkit::Control& sender);
@@ -66,7 +61,7 @@ class Flags {
     toolkit::Form& form_;
     data::Database& database_;
     PromotionPanel& panel_;
-    Hooks hooks_;
+    toolkit::StatusLine& status_;
     // The web mark is being put back after a failed write.
     bool restoring_ = false;
 };

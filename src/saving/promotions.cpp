@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <optional>
 
 #include "platform/error.h"
@@ -107,13 +108,14 @@ struct StatusGuard {
 }  // namespace
 
 PromotionPanel::PromotionPanel(pricing::CalculationSheet& sheet, const View& view,
-                               data::Database& database, const toolkit::Rect& area, Hooks hooks)
+                               data::Database& database, const toolkit::Rect& area,
+                               toolkit::StatusLine& status)
     : sheet_(sheet),
       state_(sheet.state()),
       form_(sheet.form()),
       view_(view),
       database_(database),
-      hooks_(std::move(hooks)) {
+      status_(status) {
     createControls(view_.Grupo, area);
 }
 
@@ -200,16 +202,6 @@ void PromotionPanel::ClearPromotionStrip() {
     hasCopy_ = {};
 }
 
-void PromotionPanel::status(const std::string& text) {
-    if (hooks_.ShowStatus)
-        hooks_.ShowStatus(text);
-}
-
-void PromotionPanel::hideStatus() {
-    if (hooks_.HideStatus)
-        hooks_.HideStatus();
-}
-
 void PromotionPanel::setCheckedQuietly(Control& box, bool on) {
     const bool guard = state_.ProductLoaded;
     state_.ProductLoaded = false;
@@ -242,7 +234,7 @@ void PromotionPanel::CheckBoxClick(PromotionTable t) {
         return;
     }
 
-    const StatusGuard guard{[this] { hideStatus(); }};
+    const toolkit::StatusHiddenAtEnd hidden{status_};
     status("Gravando dados na loja " + state_.productInfo.StoreCode + spec(t).statusSuffix);
     const std::string& caption = c.codeLabel->caption();
     if (box.checked() && caption.size() == 7) {
@@ -430,7 +422,7 @@ void PromotionPanel::FillPromotionPanel() {
     const std::vector<FamilyCopy> rows = ReadPromotionFamily(database_, FamilyCode(form_));
 
     state_.ProductLoaded = false;
-    const StatusGuard guard{[this] { hideStatus(); }};
+    const toolkit::StatusHiddenAtEnd hidden{status_};
     hasCopy_ = {};
     for (const FamilyCopy& r : rows) {
         status("Rodapé... Informações do código " + std::to_string(r.code));

@@ -29,7 +29,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +38,7 @@
 #include "saving/promotion_rows.h"
 #include "saving/table_write.h"
 #include "toolkit/control.h"
+#include "toolkit/status_line.h"
 
 namespace pravec::saving {
 
@@ -50,11 +50,6 @@ inline constexpr std::array<PromotionTable, 5> kPromotionTables{
 
 class PromotionPanel {
   public:
-    struct Hooks {
-        std::function<void(const std::string&)> ShowStatus;
-        std::function<void()> HideStatus;
-    };
-
     // The controls of one table, as the footer's promotion strip reads them.
     struct TableControls {
         toolkit::Control* checkBox = nullptr;
@@ -73,7 +68,7 @@ class PromotionPanel {
     // Creates the panel's controls in `area` of Grupo (the footer's promotion strip) and binds
     // their handlers.
     PromotionPanel(pricing::CalculationSheet& sheet, const View& view, data::Database& database,
-                   const toolkit::Rect& area, Hooks hooks);
+                   const toolkit::Rect& area, toolkit::StatusLine& status);
 
     const TableControls& table(PromotionTable t) const {
         return tables_[static_cast<std::size_t>(t)];
@@ -147,15 +142,14 @@ class PromotionPanel {
     void setCheckedQuietly(toolkit::Control& box, bool on);
     void setBoxesEnabled(PromotionTable t, bool on);
     void quantityEnter(toolkit::Control& box);
-    void status(const std::string& text);
-    void hideStatus();
+    void status(const std::string& text) { status_.ShowStatus(text); }
 
     pricing::CalculationSheet& sheet_;
     pricing::WindowState& state_;
     toolkit::Form& form_;
     View view_;
     data::Database& database_;
-    Hooks hooks_;
+    toolkit::StatusLine& status_;
     // The panel is enabled (the family enters the promotions).
     bool live_ = false;
     // Per table: the last fill found a copy (the strip's clear forgets them).

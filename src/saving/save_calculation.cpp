@@ -54,21 +54,16 @@ bool Saving::writesCopy(const Reading& sheet, const std::string& copyCode, std::
     return (sheet.normal && present(copyCode)) || sheet.tableName == table;
 }
 
-Saving::Saving(pricing::CalculationSheet& sheet, const View& view, data::Database& database,
-               Hooks hooks)
+Saving::Saving(pricing::CalculationSheet& sheet, data::Database& database,
+               toolkit::StatusLine& status, SaveSteps& steps)
     : sheet_(sheet),
       state_(sheet.state()),
       form_(sheet.form()),
-      view_(view),
       database_(database),
-      hooks_(std::move(hooks)),
+      status_(status),
+      steps_(steps),
       writers_(sheet, database) {
     form_.control("btGravar").onClick = [this](Control& c) { btGravarClick(c); };
-}
-
-void Saving::status(const std::string& text) {
-    if (hooks_.ShowStatus)
-        hooks_.ShowStatus(text);
 }
 
 void Saving::btGravarClick(Control&) {
@@ -80,11 +75,6 @@ void Saving::btGravarClick(Control&) {
 void Saving::writeRow(data::Transaction& transaction, const TableWrite& row) {
     writers_.UpdateProductPrices(transaction, row);
     writers_.WriteCalculationHistory(transaction, row);
-}
-
-void Saving::upsertPromotionRow(data::Transaction& transaction, const TableWrite& row) {
-    if (hooks_.UpsertPromotionRow)
-        hooks_.UpsertPromotionRow(transaction, row);
 }
 
 void Saving::SaveCalculation() {
@@ -123,7 +113,7 @@ void Saving::save() {
         }
     } onError{[&] {
         app.setCursor(toolkit::Cursor::Default);
-        view_.Panel1.hide();
+        status_.HideStatus();
     }};
 
     status("Aguarde.... Gravando Produtos na loja " + state_.productInfo.StoreCode);
@@ -147,8 +137,7 @@ void Saving::save() {
     transaction.commit();
     family_ = std::move(left);
     ++saves_;
-    if (hooks_.Saved)
-        hooks_.Saved();
+    steps_.Saved();
 
     if (state_.productInfo.StoreCode == "FERNOG" && !state_.OutOfStateDone && OutOfStateStep())
         return;
@@ -156,7 +145,7 @@ void Saving::save() {
         platform::beep();
     app.setCursor(toolkit::Cursor::Default);
     status("Final de Gravação");
-    view_.Panel1.hide();
+    status_.HideStatus();
     sheet_.eCodigo().setFocus();
 }
 
@@ -272,7 +261,7 @@ bool Saving::familyUnchanged(data::Transaction& transaction, int code) {
     familyChanged_ = true;
     toolkit::Application& app = form_.application();
     app.setCursor(toolkit::Cursor::Default);
-    view_.Panel1.hide();
+    status_.HideStatus();
     if (!state_.CalculoEmLote &&
         app.dialogs().message(ChangedQuestion(code, change), toolkit::MessageType::Confirmation,
                               toolkit::Buttons::YesNo, "Confirmação",
@@ -321,7 +310,7 @@ void Saving::write50000And80000(data::Transaction& transaction, const Reading& s
     }
     writeRow(transaction, row);
     if (state_.PrecosGravadosLote)
-        upsertPromotionRow(transaction, row);
+        steps_.UpsertPromotionRow(transaction, row);
     // The 80 000 copy at the 50 000 prices, with the 70 000 expense rate in its exit cost; code 0
     // (no copy) writes nothing.
     const int q80 = quantity("eQde80");
@@ -364,7 +353,7 @@ void Saving::write70000(data::Transaction& transaction, const Reading& sheet) {
     }
     writeRow(transaction, row);
     if (state_.PrecosGravadosLote || form_.control("eAutomatico").text() == "SIM")
-        upsertPromotionRow(transaction, row);
+        steps_.UpsertPromotionRow(transaction, row);
 }
 
 void Saving::write90000(data::Transaction& transaction, const Reading& sheet) {

@@ -33,7 +33,6 @@
 // what it leaves, one commit.
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,33 +42,32 @@
 #include "saving/family_state.h"
 #include "saving/table_write.h"
 #include "saving/writers.h"
+#include "toolkit/status_line.h"
 
 namespace pravec::saving {
 
 class Saving {
   public:
-    // What a save needs of the rest of the window; an empty one does nothing.
-    struct Hooks {
-        std::function<void(const std::string&)> ShowStatus;
+    // What a save asks of the other modules of the window, which the window connects (one
+    // virtual call a step).
+    class SaveSteps {
+      public:
         // The promotion table's row of a copy that the save writes (the 50.000 copy while the
         // batch has written the row's prices, the 70.000 copy also when the product enters the
-        // promotions), in the save's transaction: the promotion tables connect it; empty, no
-        // promotion row is written.
-        std::function<void(data::Transaction&, const TableWrite&)> UpsertPromotionRow;
+        // promotions), in the save's transaction.
+        virtual void UpsertPromotionRow(data::Transaction& transaction, const TableWrite& row) = 0;
         // The save has committed: the sheet still shows what was written (the FERNOG
         // out-of-state step, which loads the 50.000 copy, comes after it).
-        std::function<void()> Saved;
+        virtual void Saved() = 0;
+
+      protected:
+        ~SaveSteps() = default;
     };
 
-    // The main window's own control that the save works on: the window makes it and fills this
-    // once.
-    struct View {
-        toolkit::Control& Panel1;  // the status line, hidden when the save ends or fails
-    };
-
-    // Binds the click of btGravar.
-    Saving(pricing::CalculationSheet& sheet, const View& view, data::Database& database,
-           Hooks hooks);
+    // Binds the click of btGravar. The status line tells of the save under way and is hidden
+    // when the save ends or fails.
+    Saving(pricing::CalculationSheet& sheet, data::Database& database, toolkit::StatusLine& status,
+           SaveSteps& steps);
 
     // The Save button: clears the batch file and marking, then saves.
     void btGravarClick(toolkit::Control& sender);
@@ -139,18 +137,17 @@ class Saving {
     void reload(int code);
     // Writes the product row and its calculation record.
     void writeRow(data::Transaction& transaction, const TableWrite& row);
-    void upsertPromotionRow(data::Transaction& transaction, const TableWrite& row);
     // At FERNOG: the 50.000 copy on the sheet with its out-of-state prices. True when the sheet
     // was switched (the save ends there).
     bool OutOfStateStep();
-    void status(const std::string& text);
+    void status(const std::string& text) { status_.ShowStatus(text); }
 
     pricing::CalculationSheet& sheet_;
     pricing::WindowState& state_;
     toolkit::Form& form_;
-    View view_;
     data::Database& database_;
-    Hooks hooks_;
+    toolkit::StatusLine& status_;
+    SaveSteps& steps_;
     Writers writers_;
     std::size_t statements_ = 0;
     std::size_t saves_ = 0;

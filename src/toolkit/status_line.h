@@ -17,4 +17,16 @@ class StatusLine {
     ~StatusLine() = default;
 };
 
+// Hides the status line when it goes, also when the operation failed.
+class StatusHiddenAtEnd {
+  public:
+    explicit StatusHiddenAtEnd(StatusLine& status) : status_(status) {}
+    ~StatusHiddenAtEnd() { status_.HideStatus(); }
+    StatusHiddenAtEnd(const StatusHiddenAtEnd&) = delete;
+    StatusHiddenAtEnd& operator=(const StatusHiddenAtEnd&) = delete;
+
+  private:
+    StatusLine& status_;
+};
+
 }  // namespace pravec::toolkit

@@ -1,7 +1,9 @@
-// Saving a calculation through the main window, as a clerk does, on real embedded databases: the
-// rows and calculation records written, read back, with the prices, exit costs, expense rates
-// and margins worked out by hand; the refusals; a save that fails half-way; the batch marking;
-// the out-of-state step at FERNOG; the trail of calculations.
+// Saving a calculation as a clerk does, on real embedded databases: the rows and calculation
+// records written, read back, with the prices, exit costs, expense rates and margins worked out
+// by hand; the refusals; a save that fails half-way; the batch marking; the out-of-state step at
+// FERNOG; the trail of calculations. What the save does alone runs on the load and the save
+// without the window (save_on_a_form.h); the window keeps what its composition does: the error
+// handler, F5, the out-of-state module.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "data/connection.h"
 #include "pricing/standard_prices.h"
 #include "product/installation.h"
+#include "saving/save_on_a_form.h"
 #include "saving/writers.h"
 #include "toolkit/keys.h"
 #include "toolkit/utf8.h"
@@ -61,8 +64,16 @@ std::string familyRows(const std::string& database, int code) {
            "#" + query(database, "select * from tabela order by codigo");
 }
 
+pricing::PriceEngine& engineOf(Window& w) {
+    return w.window->engine();
+}
+pricing::PriceEngine& engineOf(SaveOnAForm& w) {
+    return w.engine();
+}
+
 // Gives a promotion quantity box its value; the box is made where the panel has none yet.
-void setQuantity(Window& w, const char* name, int value) {
+template <class W>
+void setQuantity(W& w, const char* name, int value) {
     Control* box = w.form().find(name);
     if (box == nullptr)
         box = &w.form().add(name, toolkit::ControlKind::Edit);
@@ -74,10 +85,11 @@ void setQuantity(Window& w, const char* name, int value) {
 // field at a value of the test's, so that the copies' exit costs can be worked out by hand:
 //   factory value 40, exit ICMS 12 % less a credit of 3, PIS 1,65 % less 0,50, Cofins 7,6 % less
 //   2, IRPJ 1,2 %, CSLL 1,08 %, the table's expenses, CAT 100 (the taxes on the whole price).
-void prepare(Window& w) {
+template <class W>
+void prepare(W& w) {
     using enum Field;
     w.input->focus(w.control("btGravar"));
-    w.window->engine().setStandardPrices(pricing::StandardPriceTable(kPoints));
+    engineOf(w).setStandardPrices(pricing::StandardPriceTable(kPoints));
     w.state().rights.PermCalculo50000 = true;
     pricing::CalculationSheet& s = w.sheet();
     for (std::size_t i = 0; i < pricing::kFieldCount; ++i)
@@ -102,7 +114,8 @@ void prepare(Window& w) {
         setQuantity(w, name, value);
 }
 
-void clickSave(Window& w) {
+template <class W>
+void clickSave(W& w) {
     w.input->click(w.control("btGravar"));
 }
 
@@ -219,16 +232,16 @@ TEST_F(Saving, ANormalProductWithAllFiveCopiesWritesSixRowsAndRecordsInOneCommit
     for (const FamilyCase& c : kFamilies) {
         SCOPED_TRACE(c.store);
         const std::string& db = stores.at(c.store);
-        Window w(*inst);
+        SaveOnAForm w(*inst);
         w.load(c.store, c.code);
         ASSERT_TRUE(w.state().ProductLoaded);
         prepare(w);
         w.control("eECommerce").setChecked(true);
-        const std::size_t commits = w.window->database().AIBZEPH.commitCount();
+        const std::size_t commits = w.database().AIBZEPH.commitCount();
         w.dialogs->clear();
         clickSave(w);
         EXPECT_EQ(w.dialogs->messages(), std::vector<std::string>{});
-        EXPECT_EQ(w.window->database().AIBZEPH.commitCount() - commits, 1u);
+        EXPECT_EQ(w.database().AIBZEPH.commitCount() - commits, 1u);
 
         std::string order;
         for (const RowCase& r : c.rows) {
@@ -277,8 +290,10 @@ TEST_F(Saving, ANormalProductWithAllFiveCopiesWritesSixRowsAndRecordsInOneCommit
                         "produtos where codigo_referencia = " +
                             std::to_string(c.code) + ") order by id"),
                   order);
-        EXPECT_EQ(w.caption("Panel1"), "Final de Gravação");
-        EXPECT_FALSE(w.control("Panel1").visible());
+        ASSERT_GE(w.status.asked.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(w.status.asked.end() - 2, w.status.asked.end()),
+                  (std::vector<std::string>{"Final de Gravação", "(hidden)"}));
+        EXPECT_EQ(w.saveSteps.saved, 1);
         EXPECT_EQ(w.form().focused(), &w.sheet().eCodigo());
         EXPECT_EQ(w.beeps, 1);
     }
@@ -355,7 +370,7 @@ TEST_F(Saving, RefusalsWriteNothing) {
         Installation::execute(
             inst->vorta, "UPDATE produtos_preco_minimo SET valor = " + std::to_string(c.minimum1) +
                              ", valor2 = " + std::to_string(c.minimum2) + ";");
-        Window w(*inst);
+        SaveOnAForm w(*inst);
         w.load("VORTA", c.code);
         ASSERT_TRUE(w.state().ProductLoaded);
         prepare(w);
@@ -367,11 +382,12 @@ TEST_F(Saving, RefusalsWriteNothing) {
         clickSave(w);
         EXPECT_EQ(w.dialogs->messages(), c.messages);
         EXPECT_EQ(familyRows(inst->vorta, c.family) != before, c.saves);
+        EXPECT_EQ(w.saveSteps.saved, c.saves ? 1 : 0);
         EXPECT_EQ(w.app.cursor(), toolkit::Cursor::Default);
     }
 }
 
-TEST_F(Saving, ThePromotionRowsOfTheCopiesGoToTheConnectedWriter) {
+TEST_F(Saving, ThePromotionRowsOfTheCopiesThatTheSaveAsksFor) {
     struct Case {
         const char* what;
         const char* automatico;  // "Entrar nas Promoções"
@@ -388,21 +404,15 @@ TEST_F(Saving, ThePromotionRowsOfTheCopiesGoToTheConnectedWriter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Window w(*inst);
-        std::string rows;
-        w.window->modules().UpsertPromotionRow = [&](data::Transaction& t, const TableWrite& row) {
-            EXPECT_TRUE(t.active());
-            rows += (rows.empty() ? "" : "|") + std::to_string(row.code) + " " + row.tableName;
-            for (int q : row.quantities)
-                rows += " " + std::to_string(q);
-            for (std::size_t i = 0; i < 4; ++i)
-                rows += " " + pricing::formatNumber(row.prices[i], 2, false);
-        };
+        SaveOnAForm w(*inst);
         w.load("VORTA", 1100005);
         prepare(w);
         w.control("eAutomatico").setItemIndex(std::string(c.automatico) == "SIM" ? 0 : 1);
         w.state().PrecosGravadosLote = c.batchPrices;
         clickSave(w);
+        std::string rows;
+        for (const std::string& row : w.saveSteps.promotionRows)
+            rows += (rows.empty() ? "" : "|") + row;
         std::replace(rows.begin(), rows.end(), ',', '.');
         EXPECT_EQ(rows, c.rows);
     }
@@ -447,7 +457,7 @@ TEST_F(Saving, AnErrorHalfWayLeavesTheFamilyAsItWasAndTheWindowUsable) {
 }
 
 TEST_F(Saving, AListFileLongerThanItsColumnIsNamedByItsEnd) {
-    Window w(*inst);
+    SaveOnAForm w(*inst);
     w.load("VORTA", 1100007);
     ASSERT_TRUE(w.state().ProductLoaded);
     prepare(w);
@@ -456,7 +466,7 @@ TEST_F(Saving, AListFileLongerThanItsColumnIsNamedByItsEnd) {
     w.state().MarcaCalculoLote = true;
     w.state().CalculoEmLote = true;
     w.state().ArquivoLote = path;
-    w.app.dispatch([&] { w.window->saving().SaveCalculation(); });
+    w.app.dispatch([&] { w.saving().SaveCalculation(); });
     // The last 254 characters: the two of "çã" take two bytes each.
     const std::string expected = "…" + path.substr(path.size() - 256);
     EXPECT_EQ(query(inst->vorta, "select arquivo from calculo where codigo = 1100007"), expected);
@@ -534,7 +544,7 @@ TEST_F(Saving, TheBatchMarkingAndTheDollarQuotationsOfTheRecord) {
 }
 
 TEST_F(Saving, AfterASaveTheLoadShowsWhoCalculatedAndTheTrailKeepsEveryCalculation) {
-    Window w(*inst);
+    SaveOnAForm w(*inst);
     for (double cash : {100.0, 120.0}) {
         w.load("VORTA", 1100013);
         prepare(w);
@@ -554,8 +564,8 @@ TEST_F(Saving, AfterASaveTheLoadShowsWhoCalculatedAndTheTrailKeepsEveryCalculati
 // writes nothing and asks; "Sim" loads the product again.
 TEST_F(Saving, AFamilyChangedSinceItWasLoadedIsNotOverwritten) {
     Installation::execute(inst->vorta, family(1100020, "CORREIA", "50 70"));
-    Window w(*inst);
-    Window other(*inst);
+    SaveOnAForm w(*inst);
+    SaveOnAForm other(*inst);
     const auto load = [&] {
         w.load("VORTA", 1100020);
         ASSERT_TRUE(w.state().ProductLoaded);
@@ -609,13 +619,19 @@ TEST_F(Saving, AFamilyChangedSinceItWasLoadedIsNotOverwritten) {
         w.dialogs->clear();
         if (c.answer)
             w.dialogs->answer(*c.answer);
+        const std::size_t shown = w.status.asked.size();
         clickSave(w);
         // (A load again shows the product's origin notice after the question.)
         ASSERT_FALSE(w.dialogs->messages().empty());
         EXPECT_EQ(w.dialogs->messages().front(), c.question);
         EXPECT_EQ(familyRows(inst->vorta, 1100020), changed);
         EXPECT_EQ(w.text(Field::VlCalculado1), c.cashAfter);
-        EXPECT_FALSE(w.control("Panel1").visible());
+        // The save hides the status line before it asks; a load again shows its own after.
+        ASSERT_GE(w.status.asked.size(), shown + 2);
+        EXPECT_EQ(
+            std::vector<std::string>(w.status.asked.begin() + shown,
+                                     w.status.asked.begin() + shown + 2),
+            (std::vector<std::string>{"Aguarde.... Gravando Produtos na loja VORTA", "(hidden)"}));
         EXPECT_EQ(w.app.cursor(), toolkit::Cursor::Default);
     }
 }
@@ -635,7 +651,7 @@ TEST_F(Saving, TheCleanUpOfThePromotionTable) {
                               "INSERT INTO Tabela (Codigo, Promocao) VALUES (5990001, '50000');"
                               "INSERT INTO Tabela (Codigo, Promocao) VALUES (5990002, 'NULO');"
                               "INSERT INTO Tabela (Codigo, Promocao) VALUES (9990001, '90000');");
-        Window w(*inst);
+        SaveOnAForm w(*inst);
         w.load(c.store, 1100011);
         prepare(w);
         clickSave(w);
@@ -719,10 +735,10 @@ TEST_F(Saving, ThePricesThatTheBatchWritesDirectly) {
             "produtos where codigo = " +
             std::to_string(c.code);
         const std::string before = query(db, prices);
-        Window w(*inst);
+        SaveOnAForm w(*inst);
         w.input->choose(w.sheet().eLojas(), c.store);
-        data::Database& database = w.window->database();
-        Writers& writers = w.window->saving().writers();
+        data::Database& database = w.database();
+        Writers& writers = w.saving().writers();
         const auto computed = writers.PricesFromReference(c.code, c.x);
         if (computed) {
             InOwnTransaction(database.AIBZEPH, [&](data::Transaction& t) {
@@ -734,10 +750,9 @@ TEST_F(Saving, ThePricesThatTheBatchWritesDirectly) {
     }
 
     // Each price to cents, a half to the even neighbour.
-    Window w(*inst);
-    InOwnTransaction(w.window->database().AIBZEPH, [&](data::Transaction& t) {
-        w.window->saving().writers().UpdateSixPrices(t, 2234567,
-                                                     {12.3449, 12.3451, 12.345, 12.355, 1, 2});
+    SaveOnAForm w(*inst);
+    InOwnTransaction(w.database().AIBZEPH, [&](data::Transaction& t) {
+        w.saving().writers().UpdateSixPrices(t, 2234567, {12.3449, 12.3451, 12.345, 12.355, 1, 2});
     });
     EXPECT_EQ(query(inst->vorta,
                     "select vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from "
@@ -747,8 +762,8 @@ TEST_F(Saving, ThePricesThatTheBatchWritesDirectly) {
     // A product leaving its promotion table, whatever the promotion.
     Installation::execute(inst->vorta,
                           "INSERT INTO Tabela (Codigo, Promocao) VALUES (5234567, 'INDICAR');");
-    InOwnTransaction(w.window->database().AIBZEPH, [&](data::Transaction& t) {
-        w.window->saving().writers().DeletePromotionRow(t, 5234567);
+    InOwnTransaction(w.database().AIBZEPH, [&](data::Transaction& t) {
+        w.saving().writers().DeletePromotionRow(t, 5234567);
     });
     EXPECT_EQ(query(inst->vorta, "select count(*) from tabela where codigo = 5234567"), "0");
 }
@@ -758,9 +773,9 @@ TEST_F(Saving, ThePreviousPricesOfAFamilyOrOfOneRow) {
                           "UPDATE produtos SET vorta1 = 10, vorta6 = 16, estoque_atual = 3, "
                           "custo_saida = 5.5, custo_filial = 6, preco_fabrica = 4.125, tabela = "
                           "'NR' WHERE codigo_referencia = 1100010;");
-    Window w(*inst);
-    w.app.dispatch([&] { w.window->saving().SavePreviousPrices(1100010, "15/03/2024 10:30:00"); });
-    EXPECT_EQ(w.caption("Panel1"), "Salvando preço anterior");
+    SaveOnAForm w(*inst);
+    w.app.dispatch([&] { w.saving().SavePreviousPrices(1100010, "15/03/2024 10:30:00"); });
+    EXPECT_EQ(w.status.asked, std::vector<std::string>{"Salvando preço anterior"});
     const std::string snapshot =
         "select codigo_promocional, produto, data, tabela, promocao_n, preco1, preco6, "
         "custo_saida, custo_filial, preco_fabrica, estoque from preco_anterior where produto = "
@@ -773,7 +788,7 @@ TEST_F(Saving, ThePreviousPricesOfAFamilyOrOfOneRow) {
     Installation::execute(inst->vorta,
                           "UPDATE produtos SET vorta1 = 11 WHERE codigo_referencia "
                           "= 1100010;");
-    w.app.dispatch([&] { w.window->saving().SavePreviousPrices(5100010, "15/03/2024 10:30:00"); });
+    w.app.dispatch([&] { w.saving().SavePreviousPrices(5100010, "15/03/2024 10:30:00"); });
     EXPECT_EQ(query(inst->vorta,
                     "select codigo_promocional, preco1 from preco_anterior where "
                     "produto = 1100010 order by codigo_promocional"),
