@@ -12,14 +12,14 @@
 // of one save with the values the run wrote, in one read-write transaction committed once;
 // price-only, the six-price write between the family's locked read and the read of what it
 // leaves, committed; the preview, the same reads and writes in one read-write transaction for the
-// whole list, each row between a savepoint and its rollback, the whole rolled back. The figures
+// whole list, each row between a savepoint and its rollback, the whole rolled back; beside it the
+// same on Firebird's OO API alone (raw_batch_floor.h; raw_floor_*, raw_ratio). The figures
 // are per row; besides them, the commits per saved row and the run's new attachments per row
 // (none: the run stays on the store's attachment).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +29,7 @@
 #include "batch/tfrm_lote.h"
 #include "demo_window.h"
 #include "mainwindow/form_principal.h"
-#include "raw_preview_floor.h"
+#include "raw_batch_floor.h"
 #include "save_floor.h"
 
 namespace pravec::bench {
@@ -270,14 +270,15 @@ void RunList(benchmark::State& state, Mode mode) {
         }
         return work;
     };
-    std::vector<PreviewedRow> previewRows;
-    std::unique_ptr<RawPreviewFloor> raw;
-    if (preview)
-        raw = std::make_unique<RawPreviewFloor>(demo.vorta, demo.user);
+    std::vector<FloorRow> floorRows;
+    RawBatchFloor raw(demo.vorta, demo.user);
     const auto rawFloor = [&] {
         for (std::size_t i = 0; i < codes.size(); ++i)
-            previewRows[i].saved = savedRow[i];
-        raw->preview(previewRows);
+            floorRows[i].saved = savedRow[i];
+        if (preview)
+            raw.preview(floorRows);
+        else
+            raw.run(floorRows, priceOnly);
     };
     // A first run leaves the list's families as every later one finds them (their CATs written
     // where they differed): a floor run before its run writes what the run before wrote. A first
@@ -285,10 +286,9 @@ void RunList(benchmark::State& state, Mode mode) {
     runList();
     commits = attachments = 0;
     for (std::size_t i = 0; i < codes.size(); ++i)
-        previewRows.push_back({&written[i], &families[i], savedRow[i]});
+        floorRows.push_back({&written[i], &families[i], savedRow[i]});
     floor();
-    if (raw)
-        rawFloor();
+    rawFloor();
     std::size_t iteration = 0;
     for (auto _ : state) {
         Sample work, floorSample, rawSample;
@@ -296,12 +296,10 @@ void RunList(benchmark::State& state, Mode mode) {
             iteration++, [&] { work = runList(); },
             [&] {
                 floorSample = measure({&floorConnection}, floor);
-                if (raw)
-                    rawSample = measureCounted([&] { return raw->counts(); }, rawFloor);
+                rawSample = measureCounted([&] { return raw.counts(); }, rawFloor);
             });
         pairs.add(state, work, floorSample);
-        if (raw)
-            pairs.addRaw(rawSample);
+        pairs.addRaw(rawSample);
     }
     const double perRow = done > 0 ? static_cast<double>(done) : 1;
     pairs.report(state, perRow);

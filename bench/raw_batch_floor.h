@@ -1,17 +1,27 @@
 #pragma once
-// The floor of a batch preview ("Simular", calculated mode) on Firebird's OO API alone
-// (raw_firebird.h): every statement prepared once on an attachment of its own, the whole list in
-// one read-write transaction that is rolled back, each row between a savepoint and its rollback.
-// Per row: the family as the row finds it, the row's prices before, the reads of a product load
-// as a batch loads it (the product row, its calculation record, the promotion panel's family, the
-// promotion table's entry of each copy, the family's state), for a row that saves the writes of
-// its save (the family's state locked, the CAT when the save wrote it, the product row and the
-// calculation record of each row of the family, the promotion row of a product calculated
-// automatically, the promotion table's clean-up taken back at a savepoint of its own, what the
-// save leaves), the row's prices after.
+// The floor of a batch run on Firebird's OO API alone (raw_firebird.h): every statement prepared
+// once on an attachment of its own, run as the data layer's floor in bench_batch.cpp runs them.
 //
-// Cost per row: the statements above (about twenty for a saved family of three rows), no
-// transaction start, no commit; one read-write start for the whole list.
+// A run ("Executar"): the reads in a read-only transaction started once and kept, as the window
+// keeps its reads' one; per row the family as the row finds it, then calculated, the reads of a
+// product load as a batch loads it (the product row, its calculation record, the promotion
+// panel's family, the promotion table's entry of each copy, the family's state) and, for a row
+// that saves, the writes of its save in a read-write transaction of their own, committed (the
+// family's state locked, the CAT when the save wrote it, the product row and the calculation
+// record of each row of the family, the promotion row of a product calculated automatically,
+// the promotion table's clean-up, what the save leaves); price-only, the row's prices, then the
+// family's state locked, the six prices and what they leave in a read-write transaction,
+// committed.
+//
+// A preview ("Simular", calculated mode): the whole list in one read-write transaction that is
+// rolled back, each row between a savepoint and its rollback: per row the family as the row
+// finds it, the row's prices before, the reads of a product load, for a row that saves the
+// writes of its save (the clean-up taken back at a savepoint of its own), the row's prices
+// after.
+//
+// Cost per row: the statements above (about twenty for a saved family of three rows); a run's
+// saved row one read-write start and one commit, a preview none: one read-write start for the
+// whole list.
 
 #include <map>
 #include <string>
@@ -25,30 +35,57 @@
 
 namespace pravec::bench {
 
-// One row of the list for the floor: the product, the codes of its family, and, for a row the
-// preview saved, what the run it stands for wrote.
-struct PreviewedRow {
+// One row of the list for the floor: the product, the codes of its family, and, for a row that
+// saved (in a preview: that the run it stands for saved), what the run wrote.
+struct FloorRow {
     const SavedFamily* written = nullptr;
     const std::vector<std::string>* family = nullptr;
     bool saved = false;
 };
 
-class RawPreviewFloor {
+class RawBatchFloor {
   public:
-    RawPreviewFloor(const std::string& database, const std::string& user)
+    RawBatchFloor(const std::string& database, const std::string& user)
         : user_(user), attachment_(database, user) {}
 
-    void preview(const std::vector<PreviewedRow>& rows) {
+    // A run of the list, calculated or price-only.
+    void run(const std::vector<FloorRow>& rows, bool priceOnly) {
+        if (reads_.get() == nullptr)
+            reads_.start(true);
+        for (const FloorRow& row : rows) {
+            const int code = row.written->code;
+            familyState(reads_, code, familyRows_);
+            if (priceOnly) {
+                read(reads_, rowPrices_, code);
+                raw::Transaction t(attachment_);
+                t.start(false);
+                familyState(t, code, familyRowsLocked_);
+                write(t, sixPrices_, row.written->rows.at(0).product);
+                familyState(t, code, familyRows_);
+                t.commit();
+                continue;
+            }
+            const bool automatic = load(reads_, code, *row.family);
+            if (!row.saved)
+                continue;
+            raw::Transaction t(attachment_);
+            t.start(false);
+            save(t, *row.written, automatic, false);
+            t.commit();
+        }
+    }
+
+    void preview(const std::vector<FloorRow>& rows) {
         raw::Transaction t(attachment_);
         t.start(false);
-        for (const PreviewedRow& row : rows) {
+        for (const FloorRow& row : rows) {
             const int code = row.written->code;
             familyState(t, code, familyRows_);
             rowSavepoint_.execute(t);
             read(t, rowPrices_, code);
             const bool automatic = load(t, code, *row.family);
             if (row.saved)
-                save(t, *row.written, automatic);
+                save(t, *row.written, automatic, true);
             read(t, rowPrices_, code);
             rowRollback_.execute(t);
         }
@@ -90,7 +127,8 @@ class RawPreviewFloor {
         familyState(t, code, familyRows_);
         return automatic;
     }
-    void save(raw::Transaction& t, const SavedFamily& saved, bool automatic) {
+    // The writes of a row's save; within a preview the clean-up is taken back at once.
+    void save(raw::Transaction& t, const SavedFamily& saved, bool automatic, bool preview) {
         familyState(t, saved.code, familyRowsLocked_);
         if (saved.cat) {
             data::Value code;
@@ -107,9 +145,11 @@ class RawPreviewFloor {
             for (const auto& row : saved.promotions)
                 write(t, promotionRow_, row);
         }
-        cleanUpSavepoint_.execute(t);
+        if (preview)
+            cleanUpSavepoint_.execute(t);
         cleanUp_.execute(t);
-        cleanUpRollback_.execute(t);
+        if (preview)
+            cleanUpRollback_.execute(t);
         familyState(t, saved.code, familyRows_);
     }
     static void write(raw::Transaction& t, raw::Statement& q,
@@ -121,6 +161,7 @@ class RawPreviewFloor {
 
     std::string user_;
     raw::Attachment attachment_;
+    raw::Transaction reads_{attachment_};
     raw::Statement familyRows_{attachment_, saving::kFamilyStateStatements.rows};
     raw::Statement familyRowsLocked_{attachment_, saving::kFamilyStateStatements.rowsLocked};
     raw::Statement newestEntry_{attachment_, saving::kFamilyStateStatements.newestEntry};
@@ -139,6 +180,7 @@ class RawPreviewFloor {
     raw::Statement promotionRow_{attachment_,
                                  testsupport::programStatement("promotion row of a save")};
     raw::Statement cleanUp_{attachment_, testsupport::programStatement("promotion clean-up")};
+    raw::Statement sixPrices_{attachment_, testsupport::programStatement("six prices")};
     raw::Statement rowSavepoint_{attachment_, "SAVEPOINT linha_simulacao"};
     raw::Statement rowRollback_{attachment_, "ROLLBACK TO SAVEPOINT linha_simulacao"};
     raw::Statement cleanUpSavepoint_{attachment_, "SAVEPOINT limpeza_tabela"};
