@@ -3,8 +3,9 @@
 // copies) over and over, as the Save button does; before each save the product is loaded again
 // as a clerk loads it (not timed). Each process times beside each save its floor (paired.h): the
 // same statements of the save, with the values it wrote, on a connection of its own without the
-// window, one transaction and one commit; the two in turn, so that the others' load falls on
-// both alike, the floor checked against the save's counts.
+// window, one transaction and one commit, and the same on Firebird's OO API alone; save and
+// floors in turn with the order alternating (paired.h's inTurn), so that the others' load falls
+// on all alike, each floor checked against the save's counts.
 //
 // The server is the private test server of the environment (PRAVEC_FB_TEST_PORT,
 // PRAVEC_FB_TEST_CREDENTIALS, PRAVEC_FB_TEST_DATA, as scripts/test.sh exports them), or one that
@@ -13,10 +14,10 @@
 // server, and removed at the end.
 //
 // Prints per count of processes the saves per second of all of them together (the sum of each
-// process's one over its median save), the floor's alike, the ratio of the work to one process,
-// and the median of the saves' ratios to their floors. Every process is forked before this one
-// uses the Firebird client; it ends them all. The exit status is 1 when a floor did not run what
-// its save ran.
+// process's one over its median save), the two floors' alike, the ratio of the work to one
+// process, and the median of the saves' ratios to each floor. Every process is forked before this
+// one uses the Firebird client; it ends them all. The exit status is 1 when a floor did not run
+// what its save ran.
 //
 //   bench_clerks [--seconds S] [--check]   S seconds of saves per process and count (default
 //                                          3); --check: two saves each by 1 and 2 processes
@@ -193,12 +194,15 @@ struct Installation {
 };
 
 // What a process reports at its end, in one write to the shared pipe: the medians of its saves
-// and of their floors, the median of their ratios, and whether every floor ran what its save ran.
+// and of their two floors, the medians of their ratios, and whether every floor ran what its
+// save ran.
 struct Tally {
     long saves = 0;
     double median = 0;
     double floorMedian = 0;
     double ratio = 0;
+    double rawMedian = 0;
+    double rawRatio = 0;
     bool floorsMatched = true;
 };
 
@@ -266,10 +270,10 @@ double perSecond(const std::vector<Tally>& tallies, double Tally::*median) {
     return total;
 }
 
-// A clerk: the window on its own connection, saving `product` and loading it again after each
-// save, as a clerk does, each save followed by its floor on a connection of its own; `saves`
-// pairs, or as many as `seconds` of saves take, after one untimed save that warms the
-// connection and the server's cache.
+// A clerk: the window on its own connection, saving `product` and loading it again before each
+// save, as a clerk does, each save in turn with its floors (paired.h's inTurn: the order
+// alternates), each on a connection of its own; `saves` turns, or as many as `seconds` of saves
+// take, after one untimed save and floors that warm the connections and the server's cache.
 void clerk(const Server& server, const Installation& inst, const std::string& product,
            StartLine& line, double seconds, int saves) {
     OpenWindow w(inst.folder, inst.vorta, server.user, server.password);
@@ -279,18 +283,20 @@ void clerk(const Server& server, const Installation& inst, const std::string& pr
     floorConnection.setDatabaseName(inst.vorta);
     floorConnection.params() = {"user_name=" + server.user, "password=" + server.password};
     floorConnection.connect();
+    RawSaveFloor raw(inst.vorta, server.user, server.password);
+    SavedFamily saved;
+    saved.code = std::stoi(product);
+    // The product loaded as a clerk loads it, and what the save will decide by.
     const auto load = [&] {
         w.dialogs->clear();
         w.input.typeInto(w.window.sheet().eCodigo(), product);
         w.input.pressEnter();
         if (!w.window.state().ProductLoaded)
             throw std::runtime_error("product " + product + " did not load");
-    };
-    // One save and its floor.
-    const auto pair = [&] {
-        SavedFamily saved;
-        saved.code = std::stoi(product);
         saved.cat = w.window.sheet().value(pricing::Field::eCAT) != w.window.state().loaded.Cat;
+    };
+    // One save, and what it wrote, for the floors.
+    const auto save = [&] {
         const Sample work = measure({&connection}, [&] {
             w.app.dispatch([&] { w.window.saving().btGravarClick(btGravar); });
         });
@@ -301,29 +307,48 @@ void clerk(const Server& server, const Installation& inst, const std::string& pr
         if (work.counts.statements == 0)
             throw std::runtime_error("the save of " + product + " ran no statement");
         saved.rows = savedRows(floorConnection, {product});
-        const Sample floor =
-            measure({&floorConnection}, [&] { floorSave(floorConnection, saved); });
-        load();
-        return std::pair{work, floor};
+        return work;
     };
+    Sample floor, rawFloor;
+    const auto floors = [&] {
+        floor = measure({&floorConnection}, [&] { floorSave(floorConnection, saved); });
+        rawFloor = measureCounted([&] { return raw.counts(); }, [&] { raw.save(saved); });
+    };
+    // A first save leaves the family as every later one finds it: a floor run before its save
+    // writes what the save before wrote.
     load();
-    pair();
+    save();
+    floors();
     line.wait();
     Tally tally;
-    std::vector<double> works, floors, ratios;
+    std::vector<double> works, floorTimes, ratios, rawTimes, rawRatios;
     double spent = 0;
     while (saves > 0 ? tally.saves < saves : spent < seconds) {
-        const auto [work, floor] = pair();
+        Sample work;
+        // The floors' writes are another's change to a family loaded before them: the product
+        // is loaded after them, as the save it stands for.
+        inTurn(
+            static_cast<std::size_t>(tally.saves),
+            [&] {
+                load();
+                work = save();
+            },
+            floors);
         spent += work.seconds;
         ++tally.saves;
         works.push_back(work.seconds);
-        floors.push_back(floor.seconds);
+        floorTimes.push_back(floor.seconds);
         ratios.push_back(floor.seconds > 0 ? work.seconds / floor.seconds : 0);
-        tally.floorsMatched = tally.floorsMatched && work.counts == floor.counts;
+        rawTimes.push_back(rawFloor.seconds);
+        rawRatios.push_back(rawFloor.seconds > 0 ? work.seconds / rawFloor.seconds : 0);
+        tally.floorsMatched =
+            tally.floorsMatched && work.counts == floor.counts && work.counts == rawFloor.counts;
     }
     tally.median = median(works);
-    tally.floorMedian = median(floors);
+    tally.floorMedian = median(floorTimes);
     tally.ratio = median(ratios);
+    tally.rawMedian = median(rawTimes);
+    tally.rawRatio = median(rawRatios);
     line.report(tally);
 }
 
@@ -346,8 +371,8 @@ int benchClerks(int argc, char** argv) {
     }
     const Server server;
     const Installation inst(server);
-    std::printf("%-9s %12s %12s %12s %14s\n", "processes", "saves/s", "floor/s", "ratio_to_1",
-                "ratio_to_floor");
+    std::printf("%-9s %12s %12s %12s %12s %14s %12s\n", "processes", "saves/s", "floor/s",
+                "raw_floor/s", "ratio_to_1", "ratio_to_floor", "ratio_to_raw");
     double one = 0;
     bool matched = true;
     for (const std::size_t n :
@@ -359,15 +384,17 @@ int benchClerks(int argc, char** argv) {
         });
         const double saves = perSecond(tallies, &Tally::median);
         const double floorSaves = perSecond(tallies, &Tally::floorMedian);
-        std::vector<double> ratios;
+        const double rawSaves = perSecond(tallies, &Tally::rawMedian);
+        std::vector<double> ratios, rawRatios;
         for (const Tally& t : tallies) {
             ratios.push_back(t.ratio);
+            rawRatios.push_back(t.rawRatio);
             matched = matched && t.floorsMatched;
         }
         if (n == 1)
             one = saves;
-        std::printf("%-9zu %12.1f %12.1f %12.2f %14.2f\n", n, saves, floorSaves,
-                    one > 0 ? saves / one : 0, median(ratios));
+        std::printf("%-9zu %12.1f %12.1f %12.1f %12.2f %14.2f %12.2f\n", n, saves, floorSaves,
+                    rawSaves, one > 0 ? saves / one : 0, median(ratios), median(rawRatios));
         std::fflush(stdout);
     }
     if (!matched)

@@ -32,16 +32,18 @@ namespace pravec::bench::raw {
 using data::fb::master;
 using data::fb::Status;
 
-// An attachment as the program makes it (dialect 3, UTF8), detached when it goes.
+// An attachment as the program makes it (dialect 3, UTF8), detached when it goes; the embedded
+// engine takes any password, a server the user's.
 class Attachment {
   public:
-    Attachment(const std::string& database, const std::string& user) {
+    Attachment(const std::string& database, const std::string& user,
+               const std::string& password = "") {
         Firebird::IXpbBuilder* dpb = master()->getUtilInterface()->getXpbBuilder(
             &status_, Firebird::IXpbBuilder::DPB, nullptr, 0);
         dpb->insertInt(&status_, isc_dpb_sql_dialect, 3);
         dpb->insertTag(&status_, isc_dpb_utf8_filename);
         dpb->insertString(&status_, isc_dpb_user_name, user.c_str());
-        dpb->insertString(&status_, isc_dpb_password, "");  // the embedded engine takes any
+        dpb->insertString(&status_, isc_dpb_password, password.c_str());
         dpb->insertString(&status_, isc_dpb_lc_ctype, "UTF8");
         Firebird::IProvider* provider = master()->getDispatcher();
         attachment_ = provider->attachDatabase(

@@ -118,8 +118,9 @@ inline void floorSave(data::Connection& c, const SavedFamily& saved) {
 // committed once.
 class RawSaveFloor {
   public:
-    RawSaveFloor(const std::string& database, const std::string& user)
-        : attachment_(database, user) {}
+    RawSaveFloor(const std::string& database, const std::string& user,
+                 const std::string& password = "")
+        : attachment_(database, user, password) {}
 
     void save(const SavedFamily& saved) {
         raw::Transaction t(attachment_);
