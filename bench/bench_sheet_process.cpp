@@ -1,8 +1,9 @@
 // The whole pravec-sheet process loading one product (the showcase product with its five
 // promotional copies) at the head store of a demo installation, against the smallest process
 // that does its database work: bench_sheet_floor (sheet_floor_process.cpp), the same statements
-// on Firebird's OO API alone. One process of each per iteration, in turn, so that whatever else
-// the machine does falls on both alike; each from its fork to its end, the engine's start, the
+// on Firebird's OO API alone. One process of each per iteration, in turn with the order
+// alternating (paired.h's inTurn) after a first run of each not timed, so that whatever else the
+// machine does falls on both alike; each from its fork to its end, the engine's start, the
 // attachments and the exit included.
 //
 // Before the runs, the window does the same steps in this process (opened, the store chosen, the
@@ -142,10 +143,15 @@ int benchSheetProcess(int argc, char** argv) {
                                         code};
     const std::vector<std::string> floor{PRAVEC_SHEET_FLOOR, demo.vorta, demo.paths.at("SUPORTE"),
                                          demo.user, code};
+    // A first run of each, not timed, brings the programs and the databases into the caches.
+    runProcess(work, "\n");
+    runProcess(floor, "");
     std::vector<double> times, floorTimes, ratios, memory, floorMemory;
     for (int i = 0; i < iterations; ++i) {
-        const Run w = runProcess(work, "\n");
-        const Run f = runProcess(floor, "");
+        Run w, f;
+        inTurn(
+            static_cast<std::size_t>(i), [&] { w = runProcess(work, "\n"); },
+            [&] { f = runProcess(floor, ""); });
         data::Connection::Counts counts;
         if (std::sscanf(f.output.c_str(), "%zu %zu %zu %zu", &counts.statements,
                         &counts.readOnlyStarts, &counts.readWriteStarts, &counts.commits) != 4)
