@@ -6,8 +6,14 @@ namespace pravec::batch {
 
 BatchCommand::BatchCommand(toolkit::Application& app, data::Database& database,
                            pricing::WindowState& state, pricing::CalculationSheet& sheet,
-                           BatchFlags& flags)
-    : app_(app), database_(database), state_(state), sheet_(sheet), flags_(flags) {}
+                           BatchFlags& flags, toolkit::StatusLine& status, RunSteps& steps)
+    : app_(app),
+      database_(database),
+      state_(state),
+      sheet_(sheet),
+      flags_(flags),
+      status_(status),
+      steps_(steps) {}
 
 std::string BatchCommand::ListStoreCode(const std::string& storeCode) {
     if (const auto store = data::findStore(storeCode))
@@ -36,26 +42,21 @@ void BatchCommand::Button5Click() {
     {
         TFrmLote frm(app_, database_, flags_,
                      {ListStoreCode(sheet_.eLojas().text()), state_.productInfo.StoreCode,
-                      state_.CurrentUserName, state_.rights});
-        frm.hooks().ShowStatus = ShowStatus;
-        frm.hooks().HideStatus = HideStatus;
+                      state_.CurrentUserName, state_.rights, &status_});
         if (WindowCreated)
             WindowCreated(frm);
         frm.control("btCalcular").setEnabled(false);
         flags_.LoteExecutar = false;
         flags_.LoteAplicarPrecos = false;
-        frm.hooks().Simular = [this, &frm] {
-            if (Simular)
-                Simular(RunOf(frm), frm.QuedaMaxima());
-        };
+        frm.hooks().Simular = [this, &frm] { steps_.Simular(RunOf(frm), frm.QuedaMaxima()); };
         app_.dialogs().showModal(frm.form());
         run = RunOf(frm);
     }
-    if (run.rows.empty() || !flags_.LoteExecutar || !Executar) {
+    if (run.rows.empty() || !flags_.LoteExecutar) {
         sheet_.eCodigo().setFocus();
         return;
     }
-    Executar(run);
+    steps_.Executar(run);
 }
 
 }  // namespace pravec::batch

@@ -11,6 +11,7 @@
 #include "batch/tfrm_lote.h"
 #include "pricing/sheet.h"
 #include "pricing/window_state.h"
+#include "toolkit/status_line.h"
 
 namespace pravec::batch {
 
@@ -25,8 +26,25 @@ struct BatchRun {
 
 class BatchCommand {
   public:
+    // What the command asks of the window's run, which the window connects (one virtual call a
+    // step).
+    class RunSteps {
+      public:
+        // Runs a list left with "Executar".
+        virtual void Executar(BatchRun& run) = 0;
+        // "Simular" of the batch window: the list as it stands with the window's options and the
+        // highlighting threshold (TFrmLote::QuedaMaxima); the window stays open.
+        virtual void Simular(const BatchRun& run, double maxDropPercent) = 0;
+
+      protected:
+        ~RunSteps() = default;
+    };
+
+    // `status` is the main window's status line, handed to every batch window for the progress
+    // of its spreadsheet import.
     BatchCommand(toolkit::Application& app, data::Database& database, pricing::WindowState& state,
-                 pricing::CalculationSheet& sheet, BatchFlags& flags);
+                 pricing::CalculationSheet& sheet, BatchFlags& flags, toolkit::StatusLine& status,
+                 RunSteps& steps);
 
     // The store code of the main window's store box as spreadsheets write it (LUNDRÁ as LUNDRA,
     // FERNOG as FERNO).
@@ -38,18 +56,8 @@ class BatchCommand {
 
     BatchFlags& flags() { return flags_; }
 
-    // Runs a list left with "Executar"; while nothing is connected, such a list ends the command
-    // as "Fechar" does.
-    std::function<void(BatchRun&)> Executar;
-    // "Simular" of the batch window: the list as it stands with the window's options and the
-    // highlighting threshold (TFrmLote::QuedaMaxima); the window stays open.
-    std::function<void(const BatchRun&, double)> Simular;
     // Runs for every batch window the command makes, before it is shown.
     std::function<void(TFrmLote&)> WindowCreated;
-    // The main window's status line, handed to every batch window for the progress of its
-    // spreadsheet import.
-    std::function<void(const std::string&)> ShowStatus;
-    std::function<void()> HideStatus;
 
   private:
     toolkit::Application& app_;
@@ -57,6 +65,8 @@ class BatchCommand {
     pricing::WindowState& state_;
     pricing::CalculationSheet& sheet_;
     BatchFlags& flags_;
+    toolkit::StatusLine& status_;
+    RunSteps& steps_;
 };
 
 }  // namespace pravec::batch

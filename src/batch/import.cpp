@@ -58,38 +58,39 @@ int CodigoDaCelula(const workbook::CellValue& v) {
 // cursor comes back and the progress text goes.
 class ListImport::Progress {
   public:
-    explicit Progress(const ListImport& import) : app_(import.app_), hooks_(import.hooks_) {
+    explicit Progress(const ListImport& import) : app_(import.app_), status_(import.status_) {
         app_.setCursor(toolkit::Cursor::Busy);
     }
     ~Progress() {
-        if (shown_ && hooks_.HideStatus)
-            hooks_.HideStatus();
+        if (shown_)
+            status_->HideStatus();
         app_.setCursor(toolkit::Cursor::Default);
     }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
     void show(const std::string& text) {
-        if (hooks_.ShowStatus) {
-            hooks_.ShowStatus(text);
+        if (status_ != nullptr) {
+            status_->ShowStatus(text);
             shown_ = true;
         }
     }
 
   private:
     toolkit::Application& app_;
-    const Hooks& hooks_;
+    toolkit::StatusLine* status_;
     bool shown_ = false;
 };
 
 ListImport::ListImport(toolkit::Application& app, BatchFlags& flags, ListTable& list,
-                       ListLoader& loader, std::string store, View view, const Hooks& hooks)
+                       ListLoader& loader, std::string store, View view,
+                       toolkit::StatusLine* status)
     : app_(app),
       flags_(flags),
       list_(list),
       loader_(loader),
       store_(std::move(store)),
       view_(view),
-      hooks_(hooks) {
+      status_(status) {
     config::CarregarColunas(layout_, ConfigColumns_);
 }
 

@@ -29,13 +29,13 @@
 // 10 000 rows with a repaint after each took 105 s instead of 0.1 s.
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "batch/batch_state.h"
 #include "batch/list_loader.h"
 #include "config/import_layout.h"
 #include "toolkit/application.h"
+#include "toolkit/status_line.h"
 #include "workbook/workbook.h"
 
 namespace pravec::batch {
@@ -49,18 +49,12 @@ class ListImport {
         toolkit::Control& eNaoCalcular;   // "Não calcular"
         toolkit::Control& btCalcular;     // "Executar"
     };
-    // The status line of the window below (the main window's) for the progress of an import;
-    // empty, the import shows none.
-    struct Hooks {
-        std::function<void(const std::string&)> ShowStatus;
-        std::function<void()> HideStatus;
-    };
-
     // Reads the layout from config_columns.ini beside dbconfig.ini. The lines of the store
-    // `store` (the code as spreadsheets write it) become rows of `list` through `loader`. `hooks`
-    // stays the caller's (the batch window's, which may set them after): each import reads them.
+    // `store` (the code as spreadsheets write it) become rows of `list` through `loader`. `status`
+    // is the status line of the window below (the main window's) for the progress of an import;
+    // null, the import shows none.
     ListImport(toolkit::Application& app, BatchFlags& flags, ListTable& list, ListLoader& loader,
-               std::string store, View view, const Hooks& hooks);
+               std::string store, View view, toolkit::StatusLine* status);
 
     // The import layout, as last read from the layout's file.
     config::ImportLayout& layout() { return layout_; }
@@ -95,7 +89,7 @@ class ListImport {
     ListLoader& loader_;
     std::string store_;
     View view_;
-    const Hooks& hooks_;
+    toolkit::StatusLine* status_;
     std::filesystem::path ConfigColumns_ = config::ConfigColumnsPath();
     config::ImportLayout layout_;
 };

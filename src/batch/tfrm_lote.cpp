@@ -66,7 +66,7 @@ TFrmLote::TFrmLote(toolkit::Application& app, data::Database& database, BatchFla
     import_ = std::make_unique<ListImport>(app, flags_, csDados_, *loader_, context_.EmpresaLote,
                                            ListImport::View{*DBGrid1_, control("eSalvarPrecos"),
                                                             control("eNaoCalcular"), *btCalcular_},
-                                           hooks_);
+                                           context_.Status);
     bindHandlers();
 }
 

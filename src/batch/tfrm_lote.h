@@ -33,6 +33,7 @@
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 #include "toolkit/grid.h"
+#include "toolkit/status_line.h"
 
 namespace pravec::batch {
 
@@ -45,6 +46,9 @@ struct BatchContext {
     // The clerk, named in the records of "Desfazer", and the clerk's rights, which it honours.
     std::string CurrentUserName{};
     pricing::Rights Rights{};
+    // The status line of the window below (the main window's) for an import's progress; null, an
+    // import shows none.
+    toolkit::StatusLine* Status = nullptr;
 };
 
 // The run's options, read from the batch window when it closes.
@@ -59,7 +63,7 @@ struct RunOptions {
 class TFrmLote {
   public:
     // What the window asks of the one that opened it; an empty hook does nothing.
-    struct Hooks : ListImport::Hooks {
+    struct Hooks {
         // After each "Desfazer" that was not refused or answered "Não", what it put back.
         std::function<void(const UndoResult&)> UndoDone;
         // "Simular" with the list as it stands; the window stays open.

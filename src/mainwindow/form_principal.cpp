@@ -97,7 +97,8 @@ const char* const kAdministratorNotice =
 
 // What the modules ask of each other, answered by the module that does it.
 class TFormPrincipal::ModuleLinks final : public product::ProductLoader::LoadSteps,
-                                          public saving::Saving::SaveSteps {
+                                          public saving::Saving::SaveSteps,
+                                          public batch::BatchCommand::RunSteps {
   public:
     explicit ModuleLinks(TFormPrincipal& window) : w_(window) {}
 
@@ -116,6 +117,12 @@ class TFormPrincipal::ModuleLinks final : public product::ProductLoader::LoadSte
     }
     // "Repetir (F6)" repeats the entry data of the last save.
     void Saved() override { w_.repeat_->KeepEntryData(); }
+
+    // The batch list left with "Executar", or simulated, runs through the sheet and the save.
+    void Executar(batch::BatchRun& run) override { w_.batchRunner_->Executar(run); }
+    void Simular(const batch::BatchRun& run, double maxDropPercent) override {
+        w_.batchRunner_->Simular(run, maxDropPercent);
+    }
 
   private:
     TFormPrincipal& w_;
@@ -213,24 +220,18 @@ void TFormPrincipal::composeModules() {
         *sheet_, product::Footer::View{*Panel1_, *Grupo_, *panCompras_, f.control("Button7")},
         database_, panelStrip_.get(), *this);
     batch_ = std::make_unique<batch::BatchCommand>(app_, database_, state_, *sheet_,
-                                                   batch::LibraryBatchFlags());
-    batch_->ShowStatus = [this](const std::string& text) { ShowStatus(text); };
-    batch_->HideStatus = [this] { HideStatus(); };
+                                                   batch::LibraryBatchFlags(), *this, *links_);
     Button5_->onClick = [this](Control&) { batch_->Button5Click(); };
     // The save: btGravar and F5.
     saving_ = std::make_unique<saving::Saving>(*sheet_, database_, *this, *links_);
     modules_.SaveCalculation = [this] { saving_->SaveCalculation(); };
     // "Repetir (F6)": the entry data of the last save, on the product now on the sheet.
     repeat_ = std::make_unique<saving::RepeatEntry>(*sheet_);
-    // The batch list left with "Executar" runs through the sheet and the save.
+    // The batch list that the command runs goes through the sheet and the save.
     batchRunner_ = std::make_unique<batch::BatchRunner>(
         app_, database_, *sheet_,
         batch::BatchRunner::View{f.control("eRodape"), f.control("Label8"), *btGravar_}, *saving_,
         *batch_);
-    batch_->Executar = [this](batch::BatchRun& run) { batchRunner_->Executar(run); };
-    batch_->Simular = [this](const batch::BatchRun& run, double maxDrop) {
-        batchRunner_->Simular(run, maxDrop);
-    };
     storeComparison_ = std::make_unique<history::StoreComparison>(
         app_, database_, state_,
         history::StoreComparison::View{*sheet_, sheet_->eLojas(), sheet_->eCodigo(),

@@ -13,6 +13,7 @@
 #include "config/import_layout.h"
 #include "platform/error.h"
 #include "product/installation.h"
+#include "support/recording_status.h"
 #include "workbook/fixtures.h"
 
 namespace pravec::batch {
@@ -89,9 +90,8 @@ class Import : public product::test::InstallationTest {
     // config_columns.ini beside the executable.
     TFrmLote& batchWindow(const config::ImportLayout& layout, const std::string& store = "VORTA") {
         config::GravarColunas(layout, config::ConfigColumnsPath());
-        frm = std::make_unique<TFrmLote>(w.app, w.store, flags, BatchContext{.EmpresaLote = store});
-        frm->hooks().ShowStatus = [this](const std::string& text) { status.push_back(text); };
-        frm->hooks().HideStatus = [this] { status.push_back("(hidden)"); };
+        frm = std::make_unique<TFrmLote>(w.app, w.store, flags,
+                                         BatchContext{.EmpresaLote = store, .Status = &status});
         return *frm;
     }
     // What the headless batch runs: the steps without the dialogs of the command.
@@ -115,8 +115,8 @@ class Import : public product::test::InstallationTest {
 
     Host w{inst->vorta};
     BatchFlags flags;
+    testsupport::RecordingStatusLine status;
     std::unique_ptr<TFrmLote> frm;
-    std::vector<std::string> status;
 };
 
 TEST_F(Import, TheSameLinesGiveTheSameListFromEveryKindOfWorkbook) {
@@ -197,8 +197,8 @@ TEST_F(Import, TheCommandAsksTheLayoutThenTheFile) {
     EXPECT_EQ(shown[0].kind, toolkit::DialogKind::Modal);
     EXPECT_EQ(shown[1].title, "Confirmação");
     EXPECT_EQ(shown[2].kind, toolkit::DialogKind::OpenFile);
-    EXPECT_EQ(status.front(), "Lendo a planilha linhas.xlsx");
-    EXPECT_EQ(status.back(), "(hidden)");
+    EXPECT_EQ(status.asked.front(), "Lendo a planilha linhas.xlsx");
+    EXPECT_EQ(status.asked.back(), "(hidden)");
 
     // The next import starts the file dialog on the last workbook; cancelled, it changes no row.
     w.dialogs->answerModal([](toolkit::Form& f) {
@@ -266,7 +266,7 @@ TEST_F(Import, AFileThatIsNoWorkbookEndsTheImportAndKeepsTheList) {
             << error;
         EXPECT_EQ(b.csDados().count(), 1) << "the list stays as it was";
         EXPECT_EQ(flags.UltimaPlanilha, c.file.string());
-        EXPECT_EQ(status.back(), "(hidden)");
+        EXPECT_EQ(status.asked.back(), "(hidden)");
         EXPECT_EQ(w.app.cursor(), toolkit::Cursor::Default);
     }
 }
@@ -342,9 +342,9 @@ TEST_F(Import, ALongImportShowsItsLineAndLetsTheWindowPaint) {
     });
     batchWindow(linesLayout());
     EXPECT_EQ(importFails(path("longa.xlsx")), "(no error)");
-    EXPECT_EQ(status, (std::vector<std::string>{"Lendo a planilha longa.xlsx",
-                                                "Importando a linha 201 da planilha",
-                                                "Importando a linha 401 da planilha", "(hidden)"}));
+    EXPECT_EQ(status.asked, (std::vector<std::string>{
+                                "Lendo a planilha longa.xlsx", "Importando a linha 201 da planilha",
+                                "Importando a linha 401 da planilha", "(hidden)"}));
     EXPECT_GE(painted, 2) << "at least with every progress text";
     EXPECT_TRUE(busy);
     EXPECT_EQ(w.app.cursor(), toolkit::Cursor::Default);

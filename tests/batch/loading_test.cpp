@@ -95,9 +95,29 @@ class OnTheRows : public product::test::InstallationTest {
     }
 };
 
-class Loading : public OnTheRows {
+// "Automático" of the main window through a command of the test's own, whose run keeps the list
+// that the command hands to it instead of running it.
+class Loading : public OnTheRows, public BatchCommand::RunSteps {
   protected:
+    Loading() {
+        w.control("Button5").onClick = [this](toolkit::Control&) { command.Button5Click(); };
+    }
+    void Executar(BatchRun& run) override {
+        runs.push_back(run);
+        runningDuringRun = w.state().CalculoEmLote;
+    }
+    void Simular(const BatchRun&, double) override { ADD_FAILURE() << "no simulation asked"; }
+
     Window w{*inst};
+    BatchCommand command{w.app,
+                         w.window->database(),
+                         w.state(),
+                         w.sheet(),
+                         w.window->batchCommand().flags(),
+                         *w.window,
+                         *this};
+    std::vector<BatchRun> runs;
+    bool runningDuringRun = false;
 };
 
 // A line's family loaded into a list on the head store's database, without the windows: the
@@ -141,12 +161,6 @@ class FamilyLoading : public OnTheRows {
 };
 
 TEST_F(Loading, TypedCodesThroughAutomatico) {
-    std::optional<BatchRun> run;
-    bool runningDuringRun = false;
-    w.window->batchCommand().Executar = [&](BatchRun& r) {
-        run = r;
-        runningDuringRun = w.state().CalculoEmLote;
-    };
     w.dialogs->answerModal([](toolkit::Form& f) {
         toolkit::UserInput in(f);
         in.click(f.control("Button8"));
@@ -158,7 +172,8 @@ TEST_F(Loading, TypedCodesThroughAutomatico) {
         return toolkit::ModalResult::None;
     });
     w.input->click(w.control("Button5"));
-    ASSERT_TRUE(run);
+    ASSERT_EQ(runs.size(), 1u);
+    const BatchRun* run = &runs[0];
     EXPECT_TRUE(runningDuringRun);
     EXPECT_FALSE(w.state().CalculoEmLote);
     EXPECT_EQ(w.dialogs->messages(), std::vector<std::string>{"Código não encontrado"});
@@ -175,12 +190,10 @@ TEST_F(Loading, TypedCodesThroughAutomatico) {
 }
 
 TEST_F(Loading, AWindowLeftWithoutExecutarRunsNothing) {
-    int runs = 0;
     std::string store;
     std::size_t rowsAfterOpen = 0;
-    w.window->batchCommand().Executar = [&](BatchRun&) { ++runs; };
     TFrmLote* shown = nullptr;
-    w.window->batchCommand().WindowCreated = [&](TFrmLote& f) { shown = &f; };
+    command.WindowCreated = [&](TFrmLote& f) { shown = &f; };
     const auto notAList = w.folder.path() / "planilha.xlsx";
     std::ofstream(notAList) << "PK";
     w.dialogs->answerFile(notAList);
@@ -201,7 +214,7 @@ TEST_F(Loading, AWindowLeftWithoutExecutarRunsNothing) {
     });
     w.input->click(w.control("Button5"));
     EXPECT_EQ(store, "FERNO");
-    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(runs.empty());
     EXPECT_FALSE(w.state().CalculoEmLote);
     EXPECT_TRUE(w.sheet().eCodigo().focused());
     EXPECT_EQ(rowsAfterOpen, 1u);
