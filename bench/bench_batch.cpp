@@ -29,8 +29,10 @@
 #include "batch/tfrm_lote.h"
 #include "demo_window.h"
 #include "mainwindow/form_principal.h"
+#include "product/product_loader.h"
 #include "raw_batch_floor.h"
 #include "save_floor.h"
+#include "saving/product_prices.h"
 
 namespace pravec::bench {
 namespace {
@@ -53,24 +55,23 @@ DemoFolder& demoFolder() {
 // entry of each copy, the family's state for the save's check. True when the product is
 // calculated automatically ("Calc_Auto").
 bool floorLoad(data::Connection& c, data::Transaction& t, int code,
-               const std::vector<std::string>& family, const std::string& user) {
+               const std::vector<std::string>& family) {
     data::Query q(c, t);
     bool automatic = false;
-    const auto read = [&](const char* name, int boundCode) {
-        const char* sql = testsupport::programStatement(name);
+    const auto read = [&](const char* sql, int boundCode, bool productRow = false) {
         q.setSql(sql);
-        for (const std::string& param : data::toPositional(sql).names)
-            q.param(param) = testsupport::programValue(param, boundCode, user);
+        q.param("Codigo").setInt(boundCode);
         for (q.open(); !q.eof(); q.next()) {
-            if (name == std::string_view("product row"))
+            if (productRow)
                 automatic = q.field("Calc_Auto").asString() == "SIM";
         }
     };
-    for (const char* name : {"product row", "calculation record", "promotion panel"})
-        read(name, code);
+    read(product::kProductRowSql, code, true);
+    read(product::kCalculationRecordSql, code);
+    read(saving::kPromotionFamilySql, code);
     for (const std::string& member : family) {
         if (std::stoi(member) != code)
-            read("in a promotion table", std::stoi(member));
+            read(saving::kInPromotionSql, std::stoi(member));
     }
     saving::ReadFamilyState(c, t, code, code, false);  // as loaded, for the save's check
     return automatic;
@@ -79,7 +80,7 @@ bool floorLoad(data::Connection& c, data::Transaction& t, int code,
 // The read of a row's six prices, before and after it, by which the preview shows its changes.
 void floorRowPrices(data::Connection& c, data::Transaction& t, int code) {
     data::Query q(c, t);
-    q.setSql(testsupport::programStatement("prices of a batch row"));
+    q.setSql(saving::kProductPricesSql);
     q.param("Codigo").setInt(code);
     for (q.open(); !q.eof(); q.next()) {
     }
@@ -87,9 +88,8 @@ void floorRowPrices(data::Connection& c, data::Transaction& t, int code) {
 
 void floorPrices(data::Connection& c, data::Transaction& t, const SavedRow& row) {
     data::Query q(c, t);
-    const char* sql = testsupport::programStatement("six prices");
-    q.setSql(sql);
-    for (const std::string& name : data::toPositional(sql).names)
+    q.setSql(saving::kSixPricesSql);
+    for (const std::string& name : data::toPositional(saving::kSixPricesSql).names)
         q.param(name) = row.product.at(name);
     q.execSql();
 }
@@ -189,11 +189,11 @@ void RunList(benchmark::State& state, Mode mode) {
             data::Query savepoint(floorConnection, writes);
             if (preview) {
                 // Each row of the preview is taken back as it ends.
-                savepoint.setSql("SAVEPOINT linha_simulacao");
+                savepoint.setSql(batch::kPreviewRowSql);
                 savepoint.execSql();
                 floorRowPrices(floorConnection, readIn, code);
             }
-            const bool automatic = floorLoad(floorConnection, readIn, code, families[i], demo.user);
+            const bool automatic = floorLoad(floorConnection, readIn, code, families[i]);
             if (savedRow[i]) {
                 if (!preview)
                     writes.start();
@@ -206,7 +206,7 @@ void RunList(benchmark::State& state, Mode mode) {
             }
             if (preview) {
                 floorRowPrices(floorConnection, readIn, code);
-                savepoint.setSql("ROLLBACK TO SAVEPOINT linha_simulacao");
+                savepoint.setSql(batch::kPreviewRowTakenBackSql);
                 savepoint.execSql();
             }
         }

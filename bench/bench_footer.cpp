@@ -31,7 +31,7 @@
 #include "demo_window.h"
 #include "product/footer_reads.h"
 #include "raw_firebird.h"
-#include "support/program_statements.h"
+#include "saving/promotion_rows.h"
 
 namespace pravec {
 namespace {
@@ -75,9 +75,9 @@ struct FloorReads {
         transaction.start(data::TransactionAccess::ReadOnly);
         for (std::size_t i = 0; i < 3; ++i)  // the footer's own reads give them their texts
             queries.push_back(std::make_unique<data::Query>(connection, transaction));
-        for (const char* name : {"promotion panel", "in a promotion table"}) {
+        for (const char* sql : {saving::kPromotionFamilySql, saving::kInPromotionSql}) {
             queries.push_back(std::make_unique<data::Query>(connection, transaction));
-            queries.back()->setSql(testsupport::programStatement(name));
+            queries.back()->setSql(sql);
             queries.back()->prepare();
         }
     }
@@ -121,10 +121,11 @@ struct RawFloorReads {
     RawFloorReads(const bench::DemoFolder& folder, const std::string& database)
         : attachment(database, folder.user) {
         transaction.start(true);
-        for (const char* name : {"sales", "last arrival", "earlier arrivals", "promotion panel",
-                                 "in a promotion table"}) {
-            queries.push_back(std::make_unique<bench::raw::Statement>(
-                attachment, testsupport::programStatement(name), &transaction));
+        for (const char* sql :
+             {product::kSalesSql, product::kLastArrivalSql, product::kEarlierArrivalsSql,
+              saving::kPromotionFamilySql, saving::kInPromotionSql}) {
+            queries.push_back(
+                std::make_unique<bench::raw::Statement>(attachment, sql, &transaction));
         }
     }
     std::size_t read(std::size_t statement, int code) {

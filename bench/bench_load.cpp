@@ -36,10 +36,13 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "data/permissions.h"
 #include "demo_window.h"
+#include "pricing/price_data.h"
+#include "product/product_loader.h"
 #include "raw_load_floor.h"
 #include "saving/family_state.h"
-#include "support/program_statements.h"
+#include "saving/promotion_rows.h"
 
 namespace pravec::bench {
 namespace {
@@ -50,8 +53,8 @@ DemoFolder& demoFolder() {
 }
 
 // One database of the floor: a connection, its read-only transaction (started once and kept, as
-// the window keeps its reads' one on each database), and the queries of the statements it runs,
-// prepared once. The promotion panel's check of a copy ("in a promotion
+// the window keeps its reads' one on each database), and the queries of the program's statements
+// it runs, prepared once. The promotion panel's check of a copy ("in a promotion
 // table") runs once for every copy (a code of 5 000 000 or more) of the family that the panel's
 // statement read before it, as the window's panel does.
 struct FloorDatabase {
@@ -61,9 +64,9 @@ struct FloorDatabase {
         connection.params() = {"user_name=" + user, "password="};
         connection.connect();
         transaction.start(data::TransactionAccess::ReadOnly);
-        for (const char* name : statements) {
-            queries.push_back({name, std::make_unique<data::Query>(connection, transaction)});
-            queries.back().query->setSql(testsupport::programStatement(name));
+        for (const char* sql : statements) {
+            queries.push_back({sql, std::make_unique<data::Query>(connection, transaction)});
+            queries.back().query->setSql(sql);
             queries.back().query->prepare();
         }
     }
@@ -76,9 +79,9 @@ struct FloorDatabase {
         std::string family = code;
         bool readRow = false;
         for (std::size_t i = first; i < std::min(last, queries.size()); ++i) {
-            const char* name = queries[i].name;
+            const std::string_view sql = queries[i].sql;
             data::Query* q = queries[i].query.get();
-            if (name == std::string_view("in a promotion table")) {
+            if (sql == saving::kInPromotionSql) {
                 for (const std::string& copy : copies) {
                     q->param("Codigo").setString(copy);
                     readAll(*q);
@@ -87,13 +90,13 @@ struct FloorDatabase {
             }
             if (q->sql().find(":Codigo") != std::string::npos)
                 q->param("Codigo").setString(code);
-            if (name == std::string_view("product row")) {
+            if (sql == product::kProductRowSql) {
                 readRow = true;
                 for (q->open(); !q->eof(); q->next())
                     family = q->field("Codigo_Referencia").asString();
                 continue;
             }
-            if (name == std::string_view("promotion panel")) {
+            if (sql == saving::kPromotionFamilySql) {
                 q->param("Codigo").setString(family);
                 copies.clear();
                 for (q->open(); !q->eof(); q->next()) {
@@ -115,7 +118,7 @@ struct FloorDatabase {
     }
 
     struct Statement {
-        const char* name;
+        std::string_view sql;
         std::unique_ptr<data::Query> query;
     };
     data::Connection connection;
@@ -132,17 +135,17 @@ struct FloorDatabase {
 void LoadProducts(benchmark::State& state, const char* store) {
     DemoFolder& demo = demoFolder();
     const bool head = std::string_view(store) == "VORTA";
-    std::vector<const char*> statements{"last calculating user"};
+    std::vector<const char*> statements{product::kLastCalculationUserSql};
     if (head)
-        statements.push_back("head store prices");
-    for (const char* name :
-         {"product row", "calculation record", "promotion panel", "in a promotion table"})
-        statements.push_back(name);
+        statements.push_back(product::kHeadStorePricesSql);
+    for (const char* sql : {product::kProductRowSql, product::kCalculationRecordSql,
+                            saving::kPromotionFamilySql, saving::kInPromotionSql})
+        statements.push_back(sql);
     FloorDatabase floor(demo.paths.at(store), demo.user, statements);
     std::unique_ptr<FloorDatabase> vorta;
     if (!head)
-        vorta = std::make_unique<FloorDatabase>(demo.vorta, demo.user,
-                                                std::vector<const char*>{"head store prices"});
+        vorta = std::make_unique<FloorDatabase>(
+            demo.vorta, demo.user, std::vector<const char*>{product::kHeadStorePricesSql});
     const auto floorRound = [&](const std::string& code) {
         if (!vorta) {
             floor.run(code);
@@ -155,8 +158,8 @@ void LoadProducts(benchmark::State& state, const char* store) {
     RawLoadFloor raw(demo.paths.at(store), demo.user, statements);
     std::unique_ptr<RawLoadFloor> rawVorta;
     if (!head)
-        rawVorta = std::make_unique<RawLoadFloor>(demo.vorta, demo.user,
-                                                  std::vector<const char*>{"head store prices"});
+        rawVorta = std::make_unique<RawLoadFloor>(
+            demo.vorta, demo.user, std::vector<const char*>{product::kHeadStorePricesSql});
     const auto rawRound = [&](const std::string& code) {
         const int c = std::stoi(code);
         if (!rawVorta) {
@@ -230,8 +233,9 @@ void LoadProducts(benchmark::State& state, const char* store) {
 // read-only transaction kept there; and beside it the same on Firebird's OO API alone.
 void Activations(benchmark::State& state) {
     DemoFolder& demo = demoFolder();
-    const std::vector<const char*> statements{"standard prices", "right check", "right check",
-                                              "promotion right", "right check"};
+    const std::vector<const char*> statements{pricing::kStandardPricesSql, data::kRightSql,
+                                              data::kRightSql, data::kPromotionRightSql,
+                                              data::kRightSql};
     // The name each right check reads (the promotion right's statement names its own).
     const char* const rights[] = {nullptr, "PERMISSAO_CALCULO_50000", "PERMISSAO_CALCULO", nullptr,
                                   "PERMISSAO_CALCULO_NEGATIVO"};
@@ -248,10 +252,8 @@ void Activations(benchmark::State& state) {
     raw::Transaction transaction(attachment);
     transaction.start(true);
     std::vector<std::unique_ptr<raw::Statement>> queries;
-    for (const char* name : statements) {
-        queries.push_back(std::make_unique<raw::Statement>(
-            attachment, testsupport::programStatement(name), &transaction));
-    }
+    for (const char* sql : statements)
+        queries.push_back(std::make_unique<raw::Statement>(attachment, sql, &transaction));
     const auto rawRun = [&] {
         data::Value name;
         for (std::size_t i = 0; i < statements.size(); ++i) {

@@ -28,10 +28,15 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/run.h"
+#include "product/product_loader.h"
 #include "raw_firebird.h"
 #include "save_floor.h"
 #include "saving/family_state.h"
-#include "support/program_statements.h"
+#include "saving/product_prices.h"
+#include "saving/promotion_rows.h"
+#include "saving/save_calculation.h"
+#include "saving/writers.h"
 
 namespace pravec::bench {
 
@@ -46,7 +51,7 @@ struct FloorRow {
 class RawBatchFloor {
   public:
     RawBatchFloor(const std::string& database, const std::string& user)
-        : user_(user), attachment_(database, user) {}
+        : attachment_(database, user) {}
 
     // A run of the list, calculated or price-only.
     void run(const std::vector<FloorRow>& rows, bool priceOnly) {
@@ -94,14 +99,15 @@ class RawBatchFloor {
     const data::Connection::Counts& counts() const { return attachment_.counts; }
 
   private:
-    // Sets every parameter of `q` as the program binds it for `code`, and reads every row.
+    // Binds `code` to the read's one parameter, as the program does, and reads every row.
     void read(raw::Transaction& t, raw::Statement& q, int code) {
         bind(q, code);
         q.readAll(t);
     }
-    void bind(raw::Statement& q, int code) {
-        for (const std::string& name : q.names())
-            q.set(name, testsupport::programValue(name, code, user_));
+    static void bind(raw::Statement& q, int code) {
+        data::Value value;
+        value.setInt(code);
+        q.set("CODIGO", value);
     }
     void familyState(raw::Transaction& t, int code, raw::Statement& rows) {
         data::Value value;
@@ -159,32 +165,27 @@ class RawBatchFloor {
         q.execute(t);
     }
 
-    std::string user_;
     raw::Attachment attachment_;
     raw::Transaction reads_{attachment_};
     raw::Statement familyRows_{attachment_, saving::kFamilyStateStatements.rows};
     raw::Statement familyRowsLocked_{attachment_, saving::kFamilyStateStatements.rowsLocked};
     raw::Statement newestEntry_{attachment_, saving::kFamilyStateStatements.newestEntry};
-    raw::Statement rowPrices_{attachment_, testsupport::programStatement("prices of a batch row")};
-    raw::Statement productRow_{attachment_, testsupport::programStatement("product row")};
+    raw::Statement rowPrices_{attachment_, saving::kProductPricesSql};
+    raw::Statement productRow_{attachment_, product::kProductRowSql};
     unsigned calcAuto_ = productRow_.column("CALC_AUTO");
-    raw::Statement calculationRecord_{attachment_,
-                                      testsupport::programStatement("calculation record")};
-    raw::Statement promotionPanel_{attachment_, testsupport::programStatement("promotion panel")};
-    raw::Statement inPromotionTable_{attachment_,
-                                     testsupport::programStatement("in a promotion table")};
-    raw::Statement cat_{attachment_, testsupport::programStatement("family CAT")};
-    raw::Statement productPrices_{attachment_, testsupport::programStatement("product prices")};
-    raw::Statement calculationHistory_{attachment_,
-                                       testsupport::programStatement("calculation history")};
-    raw::Statement promotionRow_{attachment_,
-                                 testsupport::programStatement("promotion row of a save")};
-    raw::Statement cleanUp_{attachment_, testsupport::programStatement("promotion clean-up")};
-    raw::Statement sixPrices_{attachment_, testsupport::programStatement("six prices")};
-    raw::Statement rowSavepoint_{attachment_, "SAVEPOINT linha_simulacao"};
-    raw::Statement rowRollback_{attachment_, "ROLLBACK TO SAVEPOINT linha_simulacao"};
-    raw::Statement cleanUpSavepoint_{attachment_, "SAVEPOINT limpeza_tabela"};
-    raw::Statement cleanUpRollback_{attachment_, "ROLLBACK TO SAVEPOINT limpeza_tabela"};
+    raw::Statement calculationRecord_{attachment_, product::kCalculationRecordSql};
+    raw::Statement promotionPanel_{attachment_, saving::kPromotionFamilySql};
+    raw::Statement inPromotionTable_{attachment_, saving::kInPromotionSql};
+    raw::Statement cat_{attachment_, pricing::kFamilyCatSql};
+    raw::Statement productPrices_{attachment_, saving::kProductRowPricesSql};
+    raw::Statement calculationHistory_{attachment_, saving::kCalculationHistorySql};
+    raw::Statement promotionRow_{attachment_, saving::kPromotionRowSql};
+    raw::Statement cleanUp_{attachment_, saving::kCleanUpSql};
+    raw::Statement sixPrices_{attachment_, saving::kSixPricesSql};
+    raw::Statement rowSavepoint_{attachment_, batch::kPreviewRowSql};
+    raw::Statement rowRollback_{attachment_, batch::kPreviewRowTakenBackSql};
+    raw::Statement cleanUpSavepoint_{attachment_, saving::kCleanUpSavepointSql};
+    raw::Statement cleanUpRollback_{attachment_, saving::kCleanUpTakenBackSql};
 };
 
 }  // namespace pravec::bench

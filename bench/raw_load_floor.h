@@ -9,9 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "product/product_loader.h"
 #include "raw_firebird.h"
 #include "saving/family_state.h"
-#include "support/program_statements.h"
+#include "saving/promotion_rows.h"
 
 namespace pravec::bench {
 
@@ -19,17 +20,16 @@ namespace pravec::bench {
 // a product load that run there, prepared once, in a read-only transaction kept open, as the
 // window keeps its reads' one. The promotion panel's statement reads the family of the product
 // row's reference, and the check of a copy runs once for every copy (a code of 5 000 000 or
-// more) that it read; after the product row, the family's state for the save's check.
+// more) that it read; after the product row, the family's state for the save's check. The
+// statements are the program's texts (product/product_loader.h, saving/promotion_rows.h).
 struct RawLoadFloor {
     RawLoadFloor(const std::string& path, const std::string& user,
                  const std::vector<const char*>& statements)
         : attachment(path, user) {
         transaction.start(true);
-        for (const char* name : statements) {
+        for (const char* sql : statements)
             queries.push_back(
-                {name, std::make_unique<raw::Statement>(
-                           attachment, testsupport::programStatement(name), &transaction)});
-        }
+                {sql, std::make_unique<raw::Statement>(attachment, sql, &transaction)});
         rows = std::make_unique<raw::Statement>(attachment, saving::kFamilyStateStatements.rows,
                                                 &transaction);
         newest = std::make_unique<raw::Statement>(
@@ -41,9 +41,9 @@ struct RawLoadFloor {
         std::int64_t family = code;
         bool readRow = false;
         for (std::size_t i = first; i < std::min(last, queries.size()); ++i) {
-            const char* name = queries[i].name;
+            const std::string_view sql = queries[i].sql;
             raw::Statement& q = *queries[i].query;
-            if (name == std::string_view("in a promotion table")) {
+            if (sql == saving::kInPromotionSql) {
                 for (const std::int64_t copy : copies) {
                     value.setInt(copy);
                     q.set("CODIGO", value);
@@ -51,15 +51,15 @@ struct RawLoadFloor {
                 }
                 continue;
             }
-            value.setInt(name == std::string_view("promotion panel") ? family : code);
+            value.setInt(sql == saving::kPromotionFamilySql ? family : code);
             q.set("CODIGO", value);
-            if (name == std::string_view("product row")) {
+            if (sql == product::kProductRowSql) {
                 readRow = true;
                 for (q.open(transaction); q.fetch();)
                     family = q.integer(1);  // Codigo_Referencia
                 continue;
             }
-            if (name == std::string_view("promotion panel")) {
+            if (sql == saving::kPromotionFamilySql) {
                 copies.clear();
                 for (q.open(transaction); q.fetch();) {
                     if (const std::int64_t c = q.integer(0); c >= 5000000)
@@ -83,7 +83,7 @@ struct RawLoadFloor {
     }
 
     struct Statement {
-        const char* name;
+        std::string_view sql;
         std::unique_ptr<raw::Statement> query;
     };
     raw::Attachment attachment;

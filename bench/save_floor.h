@@ -11,9 +11,12 @@
 
 #include "data/connection.h"
 #include "data/sql_text.h"
+#include "pricing/price_data.h"
 #include "raw_firebird.h"
 #include "saving/family_state.h"
-#include "support/program_statements.h"
+#include "saving/promotion_rows.h"
+#include "saving/save_calculation.h"
+#include "saving/writers.h"
 
 namespace pravec::bench {
 
@@ -81,22 +84,22 @@ inline void floorWrites(data::Connection& c, data::Transaction& t, const SavedFa
     if (saved.cat) {
         std::map<std::string, data::Value> values{{"CAT", saved.rows.at(0).product.at("CAT")}};
         values["CODIGO"].setInt(saved.code);
-        run(testsupport::programStatement("family CAT"), values);
+        run(pricing::kFamilyCatSql, values);
     }
     for (const SavedRow& row : saved.rows) {
-        run(testsupport::programStatement("product prices"), row.product);
-        run(testsupport::programStatement("calculation history"), row.record);
+        run(saving::kProductRowPricesSql, row.product);
+        run(saving::kCalculationHistorySql, row.record);
     }
     for (const auto& row : saved.promotions)
-        run(testsupport::programStatement("promotion row of a save"), row);
+        run(saving::kPromotionRowSql, row);
     // A preview takes the clean-up back at once (its rows are every promotion row of the store).
     if (preview) {
-        q.setSql("SAVEPOINT limpeza_tabela");
+        q.setSql(saving::kCleanUpSavepointSql);
         q.execSql();
     }
-    run(testsupport::programStatement("promotion clean-up"), {});
+    run(saving::kCleanUpSql, {});
     if (preview) {
-        q.setSql("ROLLBACK TO SAVEPOINT limpeza_tabela");
+        q.setSql(saving::kCleanUpTakenBackSql);
         q.execSql();
     }
     // Last, in a batch, what the save leaves, which the run's next row of the family checks
@@ -159,12 +162,11 @@ class RawSaveFloor {
     raw::Attachment attachment_;
     raw::Statement rows_{attachment_, saving::kFamilyStateStatements.rowsLocked};
     raw::Statement newest_{attachment_, saving::kFamilyStateStatements.newestEntry};
-    raw::Statement cat_{attachment_, testsupport::programStatement("family CAT")};
-    raw::Statement prices_{attachment_, testsupport::programStatement("product prices")};
-    raw::Statement record_{attachment_, testsupport::programStatement("calculation history")};
-    raw::Statement promotion_{attachment_,
-                              testsupport::programStatement("promotion row of a save")};
-    raw::Statement cleanUp_{attachment_, testsupport::programStatement("promotion clean-up")};
+    raw::Statement cat_{attachment_, pricing::kFamilyCatSql};
+    raw::Statement prices_{attachment_, saving::kProductRowPricesSql};
+    raw::Statement record_{attachment_, saving::kCalculationHistorySql};
+    raw::Statement promotion_{attachment_, saving::kPromotionRowSql};
+    raw::Statement cleanUp_{attachment_, saving::kCleanUpSql};
 };
 
 }  // namespace pravec::bench

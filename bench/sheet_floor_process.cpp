@@ -12,6 +12,8 @@
 #include <exception>
 #include <string>
 
+#include "data/permissions.h"
+#include "pricing/price_data.h"
 #include "raw_load_floor.h"
 
 int main(int argc, char** argv) {
@@ -23,17 +25,18 @@ int main(int argc, char** argv) {
     }
     try {
         RawLoadFloor head(argv[1], argv[3],
-                          {"last calculating user", "head store prices", "product row",
-                           "calculation record", "promotion panel", "in a promotion table"});
+                          {product::kLastCalculationUserSql, product::kHeadStorePricesSql,
+                           product::kProductRowSql, product::kCalculationRecordSql,
+                           saving::kPromotionFamilySql, saving::kInPromotionSql});
         raw::Attachment support(argv[2], argv[3]);
         {
             raw::Transaction t(support);
             t.start(true);
             data::Value right;
             right.setString("PERMISSAO_CALCULO");
-            for (const char* name : {"standard prices", "right check", "right check",
-                                     "promotion right", "right check"}) {
-                raw::Statement q(support, testsupport::programStatement(name), &t);
+            for (const char* sql : {pricing::kStandardPricesSql, data::kRightSql, data::kRightSql,
+                                    data::kPromotionRightSql, data::kRightSql}) {
+                raw::Statement q(support, sql, &t);
                 q.set("NOME", right);
                 q.readAll(t);
             }

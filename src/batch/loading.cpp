@@ -6,10 +6,6 @@ using F = ListField;
 
 namespace {
 
-const char* const kTypedCodeQuery =
-    "Select Codigo, Codigo_Referencia, Nome, Tipo, Cor, Vorta2 From Produtos Where Codigo = "
-    ":Codigo";
-
 std::string productName(const data::Query& q) {
     return q.field("Nome").asString() + " " + q.field("Tipo").asString() + " " +
            q.field("Cor").asString();
@@ -78,7 +74,7 @@ std::string FamilyQuery(const config::ImportLayout& layout) {
 
 std::optional<ListRecord> TypedCodeRow(data::Query& query, int code) {
     query.close();
-    query.setSql(kTypedCodeQuery);
+    query.setSql(kTypedCodeSql);
     query.param("Codigo").setInt(code);
     query.open();
     std::optional<ListRecord> row;

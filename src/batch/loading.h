@@ -14,6 +14,11 @@
 
 namespace pravec::batch {
 
+// The statement of TypedCodeRow.
+inline constexpr const char* kTypedCodeSql =
+    "Select Codigo, Codigo_Referencia, Nome, Tipo, Cor, Vorta2 From Produtos Where Codigo = "
+    ":Codigo";
+
 // The layout of a product's table, by its code: 5 000 000 to 5 999 999 Tab50000, and so on to
 // Tab90000; TabNormal for the normal codes (and any other).
 const config::TTabela& TabelaDoCodigo(const config::ImportLayout& layout, int code);

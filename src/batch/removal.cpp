@@ -25,6 +25,14 @@ constexpr std::array<RemovalItem, 6> kPopupMenu1{{
 
 }  // namespace
 
+std::string TableRemovalSql(const std::string& table) {
+    for (const RemovalItem& item : kPopupMenu1) {
+        if (table == item.caption)
+            return std::string("DELETE FROM TABELA WHERE CODREF = :Codigo\n") + item.line;
+    }
+    return {};
+}
+
 TableRemoval::TableRemoval(toolkit::Application& app, data::Connection& connection)
     : app_(app), tra_(connection), qry_(connection, tra_) {}
 
@@ -39,12 +47,8 @@ void TableRemoval::Menu(const toolkit::Control& button, const std::vector<ListRe
 
 void TableRemoval::RemoverDaTabela(const std::string& table, const std::vector<ListRecord>& rows,
                                    const std::string& store) {
-    const RemovalItem* item = nullptr;
-    for (const RemovalItem& i : kPopupMenu1) {
-        if (table == i.caption)
-            item = &i;
-    }
-    if (item == nullptr)
+    const std::string sql = TableRemovalSql(table);
+    if (sql.empty())
         return;
     toolkit::Dialogs& dialogs = app_.dialogs();
     // 1.
@@ -56,7 +60,6 @@ void TableRemoval::RemoverDaTabela(const std::string& table, const std::vector<L
     }
     // 2. The code is the family's reference code; a row whose product had no entry there did
     // not leave the table and is not counted.
-    const std::string sql = std::string("DELETE FROM TABELA WHERE CODREF = :Codigo\n") + item->line;
     int count = 0;
     try {
         for (const ListRecord& r : rows) {

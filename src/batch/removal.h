@@ -17,6 +17,10 @@
 
 namespace pravec::batch {
 
+// The statement that takes a family out of `table` ("TODAS", "50.000" ... "90.000"); empty for a
+// table not on the menu.
+std::string TableRemovalSql(const std::string& table);
+
 class TableRemoval {
   public:
     TableRemoval(toolkit::Application& app, data::Connection& connection);

@@ -25,16 +25,6 @@ using F = ListField;
 using pricing::Field;
 using toolkit::Control;
 
-const char* const kOriginUpdate =
-    "Update produtos set origem_produto = :origem where codigo_referencia = :codigo";
-const char* const kQuantityUpdate =
-    "Update Produtos Set        Quant1 = :Quantidade,    Quant2 = :Quantidade,    Quant3 = "
-    ":Quantidade,    Quant4 = :Quantidade   Where Codigo = :Codigo";
-
-// Each row of a preview is taken back as it ends, at this savepoint of the preview's transaction.
-const char* const kPreviewRow = "SAVEPOINT linha_simulacao";
-const char* const kPreviewRowTakenBack = "ROLLBACK TO SAVEPOINT linha_simulacao";
-
 constexpr const char* kSim = "SIM";
 constexpr const char* kNao = "NÃO";
 // A row whose commit's answer was lost: it may be saved, the database tells.
@@ -334,7 +324,7 @@ std::vector<PreviewRow> BatchRunner::Simular(const BatchRun& input, double maxDr
             const ListRecord& r = run.rows[static_cast<std::size_t>(i)];
             const auto seen = seen_.find(familyOf(r));
             seenBefore = seen != seen_.end() ? std::optional(seen->second) : std::nullopt;
-            sql(kPreviewRow);
+            sql(kPreviewRowSql);
             name.clear();
             before = productPrices(r.integer(F::Codigo), nullptr, &name);
         };
@@ -364,7 +354,7 @@ std::vector<PreviewRow> BatchRunner::Simular(const BatchRun& input, double maxDr
             }
             result.push_back(std::move(row));
             // The row holds nothing past its end; the next one meets the database as it is.
-            sql(kPreviewRowTakenBack);
+            sql(kPreviewRowTakenBackSql);
             if (seenBefore)
                 seen_.insert_or_assign(familyOf(r), *seenBefore);
             else
@@ -505,7 +495,7 @@ PreviewReason BatchRunner::processRow(BatchRun& run, int i) {
     if (const std::optional<int> origin = originWritten(r)) {
         saving::InOwnTransaction(database_.AIBZEPH, [&](data::Transaction& t) {
             data::Query q(database_.AIBZEPH, t);
-            q.setSql(kOriginUpdate);
+            q.setSql(kOriginUpdateSql);
             q.param("origem").setInt(*origin);
             q.param("codigo").setInt(code);
             q.execSql();
@@ -527,7 +517,7 @@ PreviewReason BatchRunner::processRow(BatchRun& run, int i) {
     if (const int quantity = quantityOf(r); quantity > 0) {
         saving::InOwnTransaction(database_.AIBZEPH, [&](data::Transaction& t) {
             data::Query q(database_.AIBZEPH, t);
-            q.setSql(kQuantityUpdate);
+            q.setSql(kQuantityUpdateSql);
             q.param("Quantidade").setInt(quantity);
             q.param("Codigo").setInt(code);
             q.execSql();

@@ -60,6 +60,17 @@
 
 namespace pravec::batch {
 
+// Each row of a preview is taken back as it ends, at this savepoint of the preview's transaction.
+inline constexpr const char* kPreviewRowSql = "SAVEPOINT linha_simulacao";
+inline constexpr const char* kPreviewRowTakenBackSql = "ROLLBACK TO SAVEPOINT linha_simulacao";
+
+// The run's writes of a row's origin (to its family) and of its quantities.
+inline constexpr const char* kOriginUpdateSql =
+    "Update produtos set origem_produto = :origem where codigo_referencia = :codigo";
+inline constexpr const char* kQuantityUpdateSql =
+    "Update Produtos Set        Quant1 = :Quantidade,    Quant2 = :Quantidade,    Quant3 = "
+    ":Quantidade,    Quant4 = :Quantidade   Where Codigo = :Codigo";
+
 class BatchRunner {
   public:
     // The main window's own controls that a run works on: the window makes them and fills this

@@ -79,7 +79,7 @@ bool CheckRight(Database& db, std::string_view name, const std::string& userName
     db.visit(db.SupportDatabase, [&] {
         Query& q = db.readQuery;
         q.close();
-        q.setSql("SELECT ID, VALOR FROM Propriedade WHERE NOME = :Nome");
+        q.setSql(kRightSql);
         q.param("Nome").setString(std::string(name));
         bool denied = false;
         for (q.open(); !q.eof(); q.next()) {
@@ -102,7 +102,7 @@ bool CheckPromotionRight(Database& db, const std::string& userName,
     db.visit(db.SupportDatabase, [&] {
         Query& q = db.readQuery;
         q.close();
-        q.setSql("SELECT ID, Valor FROM Propriedade WHERE NOME = 'PERMISSAO_CALCULO_PROMOCOES'");
+        q.setSql(kPromotionRightSql);
         q.open();
         if (!q.eof()) {
             const std::string valor = q.field("Valor").asString();

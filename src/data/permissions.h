@@ -14,6 +14,11 @@ namespace pravec::data {
 
 class Database;
 
+// The statements of the checks below, on the support database.
+inline constexpr const char* kRightSql = "SELECT ID, VALOR FROM Propriedade WHERE NOME = :Nome";
+inline constexpr const char* kPromotionRightSql =
+    "SELECT ID, Valor FROM Propriedade WHERE NOME = 'PERMISSAO_CALCULO_PROMOCOES'";
+
 // PERMISSAO_CALCULO, PERMISSAO_CALCULO_50000, PERMISSAO_CALCULO_NEGATIVO: true when a row of that
 // right with an ID above 0 names the user and no row with an ID of 0 or below does (a denying row
 // wins, whatever the rows' order). Visits the support database and returns to the home database,

@@ -82,11 +82,7 @@ void OutOfState::chForaClick(Control& sender) {
     if (reference.empty())
         return;
     const bool outOfState = sender.checked();
-    data::Query& q = database_.read(
-        outOfState ? "Select Codigo, Codigo_Referencia as CodRef, Querma1, Querma2, Querma3, "
-                     "Querma4 From Produtos Where Codigo_Referencia = :Codigo_Referencia"
-                   : "Select Codigo, Codigo_Referencia as CodRef, Vorta1, Vorta2, Vorta3, Vorta4 "
-                     "From Produtos Where Codigo_Referencia = :Codigo_Referencia");
+    data::Query& q = database_.read(outOfState ? kOutOfStatePricesSql : kInStatePricesSql);
     q.param("Codigo_Referencia").setString(reference);
     q.open();
     const char* firstColumn = outOfState ? "Querma1" : "Vorta1";

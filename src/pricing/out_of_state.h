@@ -16,6 +16,14 @@
 
 namespace pravec::pricing {
 
+// The statements of OutOfState::chForaClick: a family's out-of-state prices, its ordinary ones.
+inline constexpr const char* kOutOfStatePricesSql =
+    "Select Codigo, Codigo_Referencia as CodRef, Querma1, Querma2, Querma3, Querma4 From "
+    "Produtos Where Codigo_Referencia = :Codigo_Referencia";
+inline constexpr const char* kInStatePricesSql =
+    "Select Codigo, Codigo_Referencia as CodRef, Vorta1, Vorta2, Vorta3, Vorta4 From Produtos "
+    "Where Codigo_Referencia = :Codigo_Referencia";
+
 class OutOfState {
   public:
     // Binds the exit of vlrFora2, the click of chFora and the enter handlers of the dollar group.

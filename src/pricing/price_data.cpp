@@ -12,7 +12,7 @@ StandardPriceTable ReadStandardPrices(data::Database& db) {
     db.visit(db.SupportDatabase, [&] {
         data::Query& q = db.readQuery;
         q.close();
-        q.setSql("SELECT DISTINCT VALOR FROM VALORES_PADRAO ORDER BY VALOR");
+        q.setSql(kStandardPricesSql);
         for (q.open(); !q.eof(); q.next())
             values.push_back(q.field("VALOR").asDouble());
         q.close();
@@ -27,7 +27,7 @@ void StoreCatPercent(data::Database& db, data::Transaction& transaction, int ref
     if (cat == 0)
         cat = 100;
     data::Query query(db.AIBZEPH, transaction);
-    query.setSql("Update produtos set cat = :cat where codigo_referencia = :codigo");
+    query.setSql(kFamilyCatSql);
     query.param("cat").setDouble(cat);
     query.param("codigo").setInt(referenceCode);
     query.execSql();

@@ -16,6 +16,8 @@ namespace pravec::pricing {
 // the error then goes on to the caller, and the table it would have replaced stays as it was.
 // The main window reads them on every activation: engine.setStandardPrices(ReadStandardPrices(db)).
 StandardPriceTable ReadStandardPrices(data::Database& db);
+inline constexpr const char* kStandardPricesSql =
+    "SELECT DISTINCT VALOR FROM VALORES_PADRAO ORDER BY VALOR";
 
 // Writes the CAT percentage of the family of a normal product (1 000 000 – 4 999 999) on the
 // current database, in `transaction` (one statement); a CAT of 0 is written as 100. Other codes
@@ -23,5 +25,7 @@ StandardPriceTable ReadStandardPrices(data::Database& db);
 // loaded with the product.
 void StoreCatPercent(data::Database& db, data::Transaction& transaction, int referenceCode,
                      double cat);
+inline constexpr const char* kFamilyCatSql =
+    "Update produtos set cat = :cat where codigo_referencia = :codigo";
 
 }  // namespace pravec::pricing

@@ -4,23 +4,6 @@ namespace pravec::product {
 
 namespace {
 
-const char* const kSalesQuery =
-    " select m.data, p.codigo, current_date - m.data as dias, m.tipo_pedido as tipo, "
-    "p.tipo_pagamento as pag, sum(p.quantidade) as quant, sum(p.quantidade * p.valor_unitario) "
-    "as vendas, sum(p.quantidade * (p.valor_unitario - p.custo)) as lucro from pedidos_mestre m "
-    "inner join pedidos_produtos p on (p.cod_pedido = m.pedido) where (m.data >= current_date - "
-    "366) and (p.codigo_referencia = :Codigo) group by 1,2,3,4,5 ";
-
-const char* const kLastArrivalQuery =
-    "select er.data, er.quantidade as quant, e.obs, e.fornecedor, er.estoque_anterior from "
-    "entradaresumo er inner join entradas e on (e.codpro = er.id) where (er.id = :codigo) and "
-    "(e.data = er.data) and (e.quant = er.quantidade) ";
-
-const char* const kEarlierArrivalsQuery =
-    "select first 3 e.data, e.quant, e.fornecedor from entradas e where e.codpro = :codigo and "
-    "((e.obs like 'LAN%' and e.quant > 0 and e.obs not like 'BALAN%O' and e.cod_fornecedor is "
-    "not null) or (e.obs = 'MONTAGEM - ENTRADA')) order by id desc ";
-
 void open(data::Query& query, const char* sql, const char* parameter, int reference) {
     query.close();
     query.setSql(sql);
@@ -31,7 +14,7 @@ void open(data::Query& query, const char* sql, const char* parameter, int refere
 }  // namespace
 
 std::vector<SalesRow> ReadSales(data::Query& query, int reference) {
-    open(query, kSalesQuery, "Codigo", reference);
+    open(query, kSalesSql, "Codigo", reference);
     std::vector<SalesRow> rows;
     for (; !query.eof(); query.next()) {
         rows.push_back({query.field("Data").asDate(), query.field("Codigo").asInt(),
@@ -44,7 +27,7 @@ std::vector<SalesRow> ReadSales(data::Query& query, int reference) {
 }
 
 std::optional<LastArrival> ReadLastArrival(data::Query& query, int reference) {
-    open(query, kLastArrivalQuery, "codigo", reference);
+    open(query, kLastArrivalSql, "codigo", reference);
     std::optional<LastArrival> arrival;
     if (!query.eof()) {
         arrival = LastArrival{query.field("Data").asDate(), query.field("Quant").asDouble(),
@@ -56,7 +39,7 @@ std::optional<LastArrival> ReadLastArrival(data::Query& query, int reference) {
 }
 
 std::vector<Purchase> ReadLatestPurchases(data::Query& query, int reference) {
-    open(query, kEarlierArrivalsQuery, "codigo", reference);
+    open(query, kEarlierArrivalsSql, "codigo", reference);
     std::vector<Purchase> rows;
     for (; !query.eof(); query.next())
         rows.push_back({query.field("Data").asDate(), query.field("Quant").asDouble()});

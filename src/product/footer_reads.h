@@ -14,6 +14,22 @@
 
 namespace pravec::product {
 
+// The statements of ReadSales, ReadLastArrival and ReadLatestPurchases.
+inline constexpr const char* kSalesSql =
+    " select m.data, p.codigo, current_date - m.data as dias, m.tipo_pedido as tipo, "
+    "p.tipo_pagamento as pag, sum(p.quantidade) as quant, sum(p.quantidade * p.valor_unitario) "
+    "as vendas, sum(p.quantidade * (p.valor_unitario - p.custo)) as lucro from pedidos_mestre m "
+    "inner join pedidos_produtos p on (p.cod_pedido = m.pedido) where (m.data >= current_date - "
+    "366) and (p.codigo_referencia = :Codigo) group by 1,2,3,4,5 ";
+inline constexpr const char* kLastArrivalSql =
+    "select er.data, er.quantidade as quant, e.obs, e.fornecedor, er.estoque_anterior from "
+    "entradaresumo er inner join entradas e on (e.codpro = er.id) where (er.id = :codigo) and "
+    "(e.data = er.data) and (e.quant = er.quantidade) ";
+inline constexpr const char* kEarlierArrivalsSql =
+    "select first 3 e.data, e.quant, e.fornecedor from entradas e where e.codpro = :codigo and "
+    "((e.obs like 'LAN%' and e.quant > 0 and e.obs not like 'BALAN%O' and e.cod_fornecedor is "
+    "not null) or (e.obs = 'MONTAGEM - ENTRADA')) order by id desc ";
+
 // The sales of one day, code, order type and payment, summed.
 struct SalesRow {
     platform::Date date;

@@ -18,30 +18,14 @@ using toolkit::Control;
 
 namespace {
 
-const char* const kFlagsSql =
-    "Update or Insert into n_promocao (produto, flag1, flag2, flag3, flag4, flag5, flag6, "
-    "flag_Abc)    Values (:produto, :flag1, :flag2, :flag3, :flag4, :flag5, :flag6, :flagAbc) "
-    "Matching (Produto) ";
-const char* const kNumericaSql =
-    "Update or Insert into n_promocao (produto, flag2)    Values (:produto, :promocao ) Matching "
-    "(Produto) ";
-const char* const kComissaoSql =
-    "Update or Insert into n_promocao (produto, flag1)    Values (:produto, :promocao ) Matching "
-    "(Produto) ";
-const char* const kWebMarkSql =
-    " Update Produtos Set site = :site where codigo_referencia = :Codigo";
-const char* const kPromotionMarkSql =
-    "Update Produtos Set Calc_Auto = :Calc_Auto Where Codigo_Referencia = :Codigo";
-
 // The fields a restricted numerical promotion locks.
 constexpr Field kRestricted[] = {Field::VlCalculado1,   Field::VlCalculado2,  Field::VlCalculado3,
                                  Field::VlCalculado4,   Field::VlBalcao5,     Field::VlBalcao6,
                                  Field::ePromoNumerica, Field::ePromoComissao};
 
-// "Update or Insert into <table> (produto , <col>...) Values (:produto, :<col>...) Matching
-// (Produto) " for a product code, over flag1, flag2... whose text is there and `lastColumn` unless
-// its text is "-", each bound as its text; nothing is written when no column is there. One write
-// in a transaction of its own.
+// For a product code, over flag1, flag2... whose text is there and `lastColumn` unless its text
+// is "-", each bound as its text; nothing is written when no column is there. One write in a
+// transaction of its own.
 void upsertFlags(data::Database& database, const std::string& table, int code,
                  std::span<const std::string> flags, const std::string& lastColumn,
                  const std::string& last) {
@@ -56,15 +40,11 @@ void upsertFlags(data::Database& database, const std::string& table, int code,
         present.emplace_back(lastColumn, &last);
     if (present.empty())
         return;
-    std::string columns;
-    std::string values;
-    for (const auto& [column, text] : present) {
-        columns += ", " + column;
-        values += ", :" + column;
-    }
+    std::vector<std::string> columns;
+    for (const auto& [column, text] : present)
+        columns.push_back(column);
     WriteAtOnce(database, [&](data::Query& w) {
-        w.setSql("Update or Insert into " + table + " (produto " + columns + ") Values (:produto" +
-                 values + ") Matching (Produto) ");
+        w.setSql(FlagsUpsertSql(table, columns));
         w.param("produto").setInt(code);
         for (const auto& [column, text] : present)
             w.param(column).setString(*text);
@@ -73,6 +53,17 @@ void upsertFlags(data::Database& database, const std::string& table, int code,
 }
 
 }  // namespace
+
+std::string FlagsUpsertSql(const std::string& table, const std::vector<std::string>& columns) {
+    std::string names;
+    std::string values;
+    for (const std::string& column : columns) {
+        names += ", " + column;
+        values += ", :" + column;
+    }
+    return "Update or Insert into " + table + " (produto " + names + ") Values (:produto" + values +
+           ") Matching (Produto) ";
+}
 
 Flags::Flags(pricing::CalculationSheet& sheet, data::Database& database, PromotionPanel& panel,
              toolkit::StatusLine& status)
@@ -150,12 +141,12 @@ void Flags::promotionExit(Field field, int& baseline, int& flag, const char* que
 
 void Flags::ePromoNumericaExit(Control&) {
     promotionExit(Field::ePromoNumerica, state_.loaded.Flag2Baseline, state_.loaded.Flag2,
-                  "Confirma a altaração da promoção numérica?", kNumericaSql);
+                  "Confirma a altaração da promoção numérica?", kNumericalPromotionSql);
 }
 
 void Flags::ePromoComissaoExit(Control&) {
     promotionExit(Field::ePromoComissao, state_.loaded.Flag1Baseline, state_.loaded.Flag1,
-                  "Confirma a altaração da promoção de comissão?", kComissaoSql);
+                  "Confirma a altaração da promoção de comissão?", kCommissionPromotionSql);
 }
 
 void Flags::ePromoComissaoKeyPress(Control& sender, char32_t& key) {

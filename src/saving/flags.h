@@ -18,6 +18,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "data/database.h"
 #include "pricing/sheet.h"
@@ -25,6 +26,23 @@
 #include "toolkit/status_line.h"
 
 namespace pravec::saving {
+
+// The statements of the flags: the Flags dialog's, the numerical and the commission promotion's,
+// the web mark's and the promotion mark's.
+inline constexpr const char* kFlagsSql =
+    "Update or Insert into n_promocao (produto, flag1, flag2, flag3, flag4, flag5, flag6, "
+    "flag_Abc)    Values (:produto, :flag1, :flag2, :flag3, :flag4, :flag5, :flag6, :flagAbc) "
+    "Matching (Produto) ";
+inline constexpr const char* kNumericalPromotionSql =
+    "Update or Insert into n_promocao (produto, flag2)    Values (:produto, :promocao ) Matching "
+    "(Produto) ";
+inline constexpr const char* kCommissionPromotionSql =
+    "Update or Insert into n_promocao (produto, flag1)    Values (:produto, :promocao ) Matching "
+    "(Produto) ";
+inline constexpr const char* kWebMarkSql =
+    " Update Produtos Set site = :site where codigo_referencia = :Codigo";
+inline constexpr const char* kPromotionMarkSql =
+    "Update Produtos Set Calc_Auto = :Calc_Auto Where Codigo_Referencia = :Codigo";
 
 class Flags {
   public:
@@ -65,6 +83,10 @@ class Flags {
     // The web mark is being put back after a failed write.
     bool restoring_ = false;
 };
+
+// The statement of the two below: "Update or Insert into <table> (produto , <col>...) Values
+// (:produto, :<col>...) Matching (Produto) " over `columns`.
+std::string FlagsUpsertSql(const std::string& table, const std::vector<std::string>& columns);
 
 // The batch's promotion flags of a code in 1 000 000 - 9 999 999: only the flags whose text is
 // not empty, and the letter unless it is "-", are written (as texts, which the database converts);

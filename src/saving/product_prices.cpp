@@ -6,9 +6,6 @@ namespace pravec::saving {
 
 namespace {
 
-const std::string kProductPrices =
-    "Select Vorta1, Vorta2, Vorta3, Vorta4, Vorta5, Vorta6, Custo_Saida, Nome From Produtos "
-    "Where Codigo = :Codigo";
 constexpr const char* kPriceColumns[] = {"Vorta1", "Vorta2", "Vorta3",
                                          "Vorta4", "Vorta5", "Vorta6"};
 
@@ -16,8 +13,8 @@ constexpr const char* kPriceColumns[] = {"Vorta1", "Vorta2", "Vorta3",
 
 std::optional<ProductPrices> ReadProductPrices(data::Query& query, int code) {
     query.close();
-    if (query.sql() != kProductPrices)
-        query.setSql(kProductPrices);
+    if (query.sql() != kProductPricesSql)
+        query.setSql(kProductPricesSql);
     query.param("Codigo").setInt(code);
     query.open();
     std::optional<ProductPrices> row;

@@ -14,6 +14,11 @@ class Query;
 
 namespace pravec::saving {
 
+// The statement of ReadProductPrices.
+inline constexpr const char* kProductPricesSql =
+    "Select Vorta1, Vorta2, Vorta3, Vorta4, Vorta5, Vorta6, Custo_Saida, Nome From Produtos "
+    "Where Codigo = :Codigo";
+
 using SixPrices = std::array<double, 6>;
 
 struct ProductPrices {

@@ -8,35 +8,6 @@ namespace pravec::saving {
 
 namespace {
 
-const char* const kCopySql =
-    "Select codigo, vorta1, vorta2, vorta3, vorta4, quant1, quant2, quant3, quant4, "
-    "Codigo_Referencia from produtos where codigo = :Codigo";
-const char* const kPutInSql =
-    "Insert Into Tabela (Quant1, Quant2, Quant3, Quant4, Valor1, Valor2, Valor3, Valor4, Codigo, "
-    "Promocao, CodRef, loja) Values (:Quant1, :Quant2, :Quant3, :Quant4, :Valor1, :Valor2, "
-    ":Valor3, :Valor4, :Codigo, :Promocao, :CodRef, 'TELURA')";
-const char* const kTakeOutSql = "Delete From Tabela Where Codigo = :Codigo";
-const char* const kTakeOutWith80Sql = "Delete From Tabela Where Codigo in (:Codigo, :Cod80)";
-const char* const kQuantitiesSql =
-    "update produtos set quant1 = :pQuant1, quant2 = :pQuant2, quant3 = :pQuant3, quant4 = "
-    ":pQuant4 where codigo = :pCodigo";
-const char* const kHeadStoreQuantitiesSql =
-    "execute procedure produtos_atualiza_quant(:Codigo, :Quant1, :Quant2, :Quant3, :Quant4)";
-const char* const kPromotionRowSql =
-    "Update or insert into tabela (promocao, loja, valor1, valor2, valor3, valor4, quant1, "
-    "quant2, quant3, quant4, codigo, classe, nome, filo, codref) values (:promocao, :loja, "
-    ":valor1, :valor2, :valor3, :valor4, :quant1, :quant2, :quant3, :quant4, :codigo, :classe, "
-    ":nome, :filo, :codref) matching (codigo)";
-const char* const kTitleRowSql =
-    "Update or insert into tabela (promocao, loja, codigo, codref, titulo) values (:promocao, "
-    ":loja, :codigo, :codref, :titulo) matching (codigo)";
-const char* const kInPromotionSql =
-    "Select Codigo From Tabela Where (Promocao in ('50000','60000','70000','80000','90000')) and "
-    "(Codigo = :Codigo)";
-const char* const kFamilySql =
-    " Select Codigo, Vorta1, Vorta2, Vorta3, Vorta4, Quant1, Quant2, Quant3, Quant4, "
-    "Estoque_Atual From Produtos Where Codigo_Referencia = :Codigo";
-
 const char* const kStore = "TELURA";
 
 void bindNumber(data::Value& v, double amount) {
@@ -46,7 +17,7 @@ void bindNumber(data::Value& v, double amount) {
 }  // namespace
 
 bool PutCopyIntoPromotion(data::Database& database, const std::string& promotion, int code) {
-    data::Query& q = database.read(kCopySql);
+    data::Query& q = database.read(kPromotionCopySql);
     q.param("Codigo").setInt(code);
     q.open();
     if (q.eof()) {
@@ -63,7 +34,7 @@ bool PutCopyIntoPromotion(data::Database& database, const std::string& promotion
     q.close();
 
     WriteAtOnce(database, [&](data::Query& w) {
-        w.setSql(kPutInSql);
+        w.setSql(kPromotionEntrySql);
         for (std::size_t i = 0; i < 4; ++i) {
             w.param("Quant" + std::to_string(i + 1)) = quantities[i];
             w.param("Valor" + std::to_string(i + 1)) = prices[i];
@@ -78,7 +49,7 @@ bool PutCopyIntoPromotion(data::Database& database, const std::string& promotion
 
 void TakeCopyOutOfPromotion(data::Database& database, int code, std::optional<int> cod80) {
     WriteAtOnce(database, [&](data::Query& w) {
-        w.setSql(cod80 ? kTakeOutWith80Sql : kTakeOutSql);
+        w.setSql(cod80 ? kPromotionExitWith80Sql : kPromotionExitSql);
         w.param("Codigo").setInt(code);
         if (cod80)
             w.param("Cod80").setInt(*cod80);
@@ -89,7 +60,7 @@ void TakeCopyOutOfPromotion(data::Database& database, int code, std::optional<in
 void WriteCopyQuantities(data::Database& database, int code, const std::array<int, 4>& quantities) {
     const bool headStore = database.IsHeadStoreDatabase();
     WriteAtOnce(database, [&](data::Query& w) {
-        w.setSql(headStore ? kHeadStoreQuantitiesSql : kQuantitiesSql);
+        w.setSql(headStore ? kHeadStoreQuantitiesSql : kPromotionQuantitiesSql);
         const char* prefix = headStore ? "Quant" : "pQuant";
         for (std::size_t i = 0; i < quantities.size(); ++i)
             w.param(prefix + std::to_string(i + 1)).setInt(quantities[i]);
@@ -112,7 +83,7 @@ bool IsInPromotionTable(data::Database& database, int code) {
 
 std::vector<FamilyCopy> ReadPromotionFamily(data::Database& database, int reference) {
     std::vector<FamilyCopy> rows;
-    data::Query& q = database.read(kFamilySql);
+    data::Query& q = database.read(kPromotionFamilySql);
     q.param("Codigo").setInt(reference);
     for (q.open(); !q.eof(); q.next()) {
         FamilyCopy& r = rows.emplace_back();

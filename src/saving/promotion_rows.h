@@ -18,6 +18,37 @@
 
 namespace pravec::saving {
 
+// The statements of the functions below.
+inline constexpr const char* kPromotionCopySql =
+    "Select codigo, vorta1, vorta2, vorta3, vorta4, quant1, quant2, quant3, quant4, "
+    "Codigo_Referencia from produtos where codigo = :Codigo";
+inline constexpr const char* kPromotionEntrySql =
+    "Insert Into Tabela (Quant1, Quant2, Quant3, Quant4, Valor1, Valor2, Valor3, Valor4, Codigo, "
+    "Promocao, CodRef, loja) Values (:Quant1, :Quant2, :Quant3, :Quant4, :Valor1, :Valor2, "
+    ":Valor3, :Valor4, :Codigo, :Promocao, :CodRef, 'TELURA')";
+inline constexpr const char* kPromotionExitSql = "Delete From Tabela Where Codigo = :Codigo";
+inline constexpr const char* kPromotionExitWith80Sql =
+    "Delete From Tabela Where Codigo in (:Codigo, :Cod80)";
+inline constexpr const char* kPromotionQuantitiesSql =
+    "update produtos set quant1 = :pQuant1, quant2 = :pQuant2, quant3 = :pQuant3, quant4 = "
+    ":pQuant4 where codigo = :pCodigo";
+inline constexpr const char* kHeadStoreQuantitiesSql =
+    "execute procedure produtos_atualiza_quant(:Codigo, :Quant1, :Quant2, :Quant3, :Quant4)";
+inline constexpr const char* kPromotionRowSql =
+    "Update or insert into tabela (promocao, loja, valor1, valor2, valor3, valor4, quant1, "
+    "quant2, quant3, quant4, codigo, classe, nome, filo, codref) values (:promocao, :loja, "
+    ":valor1, :valor2, :valor3, :valor4, :quant1, :quant2, :quant3, :quant4, :codigo, :classe, "
+    ":nome, :filo, :codref) matching (codigo)";
+inline constexpr const char* kTitleRowSql =
+    "Update or insert into tabela (promocao, loja, codigo, codref, titulo) values (:promocao, "
+    ":loja, :codigo, :codref, :titulo) matching (codigo)";
+inline constexpr const char* kInPromotionSql =
+    "Select Codigo From Tabela Where (Promocao in ('50000','60000','70000','80000','90000')) and "
+    "(Codigo = :Codigo)";
+inline constexpr const char* kPromotionFamilySql =
+    " Select Codigo, Vorta1, Vorta2, Vorta3, Vorta4, Quant1, Quant2, Quant3, Quant4, "
+    "Estoque_Atual From Produtos Where Codigo_Referencia = :Codigo";
+
 // Puts the copy `code` into the promotion `promotion` ("50000" ... "90000") with store "TELURA":
 // reads the copy's first four prices and quantities and its reference code, then inserts its row
 // of Tabela (a write of its own). False, and nothing written, when the code has no product row.

@@ -22,11 +22,6 @@ namespace {
 using pricing::Field;
 using toolkit::Control;
 
-const char* const kCleanUp = "Delete From Tabela Where promocao in ('90000', 'NULO') ";
-const char* const kCleanUpZma1 = "Delete From Tabela Where promocao in ('NULO') ";
-const char* const kCleanUpSavepoint = "SAVEPOINT limpeza_tabela";
-const char* const kCleanUpTakenBack = "ROLLBACK TO SAVEPOINT limpeza_tabela";
-
 // A copy counts as present when its code text has exactly 7 characters.
 bool present(const std::string& copyCode) {
     return copyCode.size() == 7;
@@ -379,13 +374,13 @@ void Saving::cleanUpPromotionTable(data::Transaction& transaction) {
     // clerk's save there.
     const bool previewing = database_.AIBZEPH.previewing();
     if (previewing) {
-        cleanUp.setSql(kCleanUpSavepoint);
+        cleanUp.setSql(kCleanUpSavepointSql);
         cleanUp.execSql();
     }
-    cleanUp.setSql(sheet_.storeCode() == "ZMA-1" ? kCleanUpZma1 : kCleanUp);
+    cleanUp.setSql(sheet_.storeCode() == "ZMA-1" ? kCleanUpZma1Sql : kCleanUpSql);
     cleanUp.execSql();
     if (previewing) {
-        cleanUp.setSql(kCleanUpTakenBack);
+        cleanUp.setSql(kCleanUpTakenBackSql);
         cleanUp.execSql();
     }
 }

@@ -46,6 +46,15 @@
 
 namespace pravec::saving {
 
+// The promotion table's clean-up at the end of a save (at ZMA-1 its own).
+inline constexpr const char* kCleanUpSql =
+    "Delete From Tabela Where promocao in ('90000', 'NULO') ";
+inline constexpr const char* kCleanUpZma1Sql = "Delete From Tabela Where promocao in ('NULO') ";
+
+// Within a preview, the savepoint before the clean-up and the return to it.
+inline constexpr const char* kCleanUpSavepointSql = "SAVEPOINT limpeza_tabela";
+inline constexpr const char* kCleanUpTakenBackSql = "ROLLBACK TO SAVEPOINT limpeza_tabela";
+
 class Saving {
   public:
     // What a save asks of the other modules of the window, which the window connects (one

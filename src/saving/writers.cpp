@@ -20,54 +20,6 @@ namespace {
 using pricing::Decimal;
 using pricing::Field;
 
-const char* const kProductPrices =
-    "Update Produtos Set Vorta1 = :Vorta1, Vorta2 = :Vorta2, Vorta3 = :Vorta3, Vorta4 = :Vorta4, "
-    "Vorta5 = :Vorta5, Vorta6 = :Vorta6, Querma1 = :Querma1, Querma2 = :Querma2, Querma3 = "
-    ":Querma3, Querma4 = :Querma4, VortaAnt1 = :VortaAnt1, VortaAnt2 = :VortaAnt2, VortaAnt3 = "
-    ":VortaAnt3, VortaAnt4 = :VortaAnt4, Cat = :Cat, Custo_Filial = :Custo_Filial, Custo_Saida "
-    "= :Custo_Saida, Despesa = :Despesa, Preco_Fabrica = :Preco_Fabrica, Desconto = :Desconto, "
-    "Quant1 = :Quant1, Quant2 = :Quant2, Quant3 = :Quant3, Quant4 = :Quant4, Comissao = "
-    ":Comissao, Dolar_Entrada = :Dolar_Entrada, Dolar_Entrada_Calculado = "
-    ":Dolar_Entrada_Calculado, Site = :Site Where Codigo = :Codigo";
-
-const char* const kSixPrices =
-    "Update Produtos Set Vorta1 = :Vorta1, Vorta2 = :Vorta2, Vorta3 = :Vorta3, Vorta4 = :Vorta4, "
-    "Vorta5 = :Vorta5, Vorta6 = :Vorta6 Where Codigo = :Codigo";
-
-const char* const kCalculationHistory =
-    "Update or Insert Into Calculo (Loja, Data, Hora, Usuario, Dt_Entrada, Nota_Fiscal, IPI, "
-    "Frete, Pedido, Vlr_Frete, ICM_Entrada, CAT, ICM_Saida, Despesa, Custo_Saida, Lucro, "
-    "Vlr_AVista, Vlr_30dd, Vlr_3060dd, Vlr_306090dd, Vlr_BALCAO1, Vlr_BALCAO2, Lancado, Vlr_IPI, "
-    "Vlr_ICME, Substituicao, Pis, Cofins, Valor_Fabrica, Vlr_Filial, Vlr_ICMS, Vlr_PIS, "
-    "Vlr_Cofins, Codigo, Pis_Saida, Vlr_Financeiro, Cofins_Saida, IPI_Saida, Vlr_IPI_Saida, "
-    "dola_negociado, dola_calculado, dola_pago, dola_recalculado, dola_dt_negociado, "
-    "dola_dt_calculado, dola_dt_pago, dola_dt_recalculado, novo_calculo, calculo_lote, arquivo) "
-    "Values (:Loja, :Data, :Hora, :Usuario, :Dt_Entrada, :Nota_Fiscal, :IPI, :Frete, :Pedido, "
-    ":Vlr_Frete, :ICM_Entrada, :CAT, :ICM_Saida, :Despesa, :Custo_Saida, :Lucro, :Vlr_AVista, "
-    ":Vlr_30dd, :Vlr_3060dd, :Vlr_306090dd, :Vlr_Balcao1, :Vlr_Balcao2, :Lancado, :Vlr_IPI, "
-    ":Vlr_ICME, :Substituicao, :Pis, :Cofins, :Valor_Fabrica, :Vlr_Filial, :Vlr_ICMS, :Vlr_PIS, "
-    ":Vlr_Cofins, :Codigo, :Pis_Saida, :Vlr_Financeiro, :Cofins_Saida, :IPI_Saida, "
-    ":Vlr_IPI_Saida, :dola_negociado, :dola_calculado, :dola_pago, :dola_recalculado, "
-    ":dola_dt_negociado, :dola_dt_calculado, :dola_dt_pago, :dola_dt_recalculado, "
-    ":novo_calculo, :calculo_lote, :arquivo) MATCHING (codigo)";
-
-const char* const kPromotionRowRemoval = " Delete from tabela where codigo = :codigo ";
-
-const char* const kPreviousPricesOfAFamily =
-    " select codigo_referencia, codigo, tabela, vorta1, vorta2, vorta3, vorta4, vorta5, vorta6, "
-    "estoque_atual, custo_saida, custo_filial, preco_fabrica from produtos where "
-    "codigo_referencia = :Codigo order by codigo ";
-const char* const kPreviousPricesOfARow =
-    " select codigo_referencia, codigo, tabela, vorta1, vorta2, vorta3, vorta4, vorta5, vorta6, "
-    "estoque_atual, custo_saida, custo_filial, preco_fabrica from produtos where codigo = "
-    ":Codigo order by codigo ";
-const char* const kPreviousPriceSnapshot =
-    " Update or insert into preco_anterior (Data, produto, codigo_promocional, tabela, "
-    "promocao_n, preco1, preco2, preco3, preco4, preco5, preco6, custo_saida, custo_filial, "
-    "preco_fabrica, estoque, execucao) Values (:Data, :produto, :cod_prom, :tabela, 0, :preco1, "
-    ":preco2, :preco3, :preco4, :preco5, :preco6, :custo_saida, :custo_filial, :preco_fabrica, "
-    ":estoque, :execucao) Matching (codigo_promocional) ";
-
 // The sheet's values that the history record stores as they stand, column by field.
 constexpr std::pair<const char*, Field> kHistoryFields[] = {
     {"Nota_Fiscal", Field::eNF},
@@ -147,7 +99,7 @@ void Writers::UpdateProductPrices(data::Transaction& transaction, const TableWri
         return;
     const pricing::LoadedProduct& loaded = sheet_.state().loaded;
     data::Query q(database_.AIBZEPH, transaction);
-    statement(q, kProductPrices);
+    statement(q, kProductRowPricesSql);
     for (std::size_t i = 0; i < 6; ++i)
         bindAmount(q.param("Vorta" + std::to_string(i + 1)), row.prices[i], 2);
     constexpr Field kFora[] = {Field::vlrFora1, Field::vlrFora2, Field::vlrFora3, Field::vlrFora4};
@@ -179,7 +131,7 @@ void Writers::WriteCalculationHistory(data::Transaction& transaction, const Tabl
     const toolkit::Form& form = sheet_.form();
     const platform::DateTime now = platform::now();
     data::Query q(database_.AIBZEPH, transaction);
-    statement(q, kCalculationHistory);
+    statement(q, kCalculationHistorySql);
 
     q.param("Loja").setString("TELURA");
     q.param("Data").setDateTime({now.date, 0, 0, 0});
@@ -226,7 +178,7 @@ std::string ArquivoText(std::string_view listFile) {
 void Writers::UpdateSixPrices(data::Transaction& transaction, int code,
                               const std::array<double, 6>& prices) {
     data::Query q(database_.AIBZEPH, transaction);
-    statement(q, kSixPrices);
+    statement(q, kSixPricesSql);
     for (std::size_t i = 0; i < 6; ++i)
         bindAmount(q.param("Vorta" + std::to_string(i + 1)), RoundCentsHalfEven(prices[i]), 2);
     q.param("Codigo").setInt(code);
@@ -239,7 +191,7 @@ std::optional<std::array<double, 6>> Writers::PricesFromReference(int code, doub
 
 void Writers::DeletePromotionRow(data::Transaction& transaction, int code) {
     data::Query q(database_.AIBZEPH, transaction);
-    statement(q, kPromotionRowRemoval);
+    statement(q, kPromotionRowRemovalSql);
     q.param("codigo").setInt(code);
     q.execSql();
 }
@@ -265,7 +217,7 @@ void Writers::SavePreviousPrices(data::Transaction& transaction, int code, const
     {
         data::Query read(database_.AIBZEPH, transaction);
         const bool family = code >= 1'000'000 && code <= 4'999'999;
-        statement(read, family ? kPreviousPricesOfAFamily : kPreviousPricesOfARow);
+        statement(read, family ? kPreviousPricesOfAFamilySql : kPreviousPricesOfARowSql);
         read.param("Codigo").setInt(code);
         for (read.open(); !read.eof(); read.next()) {
             std::vector<data::Value>& row = rows.emplace_back();
@@ -276,7 +228,7 @@ void Writers::SavePreviousPrices(data::Transaction& transaction, int code, const
     const platform::Date today = platform::today();
     data::Query write(database_.AIBZEPH, transaction);
     for (const std::vector<data::Value>& row : rows) {
-        statement(write, kPreviousPriceSnapshot);
+        statement(write, kPreviousPriceSnapshotSql);
         write.param("Data").setDate(today);
         write.param("execucao").setString(run);
         for (std::size_t i = 0; i < row.size(); ++i)

@@ -26,6 +26,54 @@
 
 namespace pravec::saving {
 
+// The writers' statements: UpdateProductPrices, UpdateSixPrices, WriteCalculationHistory,
+// DeletePromotionRow, and the previous prices that SavePreviousPrices reads (of a family or of one
+// row) and keeps in preco_anterior.
+inline constexpr const char* kProductRowPricesSql =
+    "Update Produtos Set Vorta1 = :Vorta1, Vorta2 = :Vorta2, Vorta3 = :Vorta3, Vorta4 = :Vorta4, "
+    "Vorta5 = :Vorta5, Vorta6 = :Vorta6, Querma1 = :Querma1, Querma2 = :Querma2, Querma3 = "
+    ":Querma3, Querma4 = :Querma4, VortaAnt1 = :VortaAnt1, VortaAnt2 = :VortaAnt2, VortaAnt3 = "
+    ":VortaAnt3, VortaAnt4 = :VortaAnt4, Cat = :Cat, Custo_Filial = :Custo_Filial, Custo_Saida "
+    "= :Custo_Saida, Despesa = :Despesa, Preco_Fabrica = :Preco_Fabrica, Desconto = :Desconto, "
+    "Quant1 = :Quant1, Quant2 = :Quant2, Quant3 = :Quant3, Quant4 = :Quant4, Comissao = "
+    ":Comissao, Dolar_Entrada = :Dolar_Entrada, Dolar_Entrada_Calculado = "
+    ":Dolar_Entrada_Calculado, Site = :Site Where Codigo = :Codigo";
+inline constexpr const char* kSixPricesSql =
+    "Update Produtos Set Vorta1 = :Vorta1, Vorta2 = :Vorta2, Vorta3 = :Vorta3, Vorta4 = :Vorta4, "
+    "Vorta5 = :Vorta5, Vorta6 = :Vorta6 Where Codigo = :Codigo";
+inline constexpr const char* kCalculationHistorySql =
+    "Update or Insert Into Calculo (Loja, Data, Hora, Usuario, Dt_Entrada, Nota_Fiscal, IPI, "
+    "Frete, Pedido, Vlr_Frete, ICM_Entrada, CAT, ICM_Saida, Despesa, Custo_Saida, Lucro, "
+    "Vlr_AVista, Vlr_30dd, Vlr_3060dd, Vlr_306090dd, Vlr_BALCAO1, Vlr_BALCAO2, Lancado, Vlr_IPI, "
+    "Vlr_ICME, Substituicao, Pis, Cofins, Valor_Fabrica, Vlr_Filial, Vlr_ICMS, Vlr_PIS, "
+    "Vlr_Cofins, Codigo, Pis_Saida, Vlr_Financeiro, Cofins_Saida, IPI_Saida, Vlr_IPI_Saida, "
+    "dola_negociado, dola_calculado, dola_pago, dola_recalculado, dola_dt_negociado, "
+    "dola_dt_calculado, dola_dt_pago, dola_dt_recalculado, novo_calculo, calculo_lote, arquivo) "
+    "Values (:Loja, :Data, :Hora, :Usuario, :Dt_Entrada, :Nota_Fiscal, :IPI, :Frete, :Pedido, "
+    ":Vlr_Frete, :ICM_Entrada, :CAT, :ICM_Saida, :Despesa, :Custo_Saida, :Lucro, :Vlr_AVista, "
+    ":Vlr_30dd, :Vlr_3060dd, :Vlr_306090dd, :Vlr_Balcao1, :Vlr_Balcao2, :Lancado, :Vlr_IPI, "
+    ":Vlr_ICME, :Substituicao, :Pis, :Cofins, :Valor_Fabrica, :Vlr_Filial, :Vlr_ICMS, :Vlr_PIS, "
+    ":Vlr_Cofins, :Codigo, :Pis_Saida, :Vlr_Financeiro, :Cofins_Saida, :IPI_Saida, "
+    ":Vlr_IPI_Saida, :dola_negociado, :dola_calculado, :dola_pago, :dola_recalculado, "
+    ":dola_dt_negociado, :dola_dt_calculado, :dola_dt_pago, :dola_dt_recalculado, "
+    ":novo_calculo, :calculo_lote, :arquivo) MATCHING (codigo)";
+inline constexpr const char* kPromotionRowRemovalSql =
+    " Delete from tabela where codigo = :codigo ";
+inline constexpr const char* kPreviousPricesOfAFamilySql =
+    " select codigo_referencia, codigo, tabela, vorta1, vorta2, vorta3, vorta4, vorta5, vorta6, "
+    "estoque_atual, custo_saida, custo_filial, preco_fabrica from produtos where "
+    "codigo_referencia = :Codigo order by codigo ";
+inline constexpr const char* kPreviousPricesOfARowSql =
+    " select codigo_referencia, codigo, tabela, vorta1, vorta2, vorta3, vorta4, vorta5, vorta6, "
+    "estoque_atual, custo_saida, custo_filial, preco_fabrica from produtos where codigo = "
+    ":Codigo order by codigo ";
+inline constexpr const char* kPreviousPriceSnapshotSql =
+    " Update or insert into preco_anterior (Data, produto, codigo_promocional, tabela, "
+    "promocao_n, preco1, preco2, preco3, preco4, preco5, preco6, custo_saida, custo_filial, "
+    "preco_fabrica, estoque, execucao) Values (:Data, :produto, :cod_prom, :tabela, 0, :preco1, "
+    ":preco2, :preco3, :preco4, :preco5, :preco6, :custo_saida, :custo_filial, :preco_fabrica, "
+    ":estoque, :execucao) Matching (codigo_promocional) ";
+
 // Runs `writes` in a read-write transaction of its own on `connection`, committed once when they
 // return; when they raise, it is rolled back and the error goes on.
 void InOwnTransaction(data::Connection& connection,

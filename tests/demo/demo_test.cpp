@@ -1,6 +1,5 @@
 // The demo installation: the small one made in a temporary folder, read with the program's own
-// statements (support/program_statements.h), its registry and its rights; and the same seed
-// making the same rows.
+// statements, its registry and its rights; and the same seed making the same rows.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,6 +16,9 @@
 #include <system_error>
 #include <vector>
 
+#include "batch/loading.h"
+#include "batch/removal.h"
+#include "batch/run.h"
 #include "data/connection.h"
 #include "data/database.h"
 #include "data/permissions.h"
@@ -25,7 +27,16 @@
 #include "demo/demo_installation.h"
 #include "platform/error.h"
 #include "platform/ini.h"
-#include "support/program_statements.h"
+#include "pricing/out_of_state.h"
+#include "pricing/price_data.h"
+#include "product/footer_reads.h"
+#include "product/product_loader.h"
+#include "saving/flags.h"
+#include "saving/product_prices.h"
+#include "saving/promotion_rows.h"
+#include "saving/save_calculation.h"
+#include "saving/writers.h"
+#include "support/recorded_statements.h"
 
 namespace pravec::demo {
 namespace {
@@ -34,9 +45,7 @@ using data::Connection;
 using data::Query;
 using data::Transaction;
 using data::Value;
-using testsupport::kProgramStatements;
-using testsupport::ProgramStatement;
-using testsupport::programValue;
+using testsupport::sampleValue;
 using testsupport::StatementDb;
 
 constexpr std::uint32_t kSeed = 20240607;
@@ -76,24 +85,15 @@ void open(Connection& c, const std::filesystem::path& path) {
     c.connect();
 }
 
-const ProgramStatement& statement(std::string_view name) {
-    for (const ProgramStatement& s : kProgramStatements) {
-        if (s.name == name) {
-            return s;
-        }
-    }
-    throw Error("no program statement named " + std::string(name));
-}
-
 // Runs a statement with its parameters bound for `code`, in a transaction that is rolled back;
 // returns the rows of a SELECT (every field read), 0 for the others.
-std::size_t run(Connection& c, const ProgramStatement& s, int code) {
+std::size_t run(Connection& c, const std::string& sql, int code) {
     Transaction t(c);
     Query q(c, t);
     t.start();
-    q.setSql(s.sql);
-    for (const std::string& name : data::toPositional(s.sql).names) {
-        q.param(name) = programValue(name, code, kUser);
+    q.setSql(sql);
+    for (const std::string& name : data::toPositional(sql).names) {
+        q.param(name) = sampleValue(name, code, kUser);
     }
     q.prepare();
     std::size_t rows = 0;
@@ -185,42 +185,98 @@ TEST_F(DemoInstallationTest, TheProgramFindsTheHeadStoreAndTheUsersRights) {
     EXPECT_EQ(db.AIBZEPH.databaseName(), db.StorePath("VORTA")) << "back on the home database";
 }
 
+// The layout of a list whose every promotion table takes prices: the spreadsheet lines' read of a
+// family then reads all its copies.
+config::ImportLayout everyTable() {
+    config::ImportLayout layout;
+    for (config::TTabela* t : {&layout.Tab50000, &layout.Tab60000, &layout.Tab70000,
+                               &layout.Tab80000, &layout.Tab90000}) {
+        t->TemPrecos = true;
+    }
+    return layout;
+}
+
 // Every statement of the program runs on the demo data with its parameters bound; for the
 // showcase family the reads that the load, the footer, the promotion panel and the batch make
 // find what the demo put there.
 TEST_F(DemoInstallationTest, EveryProgramStatementRunsOnTheDemoData) {
-    const std::set<std::string_view> withRows = {
-        "right check",
-        "promotion right",
-        "standard prices",
-        "last calculating user",
-        "head store prices",
-        "product row",
-        "calculation record",
-        "sales",
-        "last arrival",
-        "earlier arrivals",
-        "out-of-state prices",
-        "in-state prices",
-        "previous prices of a family",
-        "previous prices of a row",
-        "promotion panel",
-        "typed code",
-        "family of a spreadsheet line",
+    struct Statement {
+        const char* name;
+        StatementDb db;
+        std::string sql;
+        bool rows;  // a read that finds the showcase family's rows
     };
-    for (std::string_view name : withRows) {
-        statement(name);
-    }
+    constexpr StatementDb kStore = StatementDb::Store;
+    constexpr StatementDb kSupport = StatementDb::Support;
+    const std::vector<std::string> promotionFlags = {"flag1", "flag2", "flag3",   "flag4",
+                                                     "flag5", "flag6", "flag_abc"};
+    const Statement statements[] = {
+        // Rights and standard prices, in the support database.
+        {"right check", kSupport, data::kRightSql, true},
+        {"promotion right", kSupport, data::kPromotionRightSql, true},
+        {"standard prices", kSupport, pricing::kStandardPricesSql, true},
+        // Product loading.
+        {"last calculating user", kStore, product::kLastCalculationUserSql, true},
+        {"head store prices", kStore, product::kHeadStorePricesSql, true},
+        {"product row", kStore, product::kProductRowSql, true},
+        {"calculation record", kStore, product::kCalculationRecordSql, true},
+        // Footer.
+        {"sales", kStore, product::kSalesSql, true},
+        {"last arrival", kStore, product::kLastArrivalSql, true},
+        {"earlier arrivals", kStore, product::kEarlierArrivalsSql, true},
+        // Sheet side features.
+        {"family CAT", kStore, pricing::kFamilyCatSql, false},
+        {"out-of-state prices", kStore, pricing::kOutOfStatePricesSql, true},
+        {"in-state prices", kStore, pricing::kInStatePricesSql, true},
+        // Save.
+        {"promotion clean-up ZMA-1", kStore, saving::kCleanUpZma1Sql, false},
+        {"promotion clean-up", kStore, saving::kCleanUpSql, false},
+        {"previous prices of a family", kStore, saving::kPreviousPricesOfAFamilySql, true},
+        {"previous prices of a row", kStore, saving::kPreviousPricesOfARowSql, true},
+        {"previous price snapshot", kStore, saving::kPreviousPriceSnapshotSql, false},
+        {"product prices", kStore, saving::kProductRowPricesSql, false},
+        {"six prices", kStore, saving::kSixPricesSql, false},
+        {"prices of a batch row", kStore, saving::kProductPricesSql, false},
+        {"promotion row removal", kStore, saving::kPromotionRowRemovalSql, false},
+        {"calculation history", kStore, saving::kCalculationHistorySql, false},
+        // Promotion tables.
+        {"promotion copy", kStore, saving::kPromotionCopySql, false},
+        {"promotion entry", kStore, saving::kPromotionEntrySql, false},
+        {"promotion exit", kStore, saving::kPromotionExitSql, false},
+        {"promotion exit with the 80 000 copy", kStore, saving::kPromotionExitWith80Sql, false},
+        {"promotion quantities", kStore, saving::kPromotionQuantitiesSql, false},
+        {"promotion quantities on the head store", kStore, saving::kHeadStoreQuantitiesSql, false},
+        {"promotion row of a save", kStore, saving::kPromotionRowSql, false},
+        {"batch title row", kStore, saving::kTitleRowSql, false},
+        {"in a promotion table", kStore, saving::kInPromotionSql, false},
+        {"promotion panel", kStore, saving::kPromotionFamilySql, true},
+        // Flags.
+        {"flags dialog", kStore, saving::kFlagsSql, false},
+        {"numerical promotion", kStore, saving::kNumericalPromotionSql, false},
+        {"commission promotion", kStore, saving::kCommissionPromotionSql, false},
+        {"web mark", kStore, saving::kWebMarkSql, false},
+        {"promotion mark", kStore, saving::kPromotionMarkSql, false},
+        {"batch promotion flags", kStore, saving::FlagsUpsertSql("n_promocao", promotionFlags),
+         false},
+        {"batch purchase flags", kStore,
+         saving::FlagsUpsertSql("n_compras", {"flag1", "flag2", "flag3", "observacao"}), false},
+        // Batch.
+        {"typed code", kStore, batch::kTypedCodeSql, true},
+        {"family of a spreadsheet line", kStore, batch::FamilyQuery(everyTable()), true},
+        {"batch origin", kStore, batch::kOriginUpdateSql, false},
+        {"batch quantity", kStore, batch::kQuantityUpdateSql, false},
+        {"out of every promotion table", kStore, batch::TableRemovalSql("TODAS"), false},
+        {"out of the 50 000 table", kStore, batch::TableRemovalSql("50.000"), false},
+    };
     Connection store;
     Connection support;
     open(store, path("VORTA"));
     open(support, path("SUPORTE"));
-    for (const ProgramStatement& s : kProgramStatements) {
+    for (const Statement& s : statements) {
         SCOPED_TRACE(s.name);
         try {
-            const std::size_t rows =
-                run(s.db == StatementDb::Store ? store : support, s, kShowcaseProduct);
-            if (withRows.count(s.name) != 0) {
+            const std::size_t rows = run(s.db == kStore ? store : support, s.sql, kShowcaseProduct);
+            if (s.rows) {
                 EXPECT_GT(rows, 0u);
             }
         } catch (const data::DatabaseError& e) {
@@ -228,8 +284,8 @@ TEST_F(DemoInstallationTest, EveryProgramStatementRunsOnTheDemoData) {
         }
     }
     // The family of the showcase product: the product and its five copies.
-    EXPECT_EQ(run(store, statement("promotion panel"), kShowcaseProduct), 6u);
-    EXPECT_GE(run(store, statement("earlier arrivals"), kShowcaseProduct), 3u)
+    EXPECT_EQ(run(store, saving::kPromotionFamilySql, kShowcaseProduct), 6u);
+    EXPECT_GE(run(store, product::kEarlierArrivalsSql, kShowcaseProduct), 3u)
         << "the footer shows the second and third arrival";
 }
 
@@ -239,7 +295,7 @@ TEST_F(DemoInstallationTest, AProductLoadOfACopyReadsItsReferenceProduct) {
     Transaction t(store);
     Query q(store, t);
     t.start();
-    q.setSql(statement("product row").sql);
+    q.setSql(product::kProductRowSql);
     q.param("Codigo").setInt(kShowcaseCopy);
     q.open();
     ASSERT_FALSE(q.eof());
@@ -256,18 +312,18 @@ TEST_F(DemoInstallationTest, AProductLoadOfACopyReadsItsReferenceProduct) {
     q.next();
     EXPECT_TRUE(q.eof()) << "one row per code";
 
-    EXPECT_EQ(run(store, statement("promotion copy"), kShowcaseCopy), 1u);
-    EXPECT_EQ(run(store, statement("in a promotion table"), kShowcaseCopy), 1u);
-    EXPECT_EQ(run(store, statement("head store prices"), kShowcaseCopy), 1u);
+    EXPECT_EQ(run(store, saving::kPromotionCopySql, kShowcaseCopy), 1u);
+    EXPECT_EQ(run(store, saving::kInPromotionSql, kShowcaseCopy), 1u);
+    EXPECT_EQ(run(store, product::kHeadStorePricesSql, kShowcaseCopy), 1u);
 }
 
 TEST_F(DemoInstallationTest, AProductNeverCalculatedHasNoCalculationRecords) {
     Connection store;
     open(store, path("VORTA"));
-    EXPECT_EQ(run(store, statement("product row"), kNeverCalculated), 1u);
-    EXPECT_EQ(run(store, statement("calculation record"), kNeverCalculated), 0u);
-    EXPECT_EQ(run(store, statement("head store prices"), kNeverCalculated), 0u);
-    EXPECT_EQ(run(store, statement("last calculating user"), kNeverCalculated), 0u);
+    EXPECT_EQ(run(store, product::kProductRowSql, kNeverCalculated), 1u);
+    EXPECT_EQ(run(store, product::kCalculationRecordSql, kNeverCalculated), 0u);
+    EXPECT_EQ(run(store, product::kHeadStorePricesSql, kNeverCalculated), 0u);
+    EXPECT_EQ(run(store, product::kLastCalculationUserSql, kNeverCalculated), 0u);
 }
 
 // The footer of the showcase product in every store: sales in each window, in cash and
@@ -283,14 +339,14 @@ TEST_F(DemoInstallationTest, EveryStoreHasTheCatalogueWithItsOwnPricesSalesAndAr
         Query q(store, t);
         t.start();
 
-        q.setSql(statement("product row").sql);
+        q.setSql(product::kProductRowSql);
         q.param("Codigo").setInt(kShowcaseProduct);
         q.open();
         ASSERT_FALSE(q.eof());
         names.insert(q.field("Nome").asString());
         prices.insert(q.field("Vorta1").asInt64());
 
-        q.setSql(statement("sales").sql);
+        q.setSql(product::kSalesSql);
         q.param("Codigo").setInt(kShowcaseProduct);
         bool transfer = false, cash = false, other = false;
         std::set<int> windows;
@@ -308,7 +364,7 @@ TEST_F(DemoInstallationTest, EveryStoreHasTheCatalogueWithItsOwnPricesSalesAndAr
         EXPECT_TRUE(other);
         EXPECT_EQ(windows, (std::set<int>{30, 90, 366}));
 
-        q.setSql(statement("last arrival").sql);
+        q.setSql(product::kLastArrivalSql);
         q.param("codigo").setInt(kShowcaseProduct);
         q.open();
         EXPECT_FALSE(q.eof());

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "support/temp_databases.h"
 
 namespace pravec::testsupport {
@@ -51,7 +53,7 @@ void run(data::Connection& connection, const RecordedStatements::Statement& s) {
     query.setSql(s.sql);
     query.prepare();
     for (const std::string& name : s.parameterNames)
-        query.param(name) = programValue(name, 1234567, "ana");
+        query.param(name) = sampleValue(name, 1234567, "ana");
     if (query.fieldCount() > 0) {
         for (query.open(); !query.eof(); query.next()) {
             for (std::size_t i = 0; i < query.fieldCount(); ++i)
@@ -80,6 +82,55 @@ void RecordedStatements::ran(const std::string& databaseName, const std::string&
     const StatementDb db = support ? StatementDb::Support : StatementDb::Store;
     if (seen_.emplace(db, sql).second)
         statements_.push_back({db, sql, parameterNames});
+}
+
+data::Value sampleValue(const std::string& name, int code, const std::string& user) {
+    static const std::map<std::string, std::string> texts = {
+        {"NOME", "PERMISSAO_CALCULO"},
+        {"LOJA", "TELURA"},
+        {"PROMOCAO", "50000"},
+        {"TABELA", "NR"},
+        {"CLASSE", "PNEUS MOTO"},
+        {"FILO", "M"},
+        {"TITULO", "CALCULO EM LOTE"},
+        {"SITE", "S"},
+        {"CALC_AUTO", "NAO"},
+        {"FLAGABC", "A"},
+        {"FLAG_ABC", "A"},
+        {"OBSERVACAO", "COMPRAR"},
+        {"LANCADO", "SIM"},
+        {"NOVO_CALCULO", "S"},
+        {"CALCULO_LOTE", "S"},
+        {"ARQUIVO", "lista.xml"},
+        {"EXECUCAO", "15/03/2024 10:30:00"},
+        // The batch binds flags as the texts of its list.
+        {"FLAG1", "1"},
+        {"FLAG2", "2"},
+        {"FLAG3", "3"},
+        {"FLAG4", "4"},
+        {"FLAG5", "5"},
+        {"FLAG6", "6"},
+    };
+    data::Value v;
+    if (const auto t = texts.find(name); t != texts.end()) {
+        v.setString(t->second);
+    } else if (name == "USUARIO") {
+        v.setString(user);
+    } else if (name == "CODIGO" || name == "PCODIGO" || name == "PRODUTO" || name == "COD_PROM" ||
+               name == "CODREF" || name == "CODIGO_REFERENCIA") {
+        v.setInt(code);
+    } else if (name == "COD80") {
+        v.setInt(8000000 + code % 1000000);
+    } else if (name == "DATA") {
+        v.setDate(platform::today());
+    } else if (name == "HORA") {
+        v.setTime({14, 5, 9});
+    } else if (name == "DT_ENTRADA" || name.rfind("DOLA_DT_", 0) == 0) {
+        v.setDateTime({{1900, 1, 1}, 0, 0, 0});
+    } else {
+        v.setScaled(1290, -2);
+    }
+    return v;
 }
 
 RecordedStatements& programStatements() {

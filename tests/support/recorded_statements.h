@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "data/connection.h"
-#include "support/program_statements.h"
 
 namespace pravec::testsupport {
+
+enum class StatementDb { Store, Support };
 
 class RecordedStatements : public data::Connection::Recorder {
   public:
@@ -40,8 +41,12 @@ class RecordedStatements : public data::Connection::Recorder {
 // The recorder of this test program, checked when it ends.
 RecordedStatements& programStatements();
 
+// A value of the kind the program binds to a parameter of this name (the statements' names, in
+// capitals), for the product `code` and the user `user`.
+data::Value sampleValue(const std::string& name, int code, const std::string& user);
+
 // Prepares and runs each statement on fresh databases of the schema with the values of
-// programValue, as the end of a test program does; returns one line per failure.
+// sampleValue, as the end of a test program does; returns one line per failure.
 std::vector<std::string> checkOnTheSchema(const std::vector<RecordedStatements::Statement>& all);
 
 }  // namespace pravec::testsupport
