@@ -14,6 +14,7 @@
 
 #include "demo_window.h"
 #include "history/history_windows.h"
+#include "history/price_history.h"
 #include "raw_firebird.h"
 
 namespace pravec::bench {
@@ -23,11 +24,6 @@ namespace {
 int calculations() {
     return checkOnly ? 100 : 10'000;
 }
-
-const char* const kTrail =
-    "select data_hora, usuario, Custo_Saida, Vlr_AVista, Vlr_30dd, Vlr_3060dd, Vlr_306090dd, "
-    "Vlr_BALCAO1, Vlr_BALCAO2, Lucro, calculo_lote, arquivo from log_calculo where codigo = "
-    ":Codigo order by codigo desc, data_hora desc, id desc";
 
 // The product's trail grown to calculations() rows, some hours apart, a batch's every tenth.
 void growTrail(const DemoFolder& demo, int code) {
@@ -71,7 +67,7 @@ void HistoryWindowOf10000Calculations(benchmark::State& state) {
     data::Transaction floorTransaction(floorConnection);
     floorTransaction.start(data::TransactionAccess::ReadOnly);
     data::Query floor(floorConnection, floorTransaction);
-    floor.setSql(kTrail);
+    floor.setSql(history::kTrailOfProductSql);
 
     const auto floorRun = [&] {
         floor.param("Codigo").setInt(code);
@@ -83,7 +79,7 @@ void HistoryWindowOf10000Calculations(benchmark::State& state) {
     raw::Attachment attachment(demo.vorta, demo.user);
     raw::Transaction rawTransaction(attachment);
     rawTransaction.start(true);
-    raw::Statement rawTrail(attachment, kTrail, &rawTransaction);
+    raw::Statement rawTrail(attachment, history::kTrailOfProductSql, &rawTransaction);
     data::Value codeValue;
     codeValue.setInt(code);
     const auto rawRun = [&] {

@@ -38,10 +38,6 @@ const char* const kSnapshot =
 const char* const kLeft =
     "select codigo_promocional, preco1, preco2, preco3, preco4, preco5, preco6, ultimo_calculo "
     "from preco_posterior where produto = :produto order by codigo_promocional";
-const char* const kProductRow =
-    "Update Produtos Set Vorta1 = :Vorta1, Vorta2 = :Vorta2, Vorta3 = :Vorta3, Vorta4 = :Vorta4, "
-    "Vorta5 = :Vorta5, Vorta6 = :Vorta6, Custo_Saida = :Custo_Saida, Custo_Filial = "
-    ":Custo_Filial, Preco_Fabrica = :Preco_Fabrica Where Codigo = :Codigo";
 const char* const kRecord =
     "Update Calculo Set Data = :Data, Usuario = :Usuario, Vlr_AVista = :Vlr_AVista, Vlr_30dd = "
     ":Vlr_30dd, Vlr_3060dd = :Vlr_3060dd, Vlr_306090dd = :Vlr_306090dd, Vlr_BALCAO1 = "
@@ -77,7 +73,7 @@ void floorUndo(data::Connection& c, const batch::UndoPlan& plan) {
     }
     data::Transaction t(c);
     data::Query product(c, t), record(c, t);
-    product.setSql(kProductRow);
+    product.setSql(batch::kRestoreProductRowSql);
     record.setSql(kRecord);
     for (const batch::UndoFamily& f : plan.families) {
         t.start();
@@ -156,9 +152,9 @@ class RawUndoFloor {
     raw::Attachment attachment_;
     raw::Statement snapshot_{attachment_, kSnapshot};
     raw::Statement left_{attachment_, kLeft};
-    raw::Statement rows_{attachment_, saving::kFamilyStateStatements.rowsLocked};
-    raw::Statement newest_{attachment_, saving::kFamilyStateStatements.newestEntry};
-    raw::Statement product_{attachment_, kProductRow};
+    raw::Statement rows_{attachment_, saving::kFamilyRowsLockedSql};
+    raw::Statement newest_{attachment_, saving::kNewestEntrySql};
+    raw::Statement product_{attachment_, batch::kRestoreProductRowSql};
     raw::Statement record_{attachment_, kRecord};
 };
 

@@ -167,9 +167,9 @@ class RawBatchFloor {
 
     raw::Attachment attachment_;
     raw::Transaction reads_{attachment_};
-    raw::Statement familyRows_{attachment_, saving::kFamilyStateStatements.rows};
-    raw::Statement familyRowsLocked_{attachment_, saving::kFamilyStateStatements.rowsLocked};
-    raw::Statement newestEntry_{attachment_, saving::kFamilyStateStatements.newestEntry};
+    raw::Statement familyRows_{attachment_, saving::kFamilyRowsSql};
+    raw::Statement familyRowsLocked_{attachment_, saving::kFamilyRowsLockedSql};
+    raw::Statement newestEntry_{attachment_, saving::kNewestEntrySql};
     raw::Statement rowPrices_{attachment_, saving::kProductPricesSql};
     raw::Statement productRow_{attachment_, product::kProductRowSql};
     unsigned calcAuto_ = productRow_.column("CALC_AUTO");

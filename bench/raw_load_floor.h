@@ -30,10 +30,9 @@ struct RawLoadFloor {
         for (const char* sql : statements)
             queries.push_back(
                 {sql, std::make_unique<raw::Statement>(attachment, sql, &transaction)});
-        rows = std::make_unique<raw::Statement>(attachment, saving::kFamilyStateStatements.rows,
-                                                &transaction);
-        newest = std::make_unique<raw::Statement>(
-            attachment, saving::kFamilyStateStatements.newestEntry, &transaction);
+        rows = std::make_unique<raw::Statement>(attachment, saving::kFamilyRowsSql, &transaction);
+        newest =
+            std::make_unique<raw::Statement>(attachment, saving::kNewestEntrySql, &transaction);
     }
     void run(int code, std::size_t first = 0, std::size_t last = SIZE_MAX) {
         data::Value value;

@@ -160,8 +160,8 @@ class RawSaveFloor {
     }
 
     raw::Attachment attachment_;
-    raw::Statement rows_{attachment_, saving::kFamilyStateStatements.rowsLocked};
-    raw::Statement newest_{attachment_, saving::kFamilyStateStatements.newestEntry};
+    raw::Statement rows_{attachment_, saving::kFamilyRowsLockedSql};
+    raw::Statement newest_{attachment_, saving::kNewestEntrySql};
     raw::Statement cat_{attachment_, pricing::kFamilyCatSql};
     raw::Statement prices_{attachment_, saving::kProductRowPricesSql};
     raw::Statement record_{attachment_, saving::kCalculationHistorySql};

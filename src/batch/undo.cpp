@@ -17,40 +17,14 @@ namespace {
 
 using F = ListField;
 
-const char* const kSnapshotOfFamily =
-    "select codigo_promocional, Data, preco1, preco2, preco3, preco4, preco5, preco6, "
-    "custo_saida, custo_filial, preco_fabrica from preco_anterior where produto = :produto and "
-    "execucao = :execucao order by codigo_promocional";
-
-const char* const kLeftOfFamily =
-    "select codigo_promocional, preco1, preco2, preco3, preco4, preco5, preco6, ultimo_calculo "
-    "from preco_posterior where produto = :produto and execucao = :execucao order by "
-    "codigo_promocional";
-const char* const kKeepLeft =
-    "update or insert into preco_posterior (codigo_promocional, produto, execucao, preco1, "
-    "preco2, preco3, preco4, preco5, preco6, ultimo_calculo) values (:codigo, :produto, "
-    ":execucao, :preco1, :preco2, :preco3, :preco4, :preco5, :preco6, :ultimo) matching "
-    "(codigo_promocional)";
-
 constexpr const char* kSnapshotColumns[] = {"preco1",      "preco2",       "preco3",
                                             "preco4",      "preco5",       "preco6",
                                             "custo_saida", "custo_filial", "preco_fabrica"};
 
-const char* const kRestoreProductRow =
-    "Update Produtos Set Vorta1 = :Vorta1, Vorta2 = :Vorta2, Vorta3 = :Vorta3, Vorta4 = :Vorta4, "
-    "Vorta5 = :Vorta5, Vorta6 = :Vorta6, Custo_Saida = :Custo_Saida, Custo_Filial = "
-    ":Custo_Filial, Preco_Fabrica = :Preco_Fabrica Where Codigo = :Codigo";
 constexpr const char* kProductParams[] = {"Vorta1",      "Vorta2",       "Vorta3",
                                           "Vorta4",      "Vorta5",       "Vorta6",
                                           "Custo_Saida", "Custo_Filial", "Preco_Fabrica"};
 
-// The record of a restored row: what it was restored to, who and when, marked "D".
-const char* const kRestoreRecord =
-    "Update Calculo Set Data = :Data, Hora = :Hora, Usuario = :Usuario, Vlr_AVista = "
-    ":Vlr_AVista, Vlr_30dd = :Vlr_30dd, Vlr_3060dd = :Vlr_3060dd, Vlr_306090dd = :Vlr_306090dd, "
-    "Vlr_BALCAO1 = :Vlr_Balcao1, Vlr_BALCAO2 = :Vlr_Balcao2, Custo_Saida = :Custo_Saida, "
-    "Vlr_Filial = :Vlr_Filial, Valor_Fabrica = :Valor_Fabrica, Lucro = :Lucro, calculo_lote = "
-    ":calculo_lote, arquivo = :arquivo Where Codigo = :Codigo";
 constexpr const char* kRecordParams[] = {"Vlr_AVista",   "Vlr_30dd",    "Vlr_3060dd",
                                          "Vlr_306090dd", "Vlr_Balcao1", "Vlr_Balcao2",
                                          "Custo_Saida",  "Vlr_Filial",  "Valor_Fabrica"};
@@ -109,7 +83,7 @@ std::optional<platform::Date> UndoPlan::lastDate() const {
 void KeepLeftState(data::Connection& connection, data::Transaction& transaction,
                    const std::string& run, int family, const saving::FamilyState& left) {
     data::Query q(connection, transaction);
-    q.setSql(kKeepLeft);
+    q.setSql(kKeepLeftSql);
     for (const auto& [code, prices] : left.rows) {
         q.param("codigo").setInt(code);
         q.param("produto").setInt(family);
@@ -143,9 +117,9 @@ UndoPlan PlanUndo(data::Database& database, const std::vector<ListedFamily>& fam
     data::Transaction t(database.AIBZEPH);
     t.start(data::TransactionAccess::ReadOnly);
     data::Query q(database.AIBZEPH, t);
-    q.setSql(kSnapshotOfFamily);
+    q.setSql(kSnapshotOfFamilySql);
     data::Query left(database.AIBZEPH, t);
-    left.setSql(kLeftOfFamily);
+    left.setSql(kLeftOfFamilySql);
     for (const auto& [family, run] : families) {
         if (run.empty()) {
             plan.withoutSnapshot.push_back(family);
@@ -234,8 +208,8 @@ UndoResult ApplyUndo(data::Database& database, const UndoPlan& plan, const Resto
             }
             data::Query product(database.AIBZEPH, t);
             data::Query record(database.AIBZEPH, t);
-            product.setSql(kRestoreProductRow);
-            record.setSql(kRestoreRecord);
+            product.setSql(kRestoreProductRowSql);
+            record.setSql(kRestoreRecordSql);
             for (const PreviousPrices& r : family.rows) {
                 for (std::size_t i = 0; i < r.values.size(); ++i)
                     product.param(kProductParams[i]) = r.values[i];

@@ -53,6 +53,33 @@
 
 namespace pravec::batch {
 
+// The undo's statements: the reads of a family's snapshot and of what the run left it with, the
+// record of what a run left (KeepLeftState), and the two writes of a restored row: its prices and
+// costs, and its calculation record (what it was restored to, who and when, marked "D").
+inline constexpr const char* kSnapshotOfFamilySql =
+    "select codigo_promocional, Data, preco1, preco2, preco3, preco4, preco5, preco6, "
+    "custo_saida, custo_filial, preco_fabrica from preco_anterior where produto = :produto and "
+    "execucao = :execucao order by codigo_promocional";
+inline constexpr const char* kLeftOfFamilySql =
+    "select codigo_promocional, preco1, preco2, preco3, preco4, preco5, preco6, ultimo_calculo "
+    "from preco_posterior where produto = :produto and execucao = :execucao order by "
+    "codigo_promocional";
+inline constexpr const char* kKeepLeftSql =
+    "update or insert into preco_posterior (codigo_promocional, produto, execucao, preco1, "
+    "preco2, preco3, preco4, preco5, preco6, ultimo_calculo) values (:codigo, :produto, "
+    ":execucao, :preco1, :preco2, :preco3, :preco4, :preco5, :preco6, :ultimo) matching "
+    "(codigo_promocional)";
+inline constexpr const char* kRestoreProductRowSql =
+    "Update Produtos Set Vorta1 = :Vorta1, Vorta2 = :Vorta2, Vorta3 = :Vorta3, Vorta4 = :Vorta4, "
+    "Vorta5 = :Vorta5, Vorta6 = :Vorta6, Custo_Saida = :Custo_Saida, Custo_Filial = "
+    ":Custo_Filial, Preco_Fabrica = :Preco_Fabrica Where Codigo = :Codigo";
+inline constexpr const char* kRestoreRecordSql =
+    "Update Calculo Set Data = :Data, Hora = :Hora, Usuario = :Usuario, Vlr_AVista = "
+    ":Vlr_AVista, Vlr_30dd = :Vlr_30dd, Vlr_3060dd = :Vlr_3060dd, Vlr_306090dd = :Vlr_306090dd, "
+    "Vlr_BALCAO1 = :Vlr_Balcao1, Vlr_BALCAO2 = :Vlr_Balcao2, Custo_Saida = :Custo_Saida, "
+    "Vlr_Filial = :Vlr_Filial, Valor_Fabrica = :Valor_Fabrica, Lucro = :Lucro, calculo_lote = "
+    ":calculo_lote, arquivo = :arquivo Where Codigo = :Codigo";
+
 // One product row's kept prices and costs (a row of preco_anterior).
 struct PreviousPrices {
     int code = 0;                        // the product row (codigo_promocional)

@@ -4,18 +4,13 @@ namespace pravec::history {
 
 namespace {
 
-const char* const kTrailOfProduct =
-    "select data_hora, usuario, Custo_Saida, Vlr_AVista, Vlr_30dd, Vlr_3060dd, Vlr_306090dd, "
-    "Vlr_BALCAO1, Vlr_BALCAO2, Lucro, calculo_lote, arquivo from log_calculo where codigo = "
-    ":Codigo order by codigo desc, data_hora desc, id desc";
-
 constexpr const char* kPriceColumns[] = {"Vlr_AVista",   "Vlr_30dd",    "Vlr_3060dd",
                                          "Vlr_306090dd", "Vlr_BALCAO1", "Vlr_BALCAO2"};
 
 }  // namespace
 
 std::vector<Calculation> ReadPriceHistory(data::Database& database, int code) {
-    data::Query& q = database.read(kTrailOfProduct);
+    data::Query& q = database.read(kTrailOfProductSql);
     q.param("Codigo").setInt(code);
     std::vector<Calculation> out;
     for (q.open(); !q.eof(); q.next()) {

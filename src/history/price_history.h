@@ -35,6 +35,10 @@ struct Calculation {
 // The calculations of `code` in the database the connection is on, newest first (by moment,
 // the later of two at the same moment first; those without a moment last).
 std::vector<Calculation> ReadPriceHistory(data::Database& database, int code);
+inline constexpr const char* kTrailOfProductSql =
+    "select data_hora, usuario, Custo_Saida, Vlr_AVista, Vlr_30dd, Vlr_3060dd, Vlr_306090dd, "
+    "Vlr_BALCAO1, Vlr_BALCAO2, Lucro, calculo_lote, arquivo from log_calculo where codigo = "
+    ":Codigo order by codigo desc, data_hora desc, id desc";
 
 // How a calculation came: "Lote" (with its list file when it had one: "Lote CalcTemp.xml"),
 // "Lote desfeito" (likewise), or "Balconista".

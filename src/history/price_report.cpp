@@ -13,13 +13,6 @@ namespace pravec::history {
 
 namespace {
 
-const char* const kTrailOfPeriod =
-    "select l.codigo, l.usuario, l.data_hora, l.Vlr_AVista, l.Vlr_30dd, l.Vlr_3060dd, "
-    "l.Vlr_306090dd, l.Vlr_BALCAO1, l.Vlr_BALCAO2, l.calculo_lote, l.arquivo, p.Nome from "
-    "log_calculo l left join Produtos p on p.Codigo = l.codigo where l.data_hora < :fim and "
-    "l.codigo in (select c.codigo from log_calculo c where c.data_hora >= :inicio and "
-    "c.data_hora < :fim) order by l.codigo, l.data_hora, l.id";
-
 constexpr const char* kPriceColumns[] = {"Vlr_AVista",   "Vlr_30dd",    "Vlr_3060dd",
                                          "Vlr_306090dd", "Vlr_BALCAO1", "Vlr_BALCAO2"};
 
@@ -47,7 +40,7 @@ std::vector<PriceChangeLine> PriceChangesIn(data::Database& database, const plat
                                             const platform::Date& last) {
     const platform::DateTime start{first, 0, 0, 0};
     const platform::DateTime end{dayAfter(last), 0, 0, 0};
-    data::Query& q = database.read(kTrailOfPeriod);
+    data::Query& q = database.read(kTrailOfPeriodSql);
     q.param("inicio").setDateTime(start);
     q.param("fim").setDateTime(end);
     std::vector<PriceChangeLine> out;

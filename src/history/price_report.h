@@ -38,6 +38,12 @@ struct PriceChangeLine {
 // The changes made from the first day to the last, both included.
 std::vector<PriceChangeLine> PriceChangesIn(data::Database& database, const platform::Date& first,
                                             const platform::Date& last);
+inline constexpr const char* kTrailOfPeriodSql =
+    "select l.codigo, l.usuario, l.data_hora, l.Vlr_AVista, l.Vlr_30dd, l.Vlr_3060dd, "
+    "l.Vlr_306090dd, l.Vlr_BALCAO1, l.Vlr_BALCAO2, l.calculo_lote, l.arquivo, p.Nome from "
+    "log_calculo l left join Produtos p on p.Codigo = l.codigo where l.data_hora < :fim and "
+    "l.codigo in (select c.codigo from log_calculo c where c.data_hora >= :inicio and "
+    "c.data_hora < :fim) order by l.codigo, l.data_hora, l.id";
 
 // Writes the lines to `path` (workbook::WriteTable: .csv when it ends so, else .xlsx), the store
 // and the period in the worksheet's name. Raises pravec::Error when it cannot be written.

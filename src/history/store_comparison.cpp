@@ -12,12 +12,6 @@ namespace {
 
 using pricing::Field;
 
-const char* const kStockAndLastCalculation =
-    "select p.Estoque_Atual, (select first 1 l.usuario from log_calculo l where l.codigo = "
-    "p.Codigo order by l.codigo desc, l.data_hora desc, l.id desc) as usuario, (select first 1 "
-    "l.data_hora from log_calculo l where l.codigo = p.Codigo order by l.codigo desc, "
-    "l.data_hora desc, l.id desc) as data_hora from Produtos p where p.Codigo = :Codigo";
-
 constexpr Field kCurrentPrices[] = {Field::vlAtual1, Field::vlAtual2, Field::vlAtual3,
                                     Field::vlAtual4, Field::VlAtual5, Field::VlAtual6};
 
@@ -80,7 +74,7 @@ StoreFigures StoreComparison::figuresAt(const std::string& store, int code) {
     try {
         if (!chooseStore(store))
             return f.error = "A loja não pôde ser escolhida.", f;
-        data::Query& q = database_.read(kStockAndLastCalculation);
+        data::Query& q = database_.read(kStockAndLastCalculationSql);
         q.param("Codigo").setInt(code);
         q.open();
         if (q.eof())

@@ -32,6 +32,14 @@
 
 namespace pravec::history {
 
+// The read of StoreComparison at each store: the product's stock and its last calculation's user
+// and moment.
+inline constexpr const char* kStockAndLastCalculationSql =
+    "select p.Estoque_Atual, (select first 1 l.usuario from log_calculo l where l.codigo = "
+    "p.Codigo order by l.codigo desc, l.data_hora desc, l.id desc) as usuario, (select first 1 "
+    "l.data_hora from log_calculo l where l.codigo = p.Codigo order by l.codigo desc, "
+    "l.data_hora desc, l.id desc) as data_hora from Produtos p where p.Codigo = :Codigo";
+
 struct StoreFigures {
     std::string store;
     // cash, 30 days, 30/60 days, 30/60/90 days, counter I, counter II

@@ -5,23 +5,6 @@
 
 namespace pravec::saving {
 
-namespace {
-
-const char* const kRows =
-    "select codigo, vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from produtos "
-    "where codigo = :Codigo or codigo_referencia = :Referencia order by codigo";
-const char* const kRowsLocked =
-    "select codigo, vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from produtos "
-    "where codigo = :Codigo or codigo_referencia = :Referencia order by codigo with lock";
-const char* const kNewestEntry =
-    "select max(l.id) as ultimo from produtos p join log_calculo l on l.codigo = p.codigo "
-    "where p.codigo = :Codigo or p.codigo_referencia = :Referencia";
-const char* const kEntry = "select usuario, data_hora from log_calculo where id = :Id";
-
-}  // namespace
-
-const FamilyStateStatements kFamilyStateStatements{kRows, kRowsLocked, kNewestEntry};
-
 bool StillHolds(const FamilyState& seen, const FamilyState& now) {
     if (seen.whole)
         return seen == now;
@@ -43,7 +26,7 @@ FamilyState ReadFamilyState(data::Connection& connection, data::Transaction& tra
                             int reference, bool lock) {
     FamilyState state;
     data::Query q(connection, transaction);
-    q.setSql(lock ? kRowsLocked : kRows);
+    q.setSql(lock ? kFamilyRowsLockedSql : kFamilyRowsSql);
     q.param("Codigo").setInt(code);
     q.param("Referencia").setInt(reference);
     for (q.open(); !q.eof(); q.next()) {
@@ -52,7 +35,7 @@ FamilyState ReadFamilyState(data::Connection& connection, data::Transaction& tra
             prices[i] = q.field(i + 1).asDouble();
         state.rows.emplace_back(static_cast<int>(q.field(std::size_t{0}).asInt()), prices);
     }
-    q.setSql(kNewestEntry);
+    q.setSql(kNewestEntrySql);
     q.param("Codigo").setInt(code);
     q.param("Referencia").setInt(reference);
     q.open();
@@ -65,7 +48,7 @@ FamilyChange ReadFamilyChange(data::Connection& connection, data::Transaction& t
     if (id == 0)
         return {};
     data::Query q(connection, transaction);
-    q.setSql(kEntry);
+    q.setSql(kTrailEntrySql);
     q.param("Id").setInt(id);
     q.open();
     if (q.eof())

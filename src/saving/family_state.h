@@ -52,14 +52,19 @@ bool StillHolds(const FamilyState& seen, const FamilyState& now);
 FamilyState ReadFamilyState(data::Connection& connection, data::Transaction& transaction, int code,
                             int reference, bool lock);
 
-// The texts of ReadFamilyState's two statements (the rows, locked or not, and the newest entry),
-// for what runs them without it.
-struct FamilyStateStatements {
-    const char* rows;
-    const char* rowsLocked;
-    const char* newestEntry;
-};
-extern const FamilyStateStatements kFamilyStateStatements;
+// The statements of ReadFamilyState (the rows, locked or not, and the newest entry) and of
+// ReadFamilyChange.
+inline constexpr const char* kFamilyRowsSql =
+    "select codigo, vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from produtos "
+    "where codigo = :Codigo or codigo_referencia = :Referencia order by codigo";
+inline constexpr const char* kFamilyRowsLockedSql =
+    "select codigo, vorta1, vorta2, vorta3, vorta4, vorta5, vorta6 from produtos "
+    "where codigo = :Codigo or codigo_referencia = :Referencia order by codigo with lock";
+inline constexpr const char* kNewestEntrySql =
+    "select max(l.id) as ultimo from produtos p join log_calculo l on l.codigo = p.codigo "
+    "where p.codigo = :Codigo or p.codigo_referencia = :Referencia";
+inline constexpr const char* kTrailEntrySql =
+    "select usuario, data_hora from log_calculo where id = :Id";
 
 // Who wrote the trail entry `id` and when ("HH:MM"); empty for a family changed without one (a
 // batch that applied prices without calculating them).

@@ -4,12 +4,6 @@
 
 namespace pravec::saving {
 
-namespace {
-
-const char* const kFamilyPromotion = "Select flag2 From n_promocao Where produto = :produto";
-
-}  // namespace
-
 std::string_view RefusalText(Refusal refusal) {
     switch (refusal) {
         case Refusal::Table50000:
@@ -48,7 +42,7 @@ std::optional<std::string> FamilyPromotion(data::Database& database, const prici
                                            int familyCode) {
     if (rights.PermPromocoes || rights.RestrictedPromotions.empty())
         return std::nullopt;
-    data::Query& q = database.read(kFamilyPromotion);
+    data::Query& q = database.read(kFamilyPromotionSql);
     q.param("produto").setInt(familyCode);
     q.open();
     std::optional<std::string> promotion;

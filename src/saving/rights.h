@@ -50,5 +50,7 @@ Refusal MarginRefusal(const pricing::Rights& rights, double margin);
 // promotion is restricted, otherwise none without a read.
 std::optional<std::string> FamilyPromotion(data::Database& database, const pricing::Rights& rights,
                                            int familyCode);
+inline constexpr const char* kFamilyPromotionSql =
+    "Select flag2 From n_promocao Where produto = :produto";
 
 }  // namespace pravec::saving

@@ -19,21 +19,27 @@
 #include "batch/loading.h"
 #include "batch/removal.h"
 #include "batch/run.h"
+#include "batch/undo.h"
 #include "data/connection.h"
 #include "data/database.h"
 #include "data/permissions.h"
 #include "data/sql_text.h"
 #include "data/stores.h"
 #include "demo/demo_installation.h"
+#include "history/price_history.h"
+#include "history/price_report.h"
+#include "history/store_comparison.h"
 #include "platform/error.h"
 #include "platform/ini.h"
 #include "pricing/out_of_state.h"
 #include "pricing/price_data.h"
 #include "product/footer_reads.h"
 #include "product/product_loader.h"
+#include "saving/family_state.h"
 #include "saving/flags.h"
 #include "saving/product_prices.h"
 #include "saving/promotion_rows.h"
+#include "saving/rights.h"
 #include "saving/save_calculation.h"
 #include "saving/writers.h"
 #include "support/recorded_statements.h"
@@ -239,6 +245,11 @@ TEST_F(DemoInstallationTest, EveryProgramStatementRunsOnTheDemoData) {
         {"prices of a batch row", kStore, saving::kProductPricesSql, false},
         {"promotion row removal", kStore, saving::kPromotionRowRemovalSql, false},
         {"calculation history", kStore, saving::kCalculationHistorySql, false},
+        {"family rows", kStore, saving::kFamilyRowsSql, true},
+        {"family rows locked", kStore, saving::kFamilyRowsLockedSql, true},
+        {"newest trail entry", kStore, saving::kNewestEntrySql, false},
+        {"trail entry", kStore, saving::kTrailEntrySql, false},
+        {"family promotion", kStore, saving::kFamilyPromotionSql, true},
         // Promotion tables.
         {"promotion copy", kStore, saving::kPromotionCopySql, false},
         {"promotion entry", kStore, saving::kPromotionEntrySql, false},
@@ -267,6 +278,16 @@ TEST_F(DemoInstallationTest, EveryProgramStatementRunsOnTheDemoData) {
         {"batch quantity", kStore, batch::kQuantityUpdateSql, false},
         {"out of every promotion table", kStore, batch::TableRemovalSql("TODAS"), false},
         {"out of the 50 000 table", kStore, batch::TableRemovalSql("50.000"), false},
+        // Undo of a batch.
+        {"snapshot of a family", kStore, batch::kSnapshotOfFamilySql, false},
+        {"what a run left", kStore, batch::kLeftOfFamilySql, false},
+        {"record of what a run left", kStore, batch::kKeepLeftSql, false},
+        {"restored product row", kStore, batch::kRestoreProductRowSql, false},
+        {"restored calculation record", kStore, batch::kRestoreRecordSql, false},
+        // History.
+        {"trail of a product", kStore, history::kTrailOfProductSql, true},
+        {"trail of a period", kStore, history::kTrailOfPeriodSql, false},
+        {"stock and last calculation", kStore, history::kStockAndLastCalculationSql, true},
     };
     Connection store;
     Connection support;

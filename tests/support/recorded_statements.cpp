@@ -125,6 +125,8 @@ data::Value sampleValue(const std::string& name, int code, const std::string& us
         v.setDate(platform::today());
     } else if (name == "HORA") {
         v.setTime({14, 5, 9});
+    } else if (name == "INICIO" || name == "FIM") {
+        v.setDateTime({platform::today(), 0, 0, 0});
     } else if (name == "DT_ENTRADA" || name.rfind("DOLA_DT_", 0) == 0) {
         v.setDateTime({{1900, 1, 1}, 0, 0, 0});
     } else {
