@@ -18,6 +18,12 @@
 // Besides the paired figures: `attachments` (new attachments the connection made: none at the
 // current store, none at another store once its attachment is parked) and `rows` (the rows the
 // footer's three statements return).
+//
+// Figures (median ratios to the OO API's floor, on a busy machine): VORTA 1.18 (3.8 ms a footer,
+// 678 rows), KARVEL 1.20 to 1.22 (0.8 ms, 161 rows). Before the sales rows were summed into a
+// table of the grid's cells with each caption written once after the last row, every row looked
+// its cells up by name, twice over (the sums and the labels), and wrote their texts: 1.25 and
+// 1.33.
 
 #include <cstring>
 #include <map>

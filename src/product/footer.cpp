@@ -69,6 +69,20 @@ constexpr std::array<const char*, 9> kArrivalBlock{"Label12", "Label13",        
                                                    "Label15", "LblUltimaChegada", "Label44",
                                                    "Label48", "Label56",          "Label58"};
 
+// The slot of a grid cell among Footer's cells: the day rows' ten columns row by row, then the
+// transfer row.
+constexpr std::size_t daySlot(std::size_t row, std::size_t column) {
+    return row * kColumns + column;
+}
+constexpr std::size_t transferSlot(std::size_t column) {
+    return kDayRows.size() * kColumns + column;
+}
+// The figures of the quantity cells have no decimals, those of the sales and margins two.
+constexpr int slotDecimals(std::size_t slot) {
+    const std::size_t column = slot % kColumns;
+    return slot < transferSlot(0) && (column == kSales || column == kMargin) ? 2 : 0;
+}
+
 // The promotion strip's tables with the number of values each shows.
 struct StripTable {
     const char* caption;
@@ -122,20 +136,18 @@ std::string shown(const pricing::Decimal& sum, int decimals) {
 
 }  // namespace
 
-void Footer::add(const char* cell, double value, int decimals) {
-    pricing::Decimal& sum = sums_[cell];
-    sum = sum + pricing::Decimal::fromDouble(value);
-    label(cell).setCaption(shown(sum, decimals));
+void Footer::showAdded() {
+    static_assert(kGridSlots == transferSlot(kTransferRow.size()));
+    for (std::size_t slot = 0; slot < kGridSlots; ++slot) {
+        if (added_[slot])
+            cells_[slot]->setCaption(shown(sums_[slot], slotDecimals(slot)));
+    }
+    added_.fill(false);
 }
 
-pricing::Decimal Footer::sum(const char* cell) const {
-    const auto it = sums_.find(cell);
-    return it == sums_.end() ? pricing::Decimal() : it->second;
-}
-
-double Footer::percentOf(const DayCells& cells) const {
-    const double sales = sum(cells[kSales]).toDouble();
-    return sales == 0 ? 0 : sum(cells[kMargin]).toDouble() / sales * 100;
+double Footer::percentOf(std::size_t row) const {
+    const double sales = sums_[daySlot(row, kSales)].toDouble();
+    return sales == 0 ? 0 : sums_[daySlot(row, kMargin)].toDouble() / sales * 100;
 }
 
 Footer::Footer(pricing::CalculationSheet& sheet, const View& view, data::Database& database,
@@ -206,14 +218,15 @@ void Footer::createFooterControls() {
     for (std::size_t r = 0; r < kDayRows.size(); ++r) {
         rowLabel(r, kDayRows[r].caption);
         for (std::size_t i = 0; i < kColumns; ++i) {
-            value(kDayRows[r].cells[i], {columnLeft[i], kTop + kRowHeight * int(r + 1),
-                                         kColumnWidths[i] - 6, kRowHeight});
+            cells_[daySlot(r, i)] = value(
+                kDayRows[r].cells[i],
+                {columnLeft[i], kTop + kRowHeight * int(r + 1), kColumnWidths[i] - 6, kRowHeight});
         }
     }
     rowLabel(kDayRows.size(), "Transferências");
     for (std::size_t i = 0; i < kTransferRow.size(); ++i) {
-        value(kTransferRow[i],
-              {columnLeft[i], kTop + kRowHeight * 4, kColumnWidths[i] - 6, kRowHeight});
+        cells_[transferSlot(i)] = value(kTransferRow[i], {columnLeft[i], kTop + kRowHeight * 4,
+                                                          kColumnWidths[i] - 6, kRowHeight});
     }
     // The totals and the percentages stand out from the cells they sum.
     for (const DayRow& row : kDayRows) {
@@ -254,6 +267,9 @@ void Footer::createFooterControls() {
     add("LblUltimaChegada", ControlKind::Label,
         {kArrivalColumns[1], line(4), kArrivalColumns[4] + kArrivalWidths[4] - kArrivalColumns[1],
          kRowHeight});
+    static_assert(std::tuple_size_v<decltype(arrivalBlock_)> == kArrivalBlock.size());
+    for (std::size_t i = 0; i < kArrivalBlock.size(); ++i)
+        arrivalBlock_[i] = &label(kArrivalBlock[i]);
 }
 
 std::string Footer::panelCell(std::string_view store, std::string_view footerCell) {
@@ -404,15 +420,12 @@ int Footer::referenceCode() const {
 }
 
 void Footer::ClearFooter() {
-    sums_.clear();
-    for (const char* name : kArrivalBlock)
-        label(name).setCaption("");
-    for (const DayRow& row : kDayRows) {
-        for (const char* name : row.cells)
-            label(name).setCaption("0");
-    }
-    for (const char* name : kTransferRow)
-        label(name).setCaption("0");
+    sums_.fill(pricing::Decimal());
+    added_.fill(false);
+    for (Control* c : arrivalBlock_)
+        c->setCaption("");
+    for (Control* c : cells_)
+        c->setCaption("0");
     if (strip_ != nullptr)
         strip_->Clear();
 }
@@ -427,42 +440,43 @@ void Footer::readSales(int reference) {
         const int family = familyOf(sale.code);
         if (sale.type == "TRANSFERENCIA") {
             if (family >= 0)
-                add(kTransferRow[family], sale.quantity, 0);
+                add(transferSlot(static_cast<std::size_t>(family)), sale.quantity);
         } else {
             const bool cash = sale.payment == 1;
-            for (const DayRow& row : kDayRows) {
-                if (sale.days > row.days)
+            for (std::size_t r = 0; r < kDayRows.size(); ++r) {
+                if (sale.days > kDayRows[r].days)
                     continue;
                 if (family >= 0)
-                    add(row.cells[family], sale.quantity, 0);
+                    add(daySlot(r, static_cast<std::size_t>(family)), sale.quantity);
                 if (cash)
-                    add(row.cells[kCash], sale.quantity, 0);
+                    add(daySlot(r, kCash), sale.quantity);
             }
         }
         // The values count by the sale's age on the program's own date, transfers included.
         const int age = platform::daysBetween(sale.date, today);
-        for (const DayRow& row : kDayRows) {
-            if (age > row.days)
+        for (std::size_t r = 0; r < kDayRows.size(); ++r) {
+            if (age > kDayRows[r].days)
                 continue;
-            add(row.cells[kSales], sale.sales, 2);
-            add(row.cells[kMargin], sale.margin, 2);
+            add(daySlot(r, kSales), sale.sales);
+            add(daySlot(r, kMargin), sale.margin);
         }
     }
+    showAdded();
 
     // The totals are the exact sums of the families' figures, rounded once as they are shown
     // (and so, at "TOTAL GERAL", summed over the stores before they are rounded).
-    for (const DayRow& row : kDayRows) {
+    for (std::size_t r = 0; r < kDayRows.size(); ++r) {
         pricing::Decimal total;
         for (std::size_t i = 0; i < kFamilies; ++i)
-            total = total + sum(row.cells[i]);
-        sums_[row.cells[kTotal]] = total;
-        label(row.cells[kTotal]).setCaption(shown(total, 0));
+            total = total + sums_[daySlot(r, i)];
+        sums_[daySlot(r, kTotal)] = total;
+        cells_[daySlot(r, kTotal)]->setCaption(shown(total, 0));
     }
     pricing::Decimal transfers;
     for (std::size_t i = 0; i < kTotal; ++i)
-        transfers = transfers + sum(kTransferRow[i]);
-    sums_[kTransferRow[kTotal]] = transfers;
-    label(kTransferRow[kTotal]).setCaption(shown(transfers, 0));
+        transfers = transfers + sums_[transferSlot(i)];
+    sums_[transferSlot(kTotal)] = transfers;
+    cells_[transferSlot(kTotal)]->setCaption(shown(transfers, 0));
 }
 
 void Footer::readArrivals(int reference) {
@@ -492,13 +506,13 @@ void Footer::readArrivals(int reference) {
 }
 
 void Footer::setPercentages(const char* zero, bool bothNonZero) {
-    for (const DayRow& row : kDayRows) {
-        Control& cell = label(row.cells[kPercent]);
+    for (std::size_t r = 0; r < kDayRows.size(); ++r) {
+        Control& cell = *cells_[daySlot(r, kPercent)];
         cell.setCaption(zero);
-        const bool sales = sum(row.cells[kSales]).sign() != 0;
-        const bool margin = sum(row.cells[kMargin]).sign() != 0;
+        const bool sales = sums_[daySlot(r, kSales)].sign() != 0;
+        const bool margin = sums_[daySlot(r, kMargin)].sign() != 0;
         if (sales && (!bothNonZero || margin))
-            cell.setCaption(percent(percentOf(row.cells)));
+            cell.setCaption(percent(percentOf(r)));
     }
 }
 
@@ -538,10 +552,11 @@ void Footer::copyIntoPanel(std::string_view store) {
         for (std::size_t i = 0; i < strip.values.size(); ++i)
             form_.control(panelStripValue(store, i)).setCaption(strip.values[i]);
     }
-    for (const DayRow& row : kDayRows) {
-        const bool both = sum(row.cells[kSales]).sign() != 0 && sum(row.cells[kMargin]).sign() != 0;
-        form_.control(panelCell(store, row.cells[kPercent]))
-            .setCaption(both ? percent(percentOf(row.cells)) : "0,0");
+    for (std::size_t r = 0; r < kDayRows.size(); ++r) {
+        const bool both =
+            sums_[daySlot(r, kSales)].sign() != 0 && sums_[daySlot(r, kMargin)].sign() != 0;
+        form_.control(panelCell(store, kDayRows[r].cells[kPercent]))
+            .setCaption(both ? percent(percentOf(r)) : "0,0");
     }
 }
 

@@ -29,11 +29,14 @@
 // Whatever happens, the connection ends on the database it was on when the fill started: a read
 // that fails at another store must not leave later saves writing into that store. The error goes
 // on to the window's handler afterwards.
+//
+// The grid's cells are found by name once, when the footer makes them, and their sums kept in a
+// table beside them: a sales row adds into the table, and each cell's caption is written once
+// per statement, after its last row (no lookup and no text per row).
 
 #include <array>
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -146,13 +149,19 @@ class Footer {
     void setPercentages(const char* zero, bool bothNonZero);
     toolkit::Control* checkedStoreButton() const;
     toolkit::Control& label(std::string_view name) const { return form_.control(name); }
-    // Adds `value` to a cell's exact sum and shows the sum rounded to `decimals`.
-    void add(const char* cell, double value, int decimals);
-    // A cell's exact sum since the footer was last cleared.
-    pricing::Decimal sum(const char* cell) const;
+    // The cells of the sales grid (row by row, ten columns each) and of the transfer row after
+    // them, by slot.
+    static constexpr std::size_t kGridSlots = 3 * 10 + 7;
+    // Adds `value` to the exact sum of the cell in `slot`.
+    void add(std::size_t slot, double value) {
+        sums_[slot] = sums_[slot] + pricing::Decimal::fromDouble(value);
+        added_[slot] = true;
+    }
+    // Shows the sums of the cells added to since the last call, rounded as each cell shows its
+    // figure.
+    void showAdded();
     // The margin over the sales of a day row, in percent; 0 without sales.
-    using DayCells = std::array<const char*, 10>;
-    double percentOf(const DayCells& cells) const;
+    double percentOf(std::size_t row) const;
 
     pricing::CalculationSheet& sheet_;
     pricing::WindowState& state_;
@@ -163,7 +172,13 @@ class Footer {
     toolkit::StatusLine& status_;
     toolkit::Control* cTotal_ = nullptr;
     std::size_t statements_ = 0;
-    std::map<std::string, pricing::Decimal, std::less<>> sums_;
+    // Each grid cell's control and its exact sum since the footer was last cleared; whether it
+    // was added to since its caption was last written.
+    std::array<toolkit::Control*, kGridSlots> cells_{};
+    std::array<pricing::Decimal, kGridSlots> sums_{};
+    std::array<bool, kGridSlots> added_{};
+    // The arrival block's labels (kArrivalBlock), found once.
+    std::array<toolkit::Control*, 9> arrivalBlock_{};
     // What "Rodapé Geral" found, for the way back.
     toolkit::Control* storeBeforePanel_ = nullptr;
     toolkit::Control* focusBeforePanel_ = nullptr;
