@@ -1,12 +1,15 @@
 // The family's flags and marks on the test installation: the Flags dialog, the two promotion boxes
 // of the sheet, the web and promotion marks, the restriction of a promotion, and the batch's flag
-// writers.
+// writers. The flags run on a form of their own with the load and the promotion panel
+// (saving_on_a_form.h); on the main window run what its error handler shows and the restriction
+// that the window's load asks of the flags.
 
 #include <gtest/gtest.h>
 
 #include "saving/family.h"
 #include "saving/flags.h"
 #include "saving/form_flags.h"
+#include "saving/saving_on_a_form.h"
 
 namespace pravec::saving::test {
 namespace {
@@ -16,8 +19,9 @@ using toolkit::Control;
 
 class FlagsTest : public FamilyTest {
   protected:
-    std::unique_ptr<Window> loaded() {
-        auto w = std::make_unique<Window>(*inst);
+    template <class W = SavingOnAForm>
+    std::unique_ptr<W> loaded() {
+        auto w = std::make_unique<W>(*inst);
         w->load("VORTA", kNormal);
         w->dialogs->clear();
         return w;
@@ -74,7 +78,8 @@ TEST_F(FlagsTest, TheFlagsDialogWritesTheWholeSetAndCancelWritesNothing) {
 }
 
 TEST_F(FlagsTest, TheNumericalPromotionIsWrittenOnceConfirmed) {
-    auto w = loaded();
+    // On the window: a failed write reaches its error handler.
+    auto w = loaded<Window>();
     Control& box = w->sheet().control(Field::ePromoNumerica);
     const auto leave = [&] { w->input->focus(w->sheet().control(Field::eQuantMaxima)); };
 
@@ -137,7 +142,8 @@ TEST_F(FlagsTest, TheWebMarkIsWrittenOnlyByTheClerksClick) {
     };
     // The normal product carries "S", its copies "N": a load that wrote would make them alike.
     const auto before = marks();
-    auto w = loaded();
+    // On the window: a failed write reaches its error handler.
+    auto w = loaded<Window>();
     EXPECT_TRUE(w->control("eECommerce").checked());
     EXPECT_EQ(marks(), before);
 
@@ -183,7 +189,7 @@ TEST_F(FlagsTest, NaoTakesTheFamilyOutOfEveryPromotionAndSimWritesNoRow) {
         EXPECT_FALSE(w->control(name).checked()) << name;
     }
     EXPECT_EQ(w->form().focused(), &w->sheet().eDataEntrada());
-    EXPECT_FALSE(w->control("Panel1").visible());
+    EXPECT_EQ(w->status.asked.back(), "(hidden)");
     EXPECT_TRUE(w->dialogs->messages().empty());
 
     w->input->choose(w->control("eAutomatico"), "SIM");
@@ -213,8 +219,8 @@ TEST_F(FlagsTest, TheBatchWritesOnlyTheFlagsItHas) {
     Installation::execute(inst->vorta,
                           "INSERT INTO N_Promocao VALUES (1234567, 1, 1, 1, 1, 1, 1, 'B');\n"
                           "INSERT INTO n_compras VALUES (1234567, 'A', 'B', 'C', 'NOTA');\n");
-    Window w(*inst);
-    data::Database& db = w.window->database();
+    SavingOnAForm w(*inst);
+    data::Database& db = w.database();
     UpsertPromotionFlags(db, 1234567, {"", "2", "", "", "", "7"}, "-");
     UpsertPromotionFlags(db, 2000002, {"", "", "", "", "", ""}, "C");
     UpsertPromotionFlags(db, 3000003, {"", "", "", "", "", ""}, "-");  // nothing to write

@@ -1,11 +1,14 @@
 // The promotion panel on the test installation, as a clerk uses it: loading a family, ticking and
 // clearing the promotion boxes, leaving the quantities; and the writers of Tabela that the save and
-// the batch call.
+// the batch call. The panel runs on a form of its own with the load and the flags
+// (saving_on_a_form.h); on the main window run what its error handler shows and the save's rows
+// that the window connects to the panel.
 
 #include <gtest/gtest.h>
 
 #include "saving/family.h"
 #include "saving/promotions.h"
+#include "saving/saving_on_a_form.h"
 
 namespace pravec::saving::test {
 namespace {
@@ -15,8 +18,9 @@ using toolkit::Control;
 class PromotionPanelTest : public FamilyTest {
   protected:
     // The family loaded at a store, with the promotion boxes live ("Entrar nas Promoções" SIM).
-    std::unique_ptr<Window> loaded(const std::string& store = "VORTA") {
-        auto w = std::make_unique<Window>(*inst);
+    template <class W = SavingOnAForm>
+    std::unique_ptr<W> loaded(const std::string& store = "VORTA") {
+        auto w = std::make_unique<W>(*inst);
         w->load(store, kNormal);
         w->dialogs->clear();
         return w;
@@ -56,7 +60,7 @@ TEST_F(PromotionPanelTest, ALoadShowsTheCopiesAndChangesNoTabelaRow) {
     EXPECT_EQ(rows(inst->vorta, "SELECT * FROM Tabela ORDER BY Codigo"), before);
     EXPECT_TRUE(w->dialogs->messages().empty());
     // "SIM" again leaves it grey.
-    w->window->promotionPanel().EnablePromotionPanel();
+    w->promotionPanel().EnablePromotionPanel();
     EXPECT_FALSE(w->control("cb70000").enabled());
     EXPECT_TRUE(w->control("cb90000").enabled());
 }
@@ -74,7 +78,7 @@ TEST_F(PromotionPanelTest, Ticking50000PutsThe80000CopyInWhenItsPriceIsNotLower)
     EXPECT_FALSE(w->control("cb80000").enabled());
     EXPECT_TRUE(w->control("eQde501").enabled());
     EXPECT_TRUE(w->control("eQde80").enabled());
-    EXPECT_FALSE(w->control("Panel1").visible());
+    EXPECT_EQ(w->status.asked.back(), "(hidden)");
 
     // Clearing 50 000 takes both out again and greys the 80 000 box.
     w->input->click(w->control("cb50000"));
@@ -127,7 +131,8 @@ TEST_F(PromotionPanelTest, AFailedRemovalIsShownAndTheBoxStaysChecked) {
     Installation::execute(inst->vorta,
                           "INSERT INTO Tabela (Codigo, CodRef, Promocao) VALUES (7000001, 1000001, "
                           "'70000');\n");
-    auto w = loaded();
+    // On the window: the failure reaches its error handler.
+    auto w = loaded<Window>();
     ASSERT_TRUE(w->control("cb70000").checked());
     {
         // Another clerk's uncommitted change holds the row.
@@ -153,7 +158,7 @@ TEST_F(PromotionPanelTest, OnlyTheClerksClicksWrite) {
     auto w = loaded();
     // After "Rodapé Geral" or "SIM" the guard is off: a program's change of a box writes nothing,
     // a mouse-down or Space on it turns the guard on for the clerk's click.
-    w->window->promotionPanel().EnablePromotionPanel();
+    w->promotionPanel().EnablePromotionPanel();
     w->control("cb90000").setChecked(true);
     EXPECT_TRUE(promotions(inst->vorta).empty());
     w->control("cb90000").setChecked(false);
@@ -185,7 +190,7 @@ TEST_F(PromotionPanelTest, LeavingTheLastQuantityWritesTheCopysQuantities) {
                           ":codigo; END^\nSET TERM ; ^\n");
     for (const std::string store : {"VORTA", "FERNOG"}) {
         auto w = loaded(store);
-        w->window->promotionPanel().EnablePromotionPanel();
+        w->promotionPanel().EnablePromotionPanel();
         w->input->typeInto(w->control("eQde501"), "11");
         w->input->pressEnter();
         EXPECT_EQ(w->form().focused(), &w->control("eQde502")) << store;
@@ -204,7 +209,8 @@ TEST_F(PromotionPanelTest, LeavingTheLastQuantityWritesTheCopysQuantities) {
 }
 
 TEST_F(PromotionPanelTest, AQuantityThatIsNoNumberWritesNothing) {
-    auto w = loaded();
+    // On the window: the refused number reaches its error handler.
+    auto w = loaded<Window>();
     w->window->promotionPanel().EnablePromotionPanel();
     w->input->typeInto(w->control("eQde80"), "x");
     w->input->focus(w->sheet().control(pricing::Field::eQuantMaxima));
@@ -230,11 +236,11 @@ TEST_F(PromotionPanelTest, TheSavesPromotionRowRunsInTheSavesTransaction) {
                      .tableName = "70000",
                      .quantities = {5, 6, 7, 8},
                      .prices = {10.9, 11.01, 11.12, 11.23, 11.57, 12.69}};
-    data::Database& db = w->window->database();
+    data::Database& db = w->database();
     for (bool commit : {false, true}) {
         data::Transaction t(db.AIBZEPH);
         t.start();
-        w->window->promotionPanel().UpsertPromotionRow(t, write);
+        w->promotionPanel().UpsertPromotionRow(t, write);
         commit ? t.commit() : t.rollback();
     }
     EXPECT_EQ(rows(inst->vorta,
@@ -244,8 +250,9 @@ TEST_F(PromotionPanelTest, TheSavesPromotionRowRunsInTheSavesTransaction) {
                   "7000001|70000|TELURA|1000001|10.90|11.23|5|8|PNEUS MOTO|PNEU 90/90-18|M"}));
 }
 
+// On the window, which connects the save's promotion rows to the panel.
 TEST_F(PromotionPanelTest, ASaveWritesThe70000RowOfAFamilyThatEntersThePromotions) {
-    auto w = loaded();
+    auto w = loaded<Window>();
     ASSERT_TRUE(w->control("btGravar").enabled());
     w->input->click(w->control("btGravar"));
     EXPECT_EQ(
@@ -260,13 +267,13 @@ TEST_F(PromotionPanelTest, ASaveWritesThe70000RowOfAFamilyThatEntersThePromotion
 }
 
 TEST_F(PromotionPanelTest, TheBatchTitleRowNamesItsPromotionByTheCode) {
-    Window w(*inst);
+    SavingOnAForm w(*inst);
     Installation::execute(inst->vorta,
                           "INSERT INTO Tabela (Codigo, CodRef, Promocao, Valor1) VALUES (5234567, "
                           "1234567, 'NULO', 9.90);\n");
-    WriteBatchTitleRow(w.window->database(), 1234567, 1234567);
-    WriteBatchTitleRow(w.window->database(), 5234567, 1234567);
-    WriteBatchTitleRow(w.window->database(), 1234568, 1234567);
+    WriteBatchTitleRow(w.database(), 1234567, 1234567);
+    WriteBatchTitleRow(w.database(), 5234567, 1234567);
+    WriteBatchTitleRow(w.database(), 1234568, 1234567);
     EXPECT_EQ(rows(inst->vorta,
                    "SELECT Codigo, Promocao, Loja, CodRef, Titulo, Valor1 FROM Tabela ORDER BY 1"),
               (std::vector<std::string>{"1234567|INDICAR|TELURA|1234567|CALCULO EM LOTE|",

@@ -2,7 +2,7 @@
 // records written, read back, with the prices, exit costs, expense rates and margins worked out
 // by hand; the refusals; a save that fails half-way; the batch marking; the out-of-state step at
 // FERNOG; the trail of calculations. What the save does alone runs on the load and the save
-// without the window (save_on_a_form.h); the window keeps what its composition does: the error
+// without the window (saving_on_a_form.h); the window keeps what its composition does: the error
 // handler, F5, the out-of-state module.
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 #include "data/connection.h"
 #include "pricing/standard_prices.h"
 #include "product/installation.h"
-#include "saving/save_on_a_form.h"
+#include "saving/saving_on_a_form.h"
 #include "saving/writers.h"
 #include "toolkit/keys.h"
 #include "toolkit/utf8.h"
@@ -67,7 +67,7 @@ std::string familyRows(const std::string& database, int code) {
 pricing::PriceEngine& engineOf(Window& w) {
     return w.window->engine();
 }
-pricing::PriceEngine& engineOf(SaveOnAForm& w) {
+pricing::PriceEngine& engineOf(SavingOnAForm& w) {
     return w.engine();
 }
 
@@ -232,7 +232,7 @@ TEST_F(Saving, ANormalProductWithAllFiveCopiesWritesSixRowsAndRecordsInOneCommit
     for (const FamilyCase& c : kFamilies) {
         SCOPED_TRACE(c.store);
         const std::string& db = stores.at(c.store);
-        SaveOnAForm w(*inst);
+        SavingOnAForm w(*inst);
         w.load(c.store, c.code);
         ASSERT_TRUE(w.state().ProductLoaded);
         prepare(w);
@@ -370,7 +370,7 @@ TEST_F(Saving, RefusalsWriteNothing) {
         Installation::execute(
             inst->vorta, "UPDATE produtos_preco_minimo SET valor = " + std::to_string(c.minimum1) +
                              ", valor2 = " + std::to_string(c.minimum2) + ";");
-        SaveOnAForm w(*inst);
+        SavingOnAForm w(*inst);
         w.load("VORTA", c.code);
         ASSERT_TRUE(w.state().ProductLoaded);
         prepare(w);
@@ -404,7 +404,7 @@ TEST_F(Saving, ThePromotionRowsOfTheCopiesThatTheSaveAsksFor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SaveOnAForm w(*inst);
+        SavingOnAForm w(*inst);
         w.load("VORTA", 1100005);
         prepare(w);
         w.control("eAutomatico").setItemIndex(std::string(c.automatico) == "SIM" ? 0 : 1);
@@ -457,7 +457,7 @@ TEST_F(Saving, AnErrorHalfWayLeavesTheFamilyAsItWasAndTheWindowUsable) {
 }
 
 TEST_F(Saving, AListFileLongerThanItsColumnIsNamedByItsEnd) {
-    SaveOnAForm w(*inst);
+    SavingOnAForm w(*inst);
     w.load("VORTA", 1100007);
     ASSERT_TRUE(w.state().ProductLoaded);
     prepare(w);
@@ -544,7 +544,7 @@ TEST_F(Saving, TheBatchMarkingAndTheDollarQuotationsOfTheRecord) {
 }
 
 TEST_F(Saving, AfterASaveTheLoadShowsWhoCalculatedAndTheTrailKeepsEveryCalculation) {
-    SaveOnAForm w(*inst);
+    SavingOnAForm w(*inst);
     for (double cash : {100.0, 120.0}) {
         w.load("VORTA", 1100013);
         prepare(w);
@@ -564,8 +564,8 @@ TEST_F(Saving, AfterASaveTheLoadShowsWhoCalculatedAndTheTrailKeepsEveryCalculati
 // writes nothing and asks; "Sim" loads the product again.
 TEST_F(Saving, AFamilyChangedSinceItWasLoadedIsNotOverwritten) {
     Installation::execute(inst->vorta, family(1100020, "CORREIA", "50 70"));
-    SaveOnAForm w(*inst);
-    SaveOnAForm other(*inst);
+    SavingOnAForm w(*inst);
+    SavingOnAForm other(*inst);
     const auto load = [&] {
         w.load("VORTA", 1100020);
         ASSERT_TRUE(w.state().ProductLoaded);
@@ -651,7 +651,7 @@ TEST_F(Saving, TheCleanUpOfThePromotionTable) {
                               "INSERT INTO Tabela (Codigo, Promocao) VALUES (5990001, '50000');"
                               "INSERT INTO Tabela (Codigo, Promocao) VALUES (5990002, 'NULO');"
                               "INSERT INTO Tabela (Codigo, Promocao) VALUES (9990001, '90000');");
-        SaveOnAForm w(*inst);
+        SavingOnAForm w(*inst);
         w.load(c.store, 1100011);
         prepare(w);
         clickSave(w);
@@ -735,7 +735,7 @@ TEST_F(Saving, ThePricesThatTheBatchWritesDirectly) {
             "produtos where codigo = " +
             std::to_string(c.code);
         const std::string before = query(db, prices);
-        SaveOnAForm w(*inst);
+        SavingOnAForm w(*inst);
         w.input->choose(w.sheet().eLojas(), c.store);
         data::Database& database = w.database();
         Writers& writers = w.saving().writers();
@@ -750,7 +750,7 @@ TEST_F(Saving, ThePricesThatTheBatchWritesDirectly) {
     }
 
     // Each price to cents, a half to the even neighbour.
-    SaveOnAForm w(*inst);
+    SavingOnAForm w(*inst);
     InOwnTransaction(w.database().AIBZEPH, [&](data::Transaction& t) {
         w.saving().writers().UpdateSixPrices(t, 2234567, {12.3449, 12.3451, 12.345, 12.355, 1, 2});
     });
@@ -773,7 +773,7 @@ TEST_F(Saving, ThePreviousPricesOfAFamilyOrOfOneRow) {
                           "UPDATE produtos SET vorta1 = 10, vorta6 = 16, estoque_atual = 3, "
                           "custo_saida = 5.5, custo_filial = 6, preco_fabrica = 4.125, tabela = "
                           "'NR' WHERE codigo_referencia = 1100010;");
-    SaveOnAForm w(*inst);
+    SavingOnAForm w(*inst);
     w.app.dispatch([&] { w.saving().SavePreviousPrices(1100010, "15/03/2024 10:30:00"); });
     EXPECT_EQ(w.status.asked, std::vector<std::string>{"Salvando preço anterior"});
     const std::string snapshot =

@@ -1,11 +1,12 @@
 #pragma once
-// The save without the main window: the sheet, the price engine, the product load and the save
-// on a form of their own, with the controls of their views made there, and the connection opened
-// on the installation's head store as the window opens it (dbconfig.ini read, the clerk's right
-// to calculate). The other modules are recorders: the status line keeps its texts, the save's
-// steps the promotion rows asked for and the commits; the load's steps keep what they were asked
-// and hand the loaded family to the save, as the window does. Choosing a store points the
-// connection at it. An error that reaches the application fails the test.
+// The saving module without the main window: the sheet, the price engine, the product load, the
+// promotion panel, the flags and the save on a form of their own, with the window's own controls
+// that they work on made there, and the connection opened on the installation's head store as the
+// window opens it (dbconfig.ini read, the clerk's rights to calculate and to the promotions). The
+// load's steps go to the panel, the flags and the save as the window sends them; the footer is not
+// there (its clear takes only the panel's strip along). The status line keeps its texts, the save's
+// steps the promotion rows asked for and the commits. Choosing a store points the connection at it.
+// An error that reaches the application fails the test.
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,11 @@
 #include "platform/temp_folder.h"
 #include "pricing/engine.h"
 #include "pricing/utils.h"
+#include "product/footer.h"
 #include "product/installation.h"
 #include "product/product_loader.h"
+#include "saving/flags.h"
+#include "saving/promotions.h"
 #include "saving/save_calculation.h"
 #include "support/recorded_statements.h"
 #include "support/recording_status.h"
@@ -49,26 +53,39 @@ class RecordingSaveSteps final : public Saving::SaveSteps {
     int saved = 0;
 };
 
-// The load's steps: nothing but the loaded family, which goes to the save.
-class LoadIntoTheSave final : public product::ProductLoader::LoadSteps {
+// The main window's own controls that the modules work on, as the window makes them: the panels
+// hidden.
+class WindowControls {
   public:
-    void attach(Saving& saving) { saving_ = &saving; }
-
-    void ClearFooter() override {}
-    void FillStoreFooter() override {}
-    void DisablePromotionPanel() override {}
-    void EnablePromotionPanel() override {}
-    void FillPromotionPanel() override {}
-    void CheckRestrictedPromotions() override {}
-    void ProductLoaded() override { saving_->RememberFamily(); }
+    explicit WindowControls(toolkit::Form& form) : form_(form) {}
 
   private:
-    Saving* saving_ = nullptr;
+    toolkit::Form& form_;
+    toolkit::Control& add(const char* name, toolkit::ControlKind kind) {
+        toolkit::Control& c = form_.add(name, kind);
+        if (kind == toolkit::ControlKind::Panel || kind == toolkit::ControlKind::ScrollBox)
+            c.hide();
+        return c;
+    }
+
+  public:
+    using K = toolkit::ControlKind;
+    toolkit::Control& Panel1 = add("Panel1", K::Panel);
+    toolkit::Control& Grupo = add("Grupo", K::GroupBox);
+    toolkit::Control& panCompras = add("panCompras", K::ScrollBox);
+    toolkit::Control& Button7 = add("Button7", K::Button);
+    toolkit::Control& eRodape = add("eRodape", K::CheckBox);
+    toolkit::Control& panEmbalagem = add("panEmbalagem", K::Panel);
+    toolkit::Control& Label57 = add("Label57", K::Label);
+    toolkit::Control& Label30 = add("Label30", K::Label);
+    toolkit::Control& Label61 = add("Label61", K::Label);
+    toolkit::Control& Label1 = add("Label1", K::Label);
+    toolkit::Control& Label8 = add("Label8", K::Label);
 };
 
-class SaveOnAForm {
+class SavingOnAForm final : private product::ProductLoader::LoadSteps {
   public:
-    explicit SaveOnAForm(const product::test::Installation& inst) {
+    explicit SavingOnAForm(const product::test::Installation& inst) {
         std::ofstream(folder.path() / "dbconfig.ini", std::ios::binary) << inst.config();
         platform::redirectFolders(folder.path());
         platform::setBeepHandler([this] { ++beeps; });
@@ -83,11 +100,11 @@ class SaveOnAForm {
         sheet_.eLojas().onClick = [this](toolkit::Control& lojas) { chooseStore(lojas.text()); };
         sheet_.eLojas().setItemIndex(0);
         chooseStore(sheet_.eLojas().text());
-        steps_.attach(saving_);
+        panel_.DisablePromotionPanel();
         form_.show();
         input = std::make_unique<toolkit::UserInput>(form_);
     }
-    ~SaveOnAForm() {
+    ~SavingOnAForm() {
         app.removeErrorHandler(this);
         platform::setBeepHandler({});
         platform::redirectFolders(std::nullopt);
@@ -110,6 +127,8 @@ class SaveOnAForm {
     pricing::PriceEngine& engine() { return engine_; }
     data::Database& database() { return database_; }
     Saving& saving() { return saving_; }
+    PromotionPanel& promotionPanel() { return panel_; }
+    Flags& flags() { return flags_; }
 
     platform::test::TempFolder folder;
     std::shared_ptr<toolkit::ScriptedDialogs> dialogs =
@@ -126,25 +145,27 @@ class SaveOnAForm {
     pricing::CalculationSheet sheet_{form_, state_};
     pricing::PriceEngine engine_{sheet_};
     data::Database database_;
-    LoadIntoTheSave steps_;
-    product::ProductLoader loader_{sheet_, loaderView(), database_, status, steps_};
+    WindowControls controls_{form_};
+    PromotionPanel panel_{sheet_, PromotionPanel::View{controls_.Grupo, controls_.Label8},
+                          database_, product::Footer::kPromotionStripArea, status};
+    Flags flags_{sheet_, database_, panel_, status};
+    product::ProductLoader loader_{
+        sheet_,
+        product::ProductLoader::View{controls_.Panel1, controls_.Grupo, controls_.panCompras,
+                                     controls_.Button7, controls_.eRodape, controls_.panEmbalagem,
+                                     controls_.Label57, controls_.Label30, controls_.Label61,
+                                     controls_.Label1},
+        database_, status, *this};
     Saving saving_{sheet_, database_, status, saveSteps};
 
-    // The window's own controls of the load's view; the panels start hidden.
-    product::ProductLoader::View loaderView() {
-        auto add = [this](const char* name, toolkit::ControlKind kind) -> toolkit::Control& {
-            toolkit::Control& c = form_.add(name, kind);
-            if (kind == toolkit::ControlKind::Panel || kind == toolkit::ControlKind::ScrollBox)
-                c.hide();
-            return c;
-        };
-        using K = toolkit::ControlKind;
-        return {add("Panel1", K::Panel),         add("Grupo", K::GroupBox),
-                add("panCompras", K::ScrollBox), add("Button7", K::Button),
-                add("eRodape", K::CheckBox),     add("panEmbalagem", K::Panel),
-                add("Label57", K::Label),        add("Label30", K::Label),
-                add("Label61", K::Label),        add("Label1", K::Label)};
-    }
+    // The load's steps, as the window sends them.
+    void ClearFooter() override { panel_.ClearPromotionStrip(); }
+    void FillStoreFooter() override {}
+    void DisablePromotionPanel() override { panel_.DisablePromotionPanel(); }
+    void EnablePromotionPanel() override { panel_.EnablePromotionPanel(); }
+    void FillPromotionPanel() override { panel_.FillPromotionPanel(); }
+    void CheckRestrictedPromotions() override { flags_.ApplyPromotionRestriction(); }
+    void ProductLoaded() override { saving_.RememberFamily(); }
 
     // As the window's store chooser: the connection on the store's database, which temporary
     // visits return to.
