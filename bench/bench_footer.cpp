@@ -19,11 +19,12 @@
 // current store, none at another store once its attachment is parked) and `rows` (the rows the
 // footer's three statements return).
 //
-// Figures (median ratios to the OO API's floor, on a busy machine): VORTA 1.18 (3.8 ms a footer,
-// 678 rows), KARVEL 1.20 to 1.22 (0.8 ms, 161 rows). Before the sales rows were summed into a
-// table of the grid's cells with each caption written once after the last row, every row looked
-// its cells up by name, twice over (the sums and the labels), and wrote their texts: 1.25 and
-// 1.33.
+// Figures (median ratios to the OO API's floor, on a busy machine): VORTA 1.05 to 1.09 (678 rows),
+// KARVEL 1.15 to 1.17 (161 rows). Before the sales rows were summed into a table of the grid's
+// cells with each caption written once after the last row, every row looked its cells up by
+// name, twice over (the sums and the labels), and wrote their texts: 1.25 and 1.33; before the
+// sales read found its columns once and the data layer decoded each row into the query's row,
+// 1.18 and 1.21.
 
 #include <cstring>
 #include <map>

@@ -13,7 +13,10 @@
 // same statements with their parameters written into the input message and their rows left in
 // the output message.
 //
-// The goal is a load at most 1.2 times its floor. On a busy machine (a load average of 35 on 15
+// The goal is a load at most 1.2 times its floor. The last figures: 1.20 to the data layer's
+// floor and 1.32 to the OO API's at both stores, after the rows were decoded into the query's
+// own row (a vector and a value per column before, and the output message cleared at each open):
+// 1.37 before. On a busy machine (a load average of 35 on 15
 // cores) the median ratio is 1.21 at both stores (130 us a load against 108 to 110 us on the
 // small installation), 1.35 to the OO API's floor, which is 10 % below the data layer's. Work
 // and floors run in turn with the order alternating (paired.h's inTurn): a side run right after

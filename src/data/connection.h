@@ -265,6 +265,10 @@ class Query {
     // row it reads null. Raises for a name that the result does not have. The names are indexed
     // once per prepared statement: a lookup hashes the name given, it copies nothing.
     const Value& field(std::string_view name) const;
+    // The position of a column by its name or alias, as field(name) finds it, for field(index):
+    // a loop over many rows finds its columns once. Raises for a name that the result does not
+    // have.
+    std::size_t fieldIndex(std::string_view name) const;
     std::size_t fieldCount() const;
     // The name or alias of a column as Firebird gives it (upper case for unquoted names).
     const std::string& fieldName(std::size_t index) const;

@@ -79,7 +79,8 @@ void Query::Impl::prepare() {
         throw DatabaseError("A instrução tem " + std::to_string(prepared->inputCount()) +
                             " parâmetros, mas " + std::to_string(slots.size()) + " com nome");
     }
-    outBuffer.assign(prepared->outputLength(), 0);
+    // Every fetch and every execute writes the whole message before it is read.
+    outBuffer.resize(prepared->outputLength());
 }
 
 std::vector<Value> Query::Impl::boundValues() const {
@@ -97,7 +98,7 @@ void Query::Impl::clearRow() {
 
 void Query::Impl::fetch() {
     if (prepared->fetch(cursor, outBuffer)) {
-        row = prepared->decodeRow(outBuffer, connection->attachment, transaction->handle);
+        prepared->decodeRow(outBuffer, connection->attachment, transaction->handle, row);
         eof = false;
         return;
     }
@@ -150,7 +151,7 @@ void Query::Impl::openNow() {
         throw DatabaseError("open: a instrução não devolve linhas; execSql a executa");
     }
     p.execute(connection->attachment, transaction->handle, boundValues(), outBuffer);
-    row = p.decodeRow(outBuffer, connection->attachment, transaction->handle);
+    p.decodeRow(outBuffer, connection->attachment, transaction->handle, row);
     active = true;
     eof = false;
 }
@@ -210,6 +211,10 @@ const Value& Query::field(std::string_view name) const {
     return index < impl_->row.size() ? impl_->row[index] : nullValue();
 }
 
+std::size_t Query::fieldIndex(std::string_view name) const {
+    return impl_->columnIndex(name);
+}
+
 std::size_t Query::fieldCount() const {
     return impl_->prepared != nullptr ? impl_->prepared->columns().size() : 0;
 }
@@ -246,8 +251,8 @@ void Query::execSql() {
                 impl_->affected = p.execute(c.attachment, impl_->transaction->handle,
                                             impl_->boundValues(), impl_->outBuffer);
                 if (!p.columns().empty()) {
-                    impl_->row =
-                        p.decodeRow(impl_->outBuffer, c.attachment, impl_->transaction->handle);
+                    p.decodeRow(impl_->outBuffer, c.attachment, impl_->transaction->handle,
+                                impl_->row);
                     impl_->eof = false;
                 }
             },

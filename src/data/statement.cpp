@@ -373,23 +373,25 @@ bool PreparedStatement::fetch(Firebird::IResultSet* cursor, std::vector<unsigned
     });
 }
 
-std::vector<Value> PreparedStatement::decodeRow(const std::vector<unsigned char>& output,
-                                                Firebird::IAttachment* attachment,
-                                                Firebird::ITransaction* transaction) const {
-    std::vector<Value> row(columns_.size());
+void PreparedStatement::decodeRow(const std::vector<unsigned char>& output,
+                                  Firebird::IAttachment* attachment,
+                                  Firebird::ITransaction* transaction,
+                                  std::vector<Value>& row) const {
+    row.resize(columns_.size());
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         const ColumnInfo& c = columns_[i];
+        Value& v = row[i];
         if (get<std::int16_t>(output, c.nullOffset) != 0) {
+            v.setNull();
             continue;
         }
-        Value& v = row[i];
         const char* bytes = reinterpret_cast<const char*>(output.data() + c.offset);
         switch (c.type) {
             case SQL_TEXT:
                 v.setString(fixedText(bytes, c.length, c.charSet));
                 break;
             case SQL_VARYING:
-                v.setString(std::string(bytes + 2, get<std::uint16_t>(output, c.offset)));
+                v.assignString({bytes + 2, get<std::uint16_t>(output, c.offset)});
                 break;
             case SQL_SHORT:
                 v.setScaled(get<std::int16_t>(output, c.offset), c.scale);
@@ -443,13 +445,13 @@ std::vector<Value> PreparedStatement::decodeRow(const std::vector<unsigned char>
                 }));
                 break;
             case SQL_NULL:
+                v.setNull();
                 break;
             default:
                 throw DatabaseError("O campo " + c.name + " tem um tipo (" +
                                     std::to_string(c.type) + ") que não pode ser lido");
         }
     }
-    return row;
 }
 
 void closeResultSet(Firebird::IResultSet*& cursor) {

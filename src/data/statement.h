@@ -59,9 +59,10 @@ class PreparedStatement {
                         const std::vector<Value>& parameters, std::vector<unsigned char>& output);
     // Reads the next row into `output`; false after the last one.
     static bool fetch(Firebird::IResultSet* cursor, std::vector<unsigned char>& output);
-    std::vector<Value> decodeRow(const std::vector<unsigned char>& output,
-                                 Firebird::IAttachment* attachment,
-                                 Firebird::ITransaction* transaction) const;
+    // Reads the row in `output` into `row`, one value per column; the values' texts reuse the
+    // room that `row` held (a query reads every row of a result into the same vector).
+    void decodeRow(const std::vector<unsigned char>& output, Firebird::IAttachment* attachment,
+                   Firebird::ITransaction* transaction, std::vector<Value>& row) const;
 
     // True while a cursor of this statement is open.
     bool busy = false;

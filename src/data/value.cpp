@@ -19,6 +19,11 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
+// 10^0 to 10^22, each exact as a double.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 std::int64_t powerOfTen(int exponent) {
     std::int64_t p = 1;
     for (int i = 0; i < exponent; ++i) {
@@ -199,7 +204,11 @@ double Value::asDouble() const {
                                          static_cast<double>(powerOfTen(n.scale));
                               }
                               // One division by an exact power of ten gives the nearest double.
-                              return static_cast<double>(n.value) / std::pow(10.0, -n.scale);
+                              const int exponent = -n.scale;
+                              return static_cast<double>(n.value) /
+                                     (exponent < static_cast<int>(std::size(kExactPowersOfTen))
+                                          ? kExactPowersOfTen[exponent]
+                                          : std::pow(10.0, exponent));
                           },
                           [](double d) { return d; },
                           [](bool b) { return b ? 1.0 : 0.0; },

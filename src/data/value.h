@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/clock.h"
@@ -45,6 +46,13 @@ class Value {
 
     void setNull() { data_ = std::monostate{}; }
     void setString(std::string text) { data_ = std::move(text); }
+    // Sets the text, in the room of the text held already, if any.
+    void assignString(std::string_view text) {
+        if (auto* held = std::get_if<std::string>(&data_))
+            held->assign(text);
+        else
+            data_ = std::string(text);
+    }
     void setInt(std::int64_t number) { data_ = ScaledInteger{number, 0}; }
     void setScaled(std::int64_t value, int scale) { data_ = ScaledInteger{value, scale}; }
     void setDouble(double number) { data_ = number; }
