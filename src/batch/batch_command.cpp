@@ -42,13 +42,12 @@ void BatchCommand::Button5Click() {
     {
         TFrmLote frm(app_, database_, flags_,
                      {ListStoreCode(sheet_.eLojas().text()), state_.productInfo.StoreCode,
-                      state_.CurrentUserName, state_.rights, &status_});
+                      state_.CurrentUserName, state_.rights, &status_, this});
         if (WindowCreated)
             WindowCreated(frm);
         frm.control("btCalcular").setEnabled(false);
         flags_.LoteExecutar = false;
         flags_.LoteAplicarPrecos = false;
-        frm.hooks().Simular = [this, &frm] { steps_.Simular(RunOf(frm), frm.QuedaMaxima()); };
         app_.dialogs().showModal(frm.form());
         run = RunOf(frm);
     }
@@ -57,6 +56,10 @@ void BatchCommand::Button5Click() {
         return;
     }
     steps_.Executar(run);
+}
+
+void BatchCommand::Simular(TFrmLote& frm) {
+    steps_.Simular(RunOf(frm), frm.QuedaMaxima());
 }
 
 }  // namespace pravec::batch

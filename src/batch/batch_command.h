@@ -24,7 +24,7 @@ struct BatchRun {
     std::string ArquivoLote;
 };
 
-class BatchCommand {
+class BatchCommand final : private BatchWindowOpener {
   public:
     // What the command asks of the window's run, which the window connects (one virtual call a
     // step).
@@ -60,6 +60,9 @@ class BatchCommand {
     std::function<void(TFrmLote&)> WindowCreated;
 
   private:
+    // "Simular" of a batch window the command opened.
+    void Simular(TFrmLote& frm) override;
+
     toolkit::Application& app_;
     data::Database& database_;
     pricing::WindowState& state_;

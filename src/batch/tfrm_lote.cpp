@@ -275,8 +275,8 @@ void TFrmLote::btCalcularClick() {
 
 void TFrmLote::btSimularClick() {
     DBGrid1().post();
-    if (hooks_.Simular)
-        hooks_.Simular();
+    if (context_.Opener != nullptr)
+        context_.Opener->Simular(*this);
 }
 
 RunOptions TFrmLote::options() const {

@@ -37,6 +37,18 @@
 
 namespace pravec::batch {
 
+class TFrmLote;
+
+// What a batch window asks of the command that opened it (one virtual call).
+class BatchWindowOpener {
+  public:
+    // "Simular" with the window's list as it stands; the window stays open.
+    virtual void Simular(TFrmLote& window) = 0;
+
+  protected:
+    ~BatchWindowOpener() = default;
+};
+
 // Who a batch window works for, given when it is made.
 struct BatchContext {
     // The store the list is built for (the code as spreadsheets write it).
@@ -49,6 +61,8 @@ struct BatchContext {
     // The status line of the window below (the main window's) for an import's progress; null, an
     // import shows none.
     toolkit::StatusLine* Status = nullptr;
+    // The command that opened the window; null, "Simular" does nothing.
+    BatchWindowOpener* Opener = nullptr;
 };
 
 // The run's options, read from the batch window when it closes.
@@ -62,12 +76,10 @@ struct RunOptions {
 
 class TFrmLote {
   public:
-    // What the window asks of the one that opened it; an empty hook does nothing.
+    // What the window tells whoever listens; an empty hook does nothing.
     struct Hooks {
         // After each "Desfazer" that was not refused or answered "Não", what it put back.
         std::function<void(const UndoResult&)> UndoDone;
-        // "Simular" with the list as it stands; the window stays open.
-        std::function<void()> Simular;
     };
 
     TFrmLote(toolkit::Application& app, data::Database& database, BatchFlags& flags,
