@@ -13,16 +13,17 @@
 // same statements with their parameters written into the input message and their rows left in
 // the output message.
 //
-// The goal is a load at most 1.2 times its floor. The last figures: 1.20 to the data layer's
-// floor and 1.32 to the OO API's at both stores, after the rows were decoded into the query's
-// own row (a vector and a value per column before, and the output message cleared at each open):
-// 1.37 before. On a busy machine (a load average of 35 on 15
-// cores) the median ratio is 1.21 at both stores (130 us a load against 108 to 110 us on the
-// small installation), 1.35 to the OO API's floor, which is 10 % below the data layer's. Work
-// and floors run in turn with the order alternating (paired.h's inTurn): a side run right after
-// the window's work finds the caches as the work left them, and with the work always first the
-// ratio read 1.32. In instructions (callgrind, the head store, the one-off prepares left out) a
-// load is 1.04 M, the data layer's floor 0.94 M (1.10) and the OO API's 0.88 M (1.18): the
+// The goal is a load at most 1.2 times its floor. The last figures: 1.16 to 1.18 to the data
+// layer's floor and 1.27 to 1.29 to the OO API's. Before: 1.37 with a vector and a value made
+// per row and the output message cleared at each open; 1.32 with a status object of the client
+// made per call, names hashed and compared a byte at a time, every field written again however
+// often it held that figure already, and the dates written by snprintf. On a busy machine (a load
+// average of 35 on 15 cores) the median ratio is 1.21 at both stores (130 us a load against 108 to
+// 110 us on the small installation), 1.35 to the OO API's floor, which is 10 % below the data
+// layer's. Work and floors run in turn with the order alternating (paired.h's inTurn): a side run
+// right after the window's work finds the caches as the work left them, and with the work always
+// first the ratio read 1.32. In instructions (callgrind, the head store, the one-off prepares left
+// out) a load is 1.04 M, the data layer's floor 0.94 M (1.10) and the OO API's 0.88 M (1.18): the
 // engine is most of all three. Of the load's own 0.1 M, about half is the window's work around
 // the statements (the sheet cleared, 13 k; the recalculation, 16 k; dates, the origin notice,
 // the status texts), the rest the data layer's reading of some 60 columns by name into values;

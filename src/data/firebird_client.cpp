@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace pravec::data::fb {
 
@@ -56,6 +57,39 @@ Firebird::IMaster* master() {
 
 Firebird::IUtil* util() {
     return master()->getUtilInterface();
+}
+
+namespace {
+
+// The statuses a thread let go, cleared; a few, as deep as calls nest.
+struct SpareStatuses {
+    std::vector<Firebird::IStatus*> kept;
+    ~SpareStatuses() {
+        for (Firebird::IStatus* s : kept)
+            s->dispose();
+    }
+};
+thread_local SpareStatuses spare;
+constexpr std::size_t kSpareStatuses = 8;
+
+}  // namespace
+
+Firebird::IStatus* Status::take() {
+    if (spare.kept.empty())
+        return master()->getStatus();
+    Firebird::IStatus* s = spare.kept.back();
+    spare.kept.pop_back();
+    return s;
+}
+
+void Status::give(Firebird::IStatus* status) {
+    if (spare.kept.size() >= kSpareStatuses) {
+        status->dispose();
+        return;
+    }
+    // The next owner's wrapper starts out taking it for clean.
+    status->init();
+    spare.kept.push_back(status);
 }
 
 std::string message(const Firebird::FbException& e) {

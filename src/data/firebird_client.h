@@ -15,17 +15,22 @@ namespace pravec::data::fb {
 Firebird::IMaster* master();
 Firebird::IUtil* util();
 
-// A status object of the client that raises Firebird::FbException on every failing call.
+// A status object of the client that raises Firebird::FbException on every failing call (the
+// exception holds a copy of the status). A statement makes several of these: each thread keeps
+// the ones it let go, cleared, for the next, so that a call costs no new status of the client.
 class Status {
   public:
-    Status() : status_(master()->getStatus()), wrapper_(status_) {}
-    ~Status() { status_->dispose(); }
+    Status() : status_(take()), wrapper_(status_) {}
+    ~Status() { give(status_); }
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
 
     Firebird::ThrowStatusWrapper* operator&() { return &wrapper_; }
 
   private:
+    static Firebird::IStatus* take();
+    static void give(Firebird::IStatus* status);
+
     Firebird::IStatus* status_;
     Firebird::ThrowStatusWrapper wrapper_;
 };

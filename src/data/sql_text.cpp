@@ -1,6 +1,9 @@
 #include "data/sql_text.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 namespace pravec::data {
 
@@ -99,26 +102,45 @@ std::string_view setTermArgument(std::string_view statement) {
 }  // namespace
 
 namespace {
-char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+
+// Eight bytes of a name (fewer at its end, the rest zero), in the order they stand.
+std::uint64_t word(std::string_view name, std::size_t at) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, name.data() + at, std::min<std::size_t>(8, name.size() - at));
+    return w;
 }
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// The eight bytes with a to z made A to Z, every other byte as it is.
+std::uint64_t upperWord(std::uint64_t w) {
+    const std::uint64_t low = w & ~kHighBits;
+    const std::uint64_t fromA = low + (0x80 - 'a') * kOnes;      // high bit: at least 'a'
+    const std::uint64_t pastZ = low + (0x80 - 'z' - 1) * kOnes;  // high bit: past 'z'
+    const std::uint64_t lower = fromA & ~pastZ & ~w & kHighBits;
+    return w - (lower >> 2);  // 0x20 off each small letter
+}
+
 }  // namespace
 
 std::size_t NameHash::operator()(std::string_view name) const {
-    // FNV-1a over the upper-cased bytes.
-    std::size_t hash = 14695981039346656037ULL;
-    for (const char c : name) {
-        hash ^= static_cast<unsigned char>(upperAscii(c));
-        hash *= 1099511628211ULL;
+    // Eight upper-cased bytes at a time, mixed in by multiplication.
+    std::uint64_t hash = 14695981039346656037ULL ^ name.size();
+    for (std::size_t at = 0; at < name.size(); at += 8) {
+        hash = (hash ^ upperWord(word(name, at))) * 0x9E3779B97F4A7C15ULL;
+        hash ^= hash >> 29;
     }
-    return hash;
+    return static_cast<std::size_t>(hash);
 }
 
 bool NameEqual::operator()(std::string_view a, std::string_view b) const {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upperAscii(a[i]) != upperAscii(b[i]))
+    for (std::size_t at = 0; at < a.size(); at += 8) {
+        const std::uint64_t x = word(a, at);
+        const std::uint64_t y = word(b, at);
+        if (x != y && upperWord(x) != upperWord(y))
             return false;
     }
     return true;

@@ -63,6 +63,19 @@ void setFixedNow(std::optional<DateTime> fixed) {
 }
 
 std::string formatDate(const Date& d) {
+    // A load writes several dates: the digits of a calendar's date written directly.
+    if (d.day >= 0 && d.day <= 99 && d.month >= 0 && d.month <= 99 && d.year >= 0 &&
+        d.year <= 9999) {
+        std::string text = "00/00/0000";
+        const auto digits = [&text](std::size_t at, int value, int count) {
+            for (int i = count - 1; i >= 0; --i, value /= 10)
+                text[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+        };
+        digits(0, d.day, 2);
+        digits(3, d.month, 2);
+        digits(6, d.year, 4);
+        return text;
+    }
     char text[48];
     std::snprintf(text, sizeof text, "%02d/%02d/%04d", d.day, d.month, d.year);
     return text;

@@ -591,8 +591,14 @@ double CalculationSheet::value(Field f) const {
 }
 
 void CalculationSheet::setValue(Field f, double v) {
+    Control& c = control(f);
+    // A field's number is rounded to its precision already, and rounds to itself: writing it
+    // again changes nothing (a sheet cleared again, the figures a recalculation leaves as they
+    // were), and costs no rounding.
+    if (c.showsNumber() && c.number() == v)
+        return;
     const FieldSpec& s = fieldSpec(f);
-    showNumberIn(control(f), v, s.decimals, s.kind == FieldKind::Money);
+    showNumberIn(c, v, s.decimals, s.kind == FieldKind::Money);
 }
 
 void CalculationSheet::setUndefined(Field f) {

@@ -182,8 +182,9 @@ void ProductLoader::LoadProduct() {
     loaded.Flag2Baseline = 0;
     loaded.Flag1Baseline = 0;
     loaded.Ipi_Saida = 0;
+    const std::string date = today();
     for (const pricing::DollarRow& row : pricing::kDollarRows)
-        form_.control(row.date).setText(today());
+        form_.control(row.date).setText(date);
     form_.control("eECommerce").setChecked(false);
     form_.control("btFlags").setEnabled(true);
     sheet_.control(Field::eDolarEntrada).setEnabled(false);
