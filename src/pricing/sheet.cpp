@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 #include "data/stores.h"
 #include "platform/clock.h"
@@ -206,151 +207,171 @@ constexpr std::array<Field, 27> kTabOrder{
     Field::ePREVIDENCIA,
 };
 
+Control& addLabel(toolkit::Form& form, const std::string& name, const std::string& caption,
+                  toolkit::Rect r, Control* parent = nullptr) {
+    Control& c = form.add(name, ControlKind::Label, parent);
+    c.setCaption(caption);
+    c.setGeometry(r);
+    return c;
+}
+
+void makeReadOnly(Control& c, toolkit::Color color) {
+    c.setReadOnly(true);
+    c.setTabStop(false);
+    c.setColor(color);
+}
+
+// Where the entry and the exit block stand: their title label, the place named in their
+// fields' messages, their left edge and the width of their rows' captions.
+struct BlockLayout {
+    const char* name;
+    const char* title;
+    int left;
+    int captionWidth;
+    std::span<const BlockRow> rows;
+};
+
+constexpr BlockLayout kEntryBlock{"capEntrada", "Entrada", 10, 150, kEntryRows};
+constexpr BlockLayout kExitBlock{"capSaida", "Saída", 345, 140, kExitRows};
+
 }  // namespace
 
 CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
     : form_(form), state_(state) {
-    auto label = [&](const std::string& name, const std::string& caption, toolkit::Rect r,
-                     Control* parent = nullptr) -> Control& {
-        Control& c = form_.add(name, ControlKind::Label, parent);
-        c.setCaption(caption);
-        c.setGeometry(r);
-        return c;
-    };
-    auto field = [&](Field f, toolkit::Rect r, Control* parent = nullptr) -> Control& {
-        const FieldSpec& s = fieldSpec(f);
-        Control& c = form_.add(s.name, ControlKind::Edit, parent);
-        showNumberIn(c, 0, s.decimals, s.kind == FieldKind::Money);
-        c.setAlignment(toolkit::Alignment::Right);
-        c.setGeometry(r);
-        controls_[static_cast<std::size_t>(f)] = &c;
-        return c;
-    };
-    // The name of a field in messages: its caption and where it stands ("A Vista (Calculado)").
-    auto name = [this](Field f, const char* caption, const char* where) {
-        captions_[static_cast<std::size_t>(f)] = std::string(caption) + " (" + where + ")";
-    };
-    auto readOnly = [](Control& c, toolkit::Color color) {
-        c.setReadOnly(true);
-        c.setTabStop(false);
-        c.setColor(color);
-    };
+    const std::string today = platform::formatDate(platform::today());
+    buildHeader(today);
+    buildBlock(Block::Entry);
+    buildBlock(Block::Exit);
+    buildPriceGrid();
+    buildPriceSide();
+    buildDollarGroup(today);
+    setTabOrder();
+    bindEvents();
+}
 
-    // Header: store, code, dates and the product labels.
-    label("capLojas", "Loja", {10, 6, 130, 16});
+Control& CalculationSheet::addField(Field f, toolkit::Rect r, Control* parent) {
+    const FieldSpec& s = fieldSpec(f);
+    Control& c = form_.add(s.name, ControlKind::Edit, parent);
+    showNumberIn(c, 0, s.decimals, s.kind == FieldKind::Money);
+    c.setAlignment(toolkit::Alignment::Right);
+    c.setGeometry(r);
+    controls_[static_cast<std::size_t>(f)] = &c;
+    return c;
+}
+
+void CalculationSheet::nameField(Field f, const char* caption, const char* where) {
+    captions_[static_cast<std::size_t>(f)] = std::string(caption) + " (" + where + ")";
+}
+
+void CalculationSheet::buildHeader(const std::string& today) {
+    addLabel(form_, "capLojas", "Loja", {10, 6, 130, 16});
     eLojas_ = &form_.add("eLojas", ControlKind::ComboBox);
-    {
-        std::vector<std::string> items;
-        for (const auto& s : data::kStores)
-            items.emplace_back(s.code);
-        eLojas_->setItems(std::move(items));
-        eLojas_->setGeometry({10, 24, 130, kFieldHeight});
-    }
-    label("capCodigo", "Código", {150, 6, 90, 16});
+    std::vector<std::string> items;
+    for (const auto& s : data::kStores)
+        items.emplace_back(s.code);
+    eLojas_->setItems(std::move(items));
+    eLojas_->setGeometry({10, 24, 130, kFieldHeight});
+    addLabel(form_, "capCodigo", "Código", {150, 6, 90, 16});
     eCodigo_ = &form_.add("eCodigo", ControlKind::Edit);
     eCodigo_->setText("0");
     eCodigo_->setAlignment(toolkit::Alignment::Right);
     eCodigo_->setGeometry({150, 24, 90, kFieldHeight});
-    label("capData", "Data Atual", {250, 6, 90, 16});
+    addLabel(form_, "capData", "Data Atual", {250, 6, 90, 16});
     eData_ = &form_.add("eData", ControlKind::DatePicker);
     eData_->setGeometry({250, 24, 90, kFieldHeight});
-    label("capDataEntrada", "Data Entrada", {350, 6, 90, 16});
+    addLabel(form_, "capDataEntrada", "Data Entrada", {350, 6, 90, 16});
     eDataEntrada_ = &form_.add("eDataEntrada", ControlKind::DatePicker);
     eDataEntrada_->setGeometry({350, 24, 90, kFieldHeight});
-    const std::string today = platform::formatDate(platform::today());
     eData_->setText(today);
     eDataEntrada_->setText(today);
-    Control& lblCodigo = label("lblCodigo", "", {455, 26, 80, 18});
-    lblCodigo.setFont({14, true, toolkit::kBlue});
-    lblProduto_ = &label("lblProduto", "", {540, 26, 720, 18});
+    addLabel(form_, "lblCodigo", "", {455, 26, 80, 18}).setFont({14, true, toolkit::kBlue});
+    lblProduto_ = &addLabel(form_, "lblProduto", "", {540, 26, 720, 18});
     lblProduto_->setFont({14, true, toolkit::kBlue});
-    label("lblItens", "", {10, 50, 1250, 16});
-    label("LabelLucroVorta", "", {790, 66, 240, 16}).setFont({12, true, toolkit::kBlack});
-    label("eBikeUsada", "", {1040, 66, 220, 16}).setFont({12, true, toolkit::kRed});
+    addLabel(form_, "lblItens", "", {10, 50, 1250, 16});
+    addLabel(form_, "LabelLucroVorta", "", {790, 66, 240, 16}).setFont({12, true, toolkit::kBlack});
+    addLabel(form_, "eBikeUsada", "", {1040, 66, 220, 16}).setFont({12, true, toolkit::kRed});
+}
 
-    // Entry block, left column.
-    label("capEntrada", "Entrada", {10, kTop - 20, 320, 16}).setFont({12, true, toolkit::kBlack});
-    for (std::size_t i = 0; i < kEntryRows.size(); ++i) {
-        const BlockRow& row = kEntryRows[i];
+void CalculationSheet::buildBlock(Block block) {
+    const BlockLayout& layout = block == Block::Entry ? kEntryBlock : kExitBlock;
+    const std::span<const BlockRow> rows = layout.rows;
+    addLabel(form_, layout.name, layout.title, {layout.left, kTop - 20, 320, 16})
+        .setFont({12, true, toolkit::kBlack});
+    const std::string amountWhere = std::string(layout.title) + ", valor";
+    const int fieldLeft = layout.left + layout.captionWidth + 5;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const BlockRow& row = rows[i];
         const int y = kTop + static_cast<int>(i) * kRowHeight;
-        label(std::string("cap") + fieldSpec(row.field).name, row.caption, {10, y + 3, 150, 16});
-        Control& c = field(row.field, {165, y, row.amount ? 70 : 160, kFieldHeight});
-        name(row.field, row.caption, "Entrada");
+        addLabel(form_, std::string("cap") + fieldSpec(row.field).name, row.caption,
+                 {layout.left, y + 3, layout.captionWidth, 16});
+        Control& c = addField(row.field, {fieldLeft, y, row.amount ? 70 : 160, kFieldHeight});
+        nameField(row.field, row.caption, layout.title);
         if (row.amount) {
-            readOnly(field(*row.amount, {240, y, 85, kFieldHeight}), toolkit::kWhite);
-            name(*row.amount, row.caption, "Entrada, valor");
-        }
-        if (row.field == Field::eValorFabrica)
-            readOnly(c, toolkit::kLockedGrey);
-    }
-
-    // Exit block, middle column.
-    label("capSaida", "Saída", {345, kTop - 20, 320, 16}).setFont({12, true, toolkit::kBlack});
-    for (std::size_t i = 0; i < kExitRows.size(); ++i) {
-        const BlockRow& row = kExitRows[i];
-        const int y = kTop + static_cast<int>(i) * kRowHeight;
-        label(std::string("cap") + fieldSpec(row.field).name, row.caption, {345, y + 3, 140, 16});
-        Control& c = field(row.field, {490, y, row.amount ? 70 : 160, kFieldHeight});
-        name(row.field, row.caption, "Saída");
-        if (row.amount) {
-            readOnly(field(*row.amount, {565, y, 85, kFieldHeight}), toolkit::kWhite);
-            name(*row.amount, row.caption, "Saída, valor");
+            makeReadOnly(addField(*row.amount, {fieldLeft + 75, y, 85, kFieldHeight}),
+                         toolkit::kWhite);
+            nameField(*row.amount, row.caption, amountWhere.c_str());
         }
         switch (row.field) {
+            case Field::eValorFabrica:
             case Field::eIRPJ:
             case Field::eCSLL:
             case Field::eCartaoCredito:
             case Field::eCusto:
             case Field::eLucro:
-                readOnly(c, toolkit::kLockedGrey);
+                makeReadOnly(c, toolkit::kLockedGrey);
                 break;
             default:
                 break;
         }
     }
+}
 
-    // Price grid, right side.
+void CalculationSheet::buildPriceGrid() {
     constexpr int kGridLeft = 790;
     constexpr int kColumnWidth = 92;
     const std::array<const char*, 4> columns{"Calculado", "Atual", "Vorta", "Valor p/ fora"};
+    const auto x = [](int col) { return kGridLeft + col * (kColumnWidth + 4); };
     for (std::size_t col = 0; col < columns.size(); ++col) {
-        label("capColuna" + std::to_string(col + 1), columns[col],
-              {kGridLeft + static_cast<int>(col) * (kColumnWidth + 4), kTop - 20, kColumnWidth, 16})
+        addLabel(form_, "capColuna" + std::to_string(col + 1), columns[col],
+                 {x(static_cast<int>(col)), kTop - 20, kColumnWidth, 16})
             .setAlignment(toolkit::Alignment::Right);
     }
     for (std::size_t i = 0; i < kGridRows.size(); ++i) {
         const GridRow& row = kGridRows[i];
         const int y = kTop + static_cast<int>(i) * kRowHeight;
-        label("capLinha" + std::to_string(i + 1), row.caption, {670, y + 3, 115, 16});
-        const auto x = [&](int col) { return kGridLeft + col * (kColumnWidth + 4); };
-        field(row.calculado, {x(0), y, kColumnWidth, kFieldHeight});
-        name(row.calculado, row.caption, columns[0]);
-        name(row.atual, row.caption, columns[1]);
-        name(row.vorta, row.caption, columns[2]);
+        addLabel(form_, "capLinha" + std::to_string(i + 1), row.caption, {670, y + 3, 115, 16});
+        addField(row.calculado, {x(0), y, kColumnWidth, kFieldHeight});
+        nameField(row.calculado, row.caption, columns[0]);
+        nameField(row.atual, row.caption, columns[1]);
+        nameField(row.vorta, row.caption, columns[2]);
         if (row.fora)
-            name(*row.fora, row.caption, columns[3]);
-        readOnly(field(row.atual, {x(1), y, kColumnWidth, kFieldHeight}), toolkit::kLockedGrey);
-        readOnly(field(row.vorta, {x(2), y, kColumnWidth, kFieldHeight}), toolkit::kSilver);
+            nameField(*row.fora, row.caption, columns[3]);
+        makeReadOnly(addField(row.atual, {x(1), y, kColumnWidth, kFieldHeight}),
+                     toolkit::kLockedGrey);
+        makeReadOnly(addField(row.vorta, {x(2), y, kColumnWidth, kFieldHeight}), toolkit::kSilver);
         if (row.fora) {
-            readOnly(field(*row.fora, {x(3), y, kColumnWidth, kFieldHeight}), toolkit::kDarkGrey);
+            makeReadOnly(addField(*row.fora, {x(3), y, kColumnWidth, kFieldHeight}),
+                         toolkit::kDarkGrey);
         }
     }
+}
 
+void CalculationSheet::buildPriceSide() {
     // Further fields of the price side.
     int y = kTop + 6 * kRowHeight + 8;
     auto sideField = [&](Field f, const char* caption, int left) -> Control& {
-        label(std::string("cap") + fieldSpec(f).name, caption, {left, y + 3, 142, 16});
+        addLabel(form_, std::string("cap") + fieldSpec(f).name, caption, {left, y + 3, 142, 16});
         captions_[static_cast<std::size_t>(f)] = caption;
-        return field(f, {left + 144, y, 60, kFieldHeight});
+        return addField(f, {left + 144, y, 60, kFieldHeight});
     };
-    readOnly(sideField(Field::eDifBalcao1, "%. Lucro B1", 670), toolkit::kLockedGrey);
-    readOnly(sideField(Field::eDifBalcao2, "% Lucro B2:", 880), toolkit::kLockedGrey);
+    makeReadOnly(sideField(Field::eDifBalcao1, "%. Lucro B1", 670), toolkit::kLockedGrey);
+    makeReadOnly(sideField(Field::eDifBalcao2, "% Lucro B2:", 880), toolkit::kLockedGrey);
     y += kRowHeight;
     sideField(Field::ePromoNumerica, "Prom. Numér.", 670);
     sideField(Field::ePromoComissao, "Prom. Comiss.", 880);
     y += kRowHeight;
     sideField(Field::eQuantMaxima, "Qde. Máxima de Venda", 670);
-    label("capAutomatico", "Entrar nas Promoções", {880, y + 3, 142, 16});
+    addLabel(form_, "capAutomatico", "Entrar nas Promoções", {880, y + 3, 142, 16});
     Control& automatico = form_.add("eAutomatico", ControlKind::ComboBox);
     automatico.setItems({"SIM", "NAO"});
     automatico.setGeometry({1024, y, 70, kFieldHeight});
@@ -383,31 +404,35 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
     button("btRepetir", "Repetir (F6)", 880, 110);
     button("Button5", "Automático", 995, 110);
     button("btFlags", "Flags", 1110, 80);
+}
 
-    // Dollar quotations, below the entry block; shown for imported products only.
+void CalculationSheet::buildDollarGroup(const std::string& today) {
+    // Below the entry block; shown for imported products only.
     const int dollarTop = kTop + static_cast<int>(kEntryRows.size()) * kRowHeight + 8;
     Control& group = form_.add("eDolar", ControlKind::GroupBox);
     group.setCaption(" Cotações ($) ");
     group.setGeometry({10, dollarTop, 330, 36 + 4 * kRowHeight});
     group.setColor(toolkit::kWhite);
     group.hide();
-    label("capDolarValor", "Valor", {110, 16, 90, 16}, &group)
+    addLabel(form_, "capDolarValor", "Valor", {110, 16, 90, 16}, &group)
         .setAlignment(toolkit::Alignment::Right);
-    label("capDolarData", "Data da Informação", {208, 16, 118, 16}, &group)
+    addLabel(form_, "capDolarData", "Data da Informação", {208, 16, 118, 16}, &group)
         .setFont({11, false, toolkit::kBlack});
     for (std::size_t i = 0; i < kDollarRows.size(); ++i) {
         const DollarRow& row = kDollarRows[i];
         const int rowTop = 34 + static_cast<int>(i) * kRowHeight;
-        label(std::string("cap") + fieldSpec(row.value).name, row.caption, {8, rowTop + 3, 95, 16},
-              &group);
-        field(row.value, {110, rowTop, 90, kFieldHeight}, &group);
-        name(row.value, row.caption, "Cotações $");
+        addLabel(form_, std::string("cap") + fieldSpec(row.value).name, row.caption,
+                 {8, rowTop + 3, 95, 16}, &group);
+        addField(row.value, {110, rowTop, 90, kFieldHeight}, &group);
+        nameField(row.value, row.caption, "Cotações $");
         Control& date = form_.add(row.date, ControlKind::DatePicker, &group);
         date.setGeometry({210, rowTop, 95, kFieldHeight});
         date.setText(today);
     }
+}
 
-    // Tab order: the store and code, the dates, the editable fields, then the rest.
+void CalculationSheet::setTabOrder() {
+    // The store and code, the dates, the editable fields, then the rest.
     std::vector<Control*> order{eLojas_, eCodigo_, eData_, eDataEntrada_};
     for (Field f : kTabOrder)
         order.push_back(&control(f));
@@ -418,8 +443,6 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
         }
     }
     toolkit::Form::setTabOrder(order);
-
-    bindEvents();
 }
 
 void CalculationSheet::bindEvents() {

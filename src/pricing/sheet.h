@@ -185,7 +185,21 @@ class CalculationSheet {
     toolkit::Form& form() const { return form_; }
 
   private:
+    enum class Block { Entry, Exit };
+
+    // The constructor's steps: the controls of each part of the sheet, the tab order, the
+    // fields' events.
+    void buildHeader(const std::string& today);
+    void buildBlock(Block block);
+    void buildPriceGrid();
+    void buildPriceSide();
+    void buildDollarGroup(const std::string& today);
+    void setTabOrder();
     void bindEvents();
+    // An edit box for `f`, showing 0 in its format.
+    toolkit::Control& addField(Field f, toolkit::Rect r, toolkit::Control* parent = nullptr);
+    // The name of a field in messages: its caption and where it stands ("A Vista (Calculado)").
+    void nameField(Field f, const char* caption, const char* where);
 
     toolkit::Form& form_;
     WindowState& state_;
