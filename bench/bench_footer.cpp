@@ -19,12 +19,13 @@
 // current store, none at another store once its attachment is parked) and `rows` (the rows the
 // footer's three statements return).
 //
-// Figures (median ratios to the OO API's floor, on a busy machine): VORTA 1.05 to 1.09 (678 rows),
-// KARVEL 1.15 to 1.17 (161 rows). Before the sales rows were summed into a table of the grid's
-// cells with each caption written once after the last row, every row looked its cells up by
-// name, twice over (the sums and the labels), and wrote their texts: 1.25 and 1.33; before the
-// sales read found its columns once and the data layer decoded each row into the query's row,
-// 1.18 and 1.21.
+// Figures (median ratios to the OO API's floor, on a busy machine): VORTA 1.09 (678 rows), KARVEL
+// 1.14 to 1.15 (161 rows), within the goal of 1.15. Before the sales rows were summed into a
+// table of the grid's cells with each caption written once after the last row, every row looked
+// its cells up by name, twice over (the sums and the labels), and wrote their texts: 1.25 and
+// 1.33; before the sales read found its columns once and the data layer decoded each row into the
+// query's row, 1.18 and 1.21; before the client's status objects were kept for the next call and
+// names were hashed and compared eight bytes at a time, 1.05 to 1.09 and 1.15 to 1.17.
 
 #include <cstring>
 #include <map>

@@ -1,6 +1,5 @@
 #include "data/sql_text.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -106,7 +105,12 @@ namespace {
 // Eight bytes of a name (fewer at its end, the rest zero), in the order they stand.
 std::uint64_t word(std::string_view name, std::size_t at) {
     std::uint64_t w = 0;
-    std::memcpy(&w, name.data() + at, std::min<std::size_t>(8, name.size() - at));
+    if (name.size() - at >= 8) {
+        std::memcpy(&w, name.data() + at, 8);
+        return w;
+    }
+    for (std::size_t i = name.size(); i-- > at;)
+        w = w << 8 | static_cast<unsigned char>(name[i]);
     return w;
 }
 
