@@ -16,6 +16,12 @@
 // same on Firebird's OO API alone (raw_batch_floor.h; raw_floor_*, raw_ratio). The figures
 // are per row; besides them, the commits per saved row and the run's new attachments per row
 // (none: the run stays on the store's attachment).
+//
+// On a busy machine (a load average of 25 on 15 cores), three runs of the list each, medians
+// per row: calculated 2.84 ms (17 statements, 986 of the 1 000 rows saved, one commit each)
+// against 2.59 ms for the floor and 2.60 ms for the OO API's (median ratios 1.10 and 1.19);
+// price-only 1.07 ms (8 statements, one commit) against 0.96 and 0.97 ms (1.15, 1.10); the
+// preview 0.76 ms (23 statements, no commit) against 0.78 and 0.67 ms (0.97, 1.14).
 
 #include <benchmark/benchmark.h>
 

@@ -21,6 +21,12 @@
 //
 //   bench_clerks [--seconds S] [--check]   S seconds of saves per process and count (default
 //                                          3); --check: two saves each by 1 and 2 processes
+//
+// On a quiet machine (a load average of about 2 on 15 cores): 1 process 223 saves a second
+// (floor 230, OO API's 262; median ratios 1.03 and 1.19), 2 processes 467 (2.10 times one;
+// 1.01, 1.12), 4 processes 667 (2.99 times; 1.01, 1.08), 8 processes 478 (2.15 times; 1.03,
+// 1.07): past four the floors fall off as the saves do, so the loss is the server's, not the
+// window's.
 
 #include <fcntl.h>
 #include <signal.h>

@@ -7,6 +7,10 @@
 // transaction kept open as the window keeps its reads' one, its rows fetched without being kept;
 // and beside it the same on Firebird's OO API alone (raw_floor_*, raw_ratio).
 // The opening is to hold under 100 ms; besides the paired figures, the calculations shown.
+//
+// On a busy machine (a load average of 20 on 15 cores), medians: the opening 51 ms (10 014
+// calculations) against 33 ms for the floor's read and 24 ms for the OO API's (median ratios
+// 1.53 and 1.74): beyond the read, the window's grid source and chart, a point per calculation.
 
 #include <benchmark/benchmark.h>
 

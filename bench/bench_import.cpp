@@ -21,6 +21,11 @@
 // (statements the connection had to prepare, per line, after a first import not timed: none, the
 // query is the same text on every line, prepared once per connection and then taken from the
 // connection's cache).
+//
+// On a busy machine (a load average of 24 on 15 cores), the small installation, nine imports,
+// medians: 656 ms for the 10 000 lines (10 000 statements, each in a read-only transaction of its
+// own; 14 943 rows) against 602 ms for the floor and 562 ms for the OO API's (median ratios 1.05
+// and 1.17).
 
 #include <xlsxwriter.h>
 
@@ -186,7 +191,8 @@ void Import(benchmark::State& state) {
 }
 
 void registerAll() {
-    bench::paired("Import", Import, 3)->Unit(benchmark::kMillisecond);
+    // Nine imports: on a busy machine the median of three swings by a fifth from run to run.
+    bench::paired("Import", Import, 9)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

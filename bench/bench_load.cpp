@@ -18,19 +18,21 @@
 // copied by a call of memcpy at each comparison). Before: 1.37 with a vector and a value made
 // per row and the output message cleared at each open; 1.32 with a status object of the client
 // made per call, names hashed and compared a byte at a time, every field written again however
-// often it held that figure already, and the dates written by snprintf. On a busy machine (a load
-// average of 35 on 15 cores) the median ratio is 1.21 at both stores (130 us a load against 108 to
-// 110 us on the small installation), 1.35 to the OO API's floor, which is 10 % below the data
-// layer's. Work and floors run in turn with the order alternating (paired.h's inTurn): a side run
-// right after the window's work finds the caches as the work left them, and with the work always
-// first the ratio read 1.32. In instructions (callgrind, the head store, the one-off prepares left
-// out) a load is 1.04 M, the data layer's floor 0.94 M (1.10) and the OO API's 0.88 M (1.18): the
-// engine is most of all three. Of the load's own 0.1 M, about half is the window's work around
-// the statements (the sheet cleared, 13 k; the recalculation, 16 k; dates, the origin notice,
-// the status texts), the rest the data layer's reading of some 60 columns by name into values;
-// the fields keep their numbers and format nothing until their texts are read. The rest of the
-// time is not in the instructions: the window's memory (its controls and handlers, touched on
-// every load) takes its share of the caches from the engine's.
+// often it held that figure already, and the dates written by snprintf. On a busy machine (a
+// load average of 18 on 15 cores, the small installation) the median load takes 127 us at the
+// head store against 109 us for its floor and 100 us for the OO API's (median ratios 1.16 and
+// 1.27), 116 us at another store against 99 and 91 us (1.15, 1.26); an activation 419 us against
+// 376 and 347 us (1.11, 1.20). Work and floors run in turn with the order alternating
+// (paired.h's inTurn): a side run right after the window's work finds the caches as the work
+// left them, and with the work always first the ratio read 1.32. In instructions (callgrind, the
+// head store, the one-off prepares left out) a load is 1.04 M, the data layer's floor 0.94 M
+// (1.10) and the OO API's 0.88 M (1.18): the engine is most of all three. Of the load's own
+// 0.1 M, about half is the window's work around the statements (the sheet cleared, 13 k; the
+// recalculation, 16 k; dates, the origin notice, the status texts), the rest the data layer's
+// reading of some 60 columns by name into values; the fields keep their numbers and format
+// nothing until their texts are read. The rest of the time is not in the instructions: the
+// window's memory (its controls and handlers, touched on every load) takes its share of the
+// caches from the engine's.
 
 #include <benchmark/benchmark.h>
 

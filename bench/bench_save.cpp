@@ -9,6 +9,12 @@
 // promotion table's clean-up), run back to back in one read-write transaction on a connection of
 // their own without the window and committed once; and beside it the same on Firebird's OO API
 // alone (raw_floor_*, raw_ratio).
+//
+// On a busy machine (a load average of 22 on 15 cores), twenty saves each, medians: the family
+// with all five copies 59 ms a save (16 statements, one commit) against 64 ms for its floor and
+// 52 ms for the OO API's (median ratios 0.93 and 1.12); the product without copies 45 ms (5
+// statements) against 44 and 40 ms (1.01, 1.15). The commit's synchronous write is most of
+// either, and its wait varies more from save to save than the rest of the save costs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

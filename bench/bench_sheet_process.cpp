@@ -20,10 +20,11 @@
 // N is 20 by default; --check runs two on the small installation (the floor's check of the
 // tests). With --folder DIR the installation in DIR is used (see demo_window.h).
 //
-// On a busy machine (a load average of 35 on 15 cores) the sheet takes 135 ms and 27 MiB at
-// its median, the floor 118 ms and 22 MiB: 1.15 times in time, 1.24 in memory. Most of both is
-// the embedded engine's start and the attachments; beyond them the sheet loads a larger program,
-// builds its window and prints its report.
+// On a quiet machine (a load average of about 2 on 15 cores), twenty iterations, the sheet takes
+// 61 ms and 27 MiB at its median, the floor 59 ms and 22 MiB: 1.10 times in time (the median of
+// the iterations' ratios), 1.23 in memory. Most of both is the embedded engine's start and the
+// attachments; beyond them the sheet loads a larger program, builds its window and prints its
+// report.
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -10,6 +10,11 @@
 // that a family is wholly put back or left as it was, and so does the floor. (The same writes
 // committed once for the whole batch cost about a fifth: the rest is the commits' synchronous
 // writes.) Beside it the same on Firebird's OO API alone (raw_floor_*, raw_ratio).
+//
+// On a busy machine (a load average of 17 on 15 cores), five undos of 100 families (259
+// products: 918 statements, one read-only transaction, 100 read-write ones, 101 commits),
+// medians: 566 ms against 571 ms for the floor and 515 ms for the OO API's (median ratios 1.00
+// and 1.16); the commits' waits are most of all three.
 
 #include <benchmark/benchmark.h>
 
