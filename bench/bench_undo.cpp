@@ -11,10 +11,11 @@
 // committed once for the whole batch cost about a fifth: the rest is the commits' synchronous
 // writes.) Beside it the same on Firebird's OO API alone (raw_floor_*, raw_ratio).
 //
-// On a busy machine (a load average of 17 on 15 cores), five undos of 100 families (259
-// products: 918 statements, one read-only transaction, 100 read-write ones, 101 commits),
-// medians: 566 ms against 571 ms for the floor and 515 ms for the OO API's (median ratios 1.00
-// and 1.16); the commits' waits are most of all three.
+// Both floors run the undo's own statement texts (undo.h), with the same values bound. Five undos
+// of 100 families (259 products: 918 statements, one read-only transaction, 100 read-write ones,
+// 101 commits), medians on a quiet machine (load average 2): 264 ms against 257 ms for the floor
+// and 259 ms for the OO API's (median ratios 1.01 and 1.07); the commits' waits are most of all
+// three. On a busy one (load average 17 on 15 cores): 566 ms, 571 ms and 515 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -36,19 +37,8 @@ DemoFolder& demoFolder() {
     return folder;
 }
 
-const char* const kSnapshot =
-    "select codigo_promocional, Data, preco1, preco2, preco3, preco4, preco5, preco6, "
-    "custo_saida, custo_filial, preco_fabrica from preco_anterior where produto = :produto "
-    "order by codigo_promocional";
-const char* const kLeft =
-    "select codigo_promocional, preco1, preco2, preco3, preco4, preco5, preco6, ultimo_calculo "
-    "from preco_posterior where produto = :produto order by codigo_promocional";
-const char* const kRecord =
-    "Update Calculo Set Data = :Data, Usuario = :Usuario, Vlr_AVista = :Vlr_AVista, Vlr_30dd = "
-    ":Vlr_30dd, Vlr_3060dd = :Vlr_3060dd, Vlr_306090dd = :Vlr_306090dd, Vlr_BALCAO1 = "
-    ":Vlr_Balcao1, Vlr_BALCAO2 = :Vlr_Balcao2, Custo_Saida = :Custo_Saida, Vlr_Filial = "
-    ":Vlr_Filial, Valor_Fabrica = :Valor_Fabrica, Lucro = :Lucro, calculo_lote = 'D', arquivo = "
-    "'CalcTemp.xml' Where Codigo = :Codigo";
+// The run whose kept prices the floors read, as the list's rows name it.
+constexpr const char* kRun = "01/01/2024 08:00:00";
 constexpr const char* kProductParams[] = {"Vorta1",      "Vorta2",       "Vorta3",
                                           "Vorta4",      "Vorta5",       "Vorta6",
                                           "Custo_Saida", "Custo_Filial", "Preco_Fabrica"};
@@ -64,14 +54,14 @@ void floorUndo(data::Connection& c, const batch::UndoPlan& plan) {
         data::Transaction t(c);
         t.start(data::TransactionAccess::ReadOnly);
         data::Query read(c, t), left(c, t);
-        read.setSql(kSnapshot);
-        left.setSql(kLeft);
+        read.setSql(batch::kSnapshotOfFamilySql);
+        left.setSql(batch::kLeftOfFamilySql);
         for (const batch::UndoFamily& f : plan.families) {
-            read.param("produto").setInt(f.code);
-            for (read.open(); !read.eof(); read.next()) {
-            }
-            left.param("produto").setInt(f.code);
-            for (left.open(); !left.eof(); left.next()) {
+            for (data::Query* q : {&read, &left}) {
+                q->param("produto").setInt(f.code);
+                q->param("execucao").setString(kRun);
+                for (q->open(); !q->eof(); q->next()) {
+                }
             }
         }
         t.commit();
@@ -79,7 +69,7 @@ void floorUndo(data::Connection& c, const batch::UndoPlan& plan) {
     data::Transaction t(c);
     data::Query product(c, t), record(c, t);
     product.setSql(batch::kRestoreProductRowSql);
-    record.setSql(kRecord);
+    record.setSql(batch::kRestoreRecordSql);
     for (const batch::UndoFamily& f : plan.families) {
         t.start();
         saving::ReadFamilyState(c, t, f.code, f.code, true);
@@ -90,9 +80,13 @@ void floorUndo(data::Connection& c, const batch::UndoPlan& plan) {
             }
             product.param("Codigo").setInt(r.code);
             product.execSql();
-            record.param("Data").setDateTime(platform::now());
+            const platform::DateTime now = platform::now();
+            record.param("Data").setDateTime({now.date, 0, 0, 0});
+            record.param("Hora").setTime({now.hour, now.minute, now.second});
             record.param("Usuario").setString("BENCH");
             record.param("Lucro").setInt(0);
+            record.param("calculo_lote").setString("D");
+            record.param("arquivo").setString("CalcTemp.xml");
             record.param("Codigo").setInt(r.code);
             record.execSql();
         }
@@ -108,7 +102,8 @@ class RawUndoFloor {
         : attachment_(database, user) {}
 
     void undo(const batch::UndoPlan& plan) {
-        data::Value value;
+        data::Value value, run;
+        run.setString(kRun);
         {
             raw::Transaction t(attachment_);
             t.start(true);
@@ -116,14 +111,17 @@ class RawUndoFloor {
                 value.setInt(f.code);
                 for (raw::Statement* q : {&snapshot_, &left_}) {
                     q->set("PRODUTO", value);
+                    q->set("EXECUCAO", run);
                     q->readAll(t);
                 }
             }
             t.commit();
         }
-        data::Value user, profit, when;
+        data::Value user, profit, date, time, mark, file;
         user.setString("BENCH");
         profit.setInt(0);
+        mark.setString("D");
+        file.setString("CalcTemp.xml");
         for (const batch::UndoFamily& f : plan.families) {
             raw::Transaction t(attachment_);
             t.start(false);
@@ -141,10 +139,15 @@ class RawUndoFloor {
                 value.setInt(r.code);
                 product_.set("CODIGO", value);
                 product_.execute(t);
-                when.setDateTime(platform::now());
-                record_.set("DATA", when);
+                const platform::DateTime now = platform::now();
+                date.setDateTime({now.date, 0, 0, 0});
+                time.setTime({now.hour, now.minute, now.second});
+                record_.set("DATA", date);
+                record_.set("HORA", time);
                 record_.set("USUARIO", user);
                 record_.set("LUCRO", profit);
+                record_.set("CALCULO_LOTE", mark);
+                record_.set("ARQUIVO", file);
                 record_.set("CODIGO", value);
                 record_.execute(t);
             }
@@ -155,16 +158,15 @@ class RawUndoFloor {
 
   private:
     raw::Attachment attachment_;
-    raw::Statement snapshot_{attachment_, kSnapshot};
-    raw::Statement left_{attachment_, kLeft};
+    raw::Statement snapshot_{attachment_, batch::kSnapshotOfFamilySql};
+    raw::Statement left_{attachment_, batch::kLeftOfFamilySql};
     raw::Statement rows_{attachment_, saving::kFamilyRowsLockedSql};
     raw::Statement newest_{attachment_, saving::kNewestEntrySql};
     raw::Statement product_{attachment_, batch::kRestoreProductRowSql};
-    raw::Statement record_{attachment_, kRecord};
+    raw::Statement record_{attachment_, batch::kRestoreRecordSql};
 };
 
 void UndoFamilies(benchmark::State& state) {
-    constexpr const char* kRun = "01/01/2024 08:00:00";
     DemoFolder& demo = demoFolder();
     std::vector<int> families;
     // A few with --check.
