@@ -13,9 +13,11 @@
 // same statements with their parameters written into the input message and their rows left in
 // the output message.
 //
-// The goal is a load at most 1.2 times its floor. The last figures: 1.13 to 1.17 to the data
-// layer's floor and 1.24 to 1.28 to the OO API's (1.27 to 1.29 while a name's last bytes were
-// copied by a call of memcpy at each comparison). Before: 1.37 with a vector and a value made
+// The goal is a load at most 1.2 times its floor. The last figures: 1.13 to 1.16 to the data
+// layer's floor and 1.23 to 1.26 to the OO API's (1.27 to 1.29 while a name's last bytes were
+// copied by a call of memcpy at each comparison; a flat index of the columns and the statement
+// cache known by the text's translation rather than the text gave another 0.01, within the
+// machine's noise). Before: 1.37 with a vector and a value made
 // per row and the output message cleared at each open; 1.32 with a status object of the client
 // made per call, names hashed and compared a byte at a time, every field written again however
 // often it held that figure already, and the dates written by snprintf. On a busy machine (a

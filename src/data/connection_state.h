@@ -125,11 +125,11 @@ struct Connection::Impl {
     // Attaches anew when the attachment was given up.
     void ensureAttached();
 
-    // A prepared statement of `sql` that no open cursor uses, prepared now when there is none.
-    std::shared_ptr<PreparedStatement> acquire(const std::string& sql,
-                                               const std::string& positionalSql,
+    // A prepared statement of the text translated as `text` that no open cursor uses, prepared
+    // now when there is none.
+    std::shared_ptr<PreparedStatement> acquire(const Translation& text,
                                                Firebird::ITransaction* transaction) {
-        return cache.acquire(attachment, transaction, sql, positionalSql, prepareCount);
+        return cache.acquire(attachment, transaction, text, prepareCount);
     }
 };
 

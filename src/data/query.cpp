@@ -72,7 +72,7 @@ void Query::Impl::requireReady(const char* operation, bool values) {
 
 void Query::Impl::prepare() {
     if (prepared == nullptr || prepared->busy) {
-        prepared = connection->acquire(sql, text->positional.sql, transaction->handle);
+        prepared = connection->acquire(*text, transaction->handle);
     }
     const std::vector<std::size_t>& slots = text->slots;
     if (prepared->inputCount() != slots.size()) {

@@ -223,8 +223,21 @@ PreparedStatement::PreparedStatement(Firebird::IAttachment* attachment,
             columns_ = describe(outputMetadata_);
             outputLength_ = outputMetadata_->getMessageLength(&status);
         });
-        for (std::size_t i = 0; i < columns_.size(); ++i)
-            columnIndex_.emplace(columns_[i].name, i);
+        std::size_t slots = 1;
+        while (slots < 2 * columns_.size())
+            slots *= 2;
+        columnSlots_.assign(slots, ColumnSlot{});
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            // The first of two columns of one name keeps it.
+            if (columnIndex(columns_[i].name))
+                continue;
+            const std::size_t hash = NameHash{}(columns_[i].name);
+            std::size_t at = firstSlot(hash);
+            while (columnSlots_[at].column != 0)
+                at = (at + 1) & (slots - 1);
+            columnSlots_[at] = {static_cast<std::uint32_t>(hash),
+                                static_cast<std::uint32_t>(i + 1)};
+        }
     } catch (...) {
         free();
         if (outputMetadata_ != nullptr) {
@@ -258,10 +271,17 @@ void PreparedStatement::free() {
 }
 
 std::optional<std::size_t> PreparedStatement::columnIndex(std::string_view name) const {
-    const auto found = columnIndex_.find(name);
-    if (found == columnIndex_.end())
+    if (columnSlots_.empty())
         return std::nullopt;
-    return found->second;
+    const std::size_t hash = NameHash{}(name);
+    for (std::size_t at = firstSlot(hash);; at = (at + 1) & (columnSlots_.size() - 1)) {
+        const ColumnSlot& slot = columnSlots_[at];
+        if (slot.column == 0)
+            return std::nullopt;
+        if (slot.hash == static_cast<std::uint32_t>(hash) &&
+            NameEqual{}(columns_[slot.column - 1].name, name))
+            return slot.column - 1;
+    }
 }
 
 bool PreparedStatement::isSelect() const {

@@ -10,6 +10,7 @@
 #include <firebird/Interface.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,7 +77,17 @@ class PreparedStatement {
     std::vector<ColumnInfo> inputs_;
     Firebird::IMessageMetadata* outputMetadata_ = nullptr;
     std::vector<ColumnInfo> columns_;
-    NameIndex<std::size_t> columnIndex_;
+    // The index of the columns by name: open addressing over their names' hashes (NameHash), a
+    // power of two of slots, at least twice the columns. A lookup reads a slot or two of this
+    // one array and the name of the column it finds, where a hash map's nodes lie all over
+    // the heap: a load reads some hundred columns by name.
+    struct ColumnSlot {
+        std::uint32_t hash = 0;    // the low bits of the name's hash
+        std::uint32_t column = 0;  // the column's index plus one; 0 for a free slot
+    };
+    std::vector<ColumnSlot> columnSlots_;
+    // The slot where the search for `hash` starts.
+    std::size_t firstSlot(std::size_t hash) const { return hash & (columnSlots_.size() - 1); }
     unsigned outputLength_ = 0;
     // The message of the last values bound: its metadata is reused while the types and sizes of
     // the values stay the same, as they do when a batch runs one statement many times.

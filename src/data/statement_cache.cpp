@@ -25,15 +25,14 @@ const std::shared_ptr<const Translation>& Translations::none() {
 
 std::shared_ptr<PreparedStatement> StatementCache::acquire(Firebird::IAttachment* attachment,
                                                            Firebird::ITransaction* transaction,
-                                                           const std::string& sql,
-                                                           const std::string& positionalSql,
+                                                           const Translation& text,
                                                            std::size_t& prepared) {
-    auto found = byText_.find(sql);
+    auto found = byText_.find(&text);
     if (found == byText_.end()) {
         if (byText_.size() >= kCachedTexts) {
             evictIdle();
         }
-        found = byText_.emplace(sql, std::vector<std::shared_ptr<PreparedStatement>>()).first;
+        found = byText_.emplace(&text, std::vector<std::shared_ptr<PreparedStatement>>()).first;
     }
     auto& statements = found->second;
     for (const auto& statement : statements) {
@@ -42,13 +41,13 @@ std::shared_ptr<PreparedStatement> StatementCache::acquire(Firebird::IAttachment
         }
     }
     statements.push_back(
-        std::make_shared<PreparedStatement>(attachment, transaction, positionalSql));
+        std::make_shared<PreparedStatement>(attachment, transaction, text.positional.sql));
     ++prepared;
     return statements.back();
 }
 
 void StatementCache::freeAll() {
-    for (auto& [sql, statements] : byText_) {
+    for (auto& [text, statements] : byText_) {
         for (auto& statement : statements) {
             statement->free();
         }

@@ -5,7 +5,9 @@
 // connection (see toPositional), whatever the database it is on, and indexed by its names, so
 // that a query sets a parameter by hashing the name given, without copying or searching.
 //
-// StatementCache: the prepared statements of one attachment by the text as the program wrote it.
+// StatementCache: the prepared statements of one attachment by the text as the program wrote it,
+// known by its translation (a connection has one translation per text, kept as long as the
+// connection, so that a statement is found without hashing or comparing its text again).
 // A text that ran before on the attachment reuses its statement (no round trip); one that has not,
 // or whose statements all have an open cursor, is prepared (one round trip) and kept. Past 256
 // texts the statements that nothing uses are let go, so that a program building texts with values
@@ -51,14 +53,13 @@ class Translations {
 
 class StatementCache {
   public:
-    // A prepared statement of `sql` (whose positional form is `positionalSql`) that no open
-    // cursor uses, prepared now on `attachment` when there is none; `prepared` counts the
-    // statements prepared. Raises DatabaseError when the statement does not prepare.
+    // A prepared statement of the text translated as `text` (one of the connection's
+    // Translations) that no open cursor uses, prepared now on `attachment` when there is none;
+    // `prepared` counts the statements prepared. Raises DatabaseError when the statement does
+    // not prepare.
     std::shared_ptr<PreparedStatement> acquire(Firebird::IAttachment* attachment,
                                                Firebird::ITransaction* transaction,
-                                               const std::string& sql,
-                                               const std::string& positionalSql,
-                                               std::size_t& prepared);
+                                               const Translation& text, std::size_t& prepared);
     // Frees every statement in the database (before its attachment goes) and forgets them;
     // never raises.
     void freeAll();
@@ -67,7 +68,7 @@ class StatementCache {
     void evictIdle();
 
     static constexpr std::size_t kCachedTexts = 256;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<PreparedStatement>>> byText_;
+    std::unordered_map<const Translation*, std::vector<std::shared_ptr<PreparedStatement>>> byText_;
 };
 
 }  // namespace pravec::data
