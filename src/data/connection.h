@@ -47,8 +47,10 @@
 // connection (and a query to its transaction); a connection may go first, after which they only
 // report that they are not connected.
 
+#include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -273,6 +275,9 @@ class Query {
     // The name or alias of a column as Firebird gives it (upper case for unquoted names).
     const std::string& fieldName(std::size_t index) const;
     const Value& field(std::size_t index) const;
+    // The prepared statement that the query's last open or execSql ran (PreparedStatement's
+    // serial: no two preparations share one); 0 before the first.
+    std::uint64_t statementSerial() const;
 
     // Runs a statement that is not a SELECT (DML, DDL, EXECUTE PROCEDURE) on the query's
     // transaction, which must be active. Output parameters of a procedure become the current row.
@@ -290,6 +295,36 @@ class Query {
     friend class Transaction;
     struct Impl;
     std::unique_ptr<Impl> impl_;
+};
+
+// The positions of a fixed list of columns in the rows of one statement text, found by name
+// (Query::fieldIndex) when the query runs another prepared statement than at the last resolve and
+// kept while it runs the same one: a read of many columns at every load pays a lookup by name per
+// column once per preparation, then an index per column.
+template <std::size_t N>
+class ColumnIndexes {
+  public:
+    explicit constexpr ColumnIndexes(const std::array<std::string_view, N>& names)
+        : names_(names) {}
+
+    // After an open: raises as fieldIndex does for a name that the result does not have.
+    void resolve(const Query& query) {
+        if (query.statementSerial() == statement_)
+            return;
+        statement_ = 0;
+        for (std::size_t i = 0; i < N; ++i)
+            indexes_[i] = query.fieldIndex(names_[i]);
+        statement_ = query.statementSerial();
+    }
+    // The list's column `column` in the query's current row (after resolve).
+    const Value& field(const Query& query, std::size_t column) const {
+        return query.field(indexes_[column]);
+    }
+
+  private:
+    std::array<std::string_view, N> names_;
+    std::array<std::size_t, N> indexes_{};
+    std::uint64_t statement_ = 0;
 };
 
 // Creates a database file (a plain path: with the embedded engine; page size 8192, default

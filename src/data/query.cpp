@@ -233,6 +233,10 @@ const Value& Query::field(std::size_t index) const {
     return index < impl_->row.size() ? impl_->row[index] : nullValue();
 }
 
+std::uint64_t Query::statementSerial() const {
+    return impl_->prepared != nullptr ? impl_->prepared->serial() : 0;
+}
+
 void Query::execSql() {
     impl_->requireReady("execSql", true);
     impl_->record();

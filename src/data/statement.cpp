@@ -1,5 +1,6 @@
 #include "data/statement.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -206,10 +207,16 @@ std::string fixedText(const char* bytes, unsigned length, unsigned charSet) {
     return text;
 }
 
+std::uint64_t nextSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 }  // namespace
 
 PreparedStatement::PreparedStatement(Firebird::IAttachment* attachment,
-                                     Firebird::ITransaction* transaction, const std::string& sql) {
+                                     Firebird::ITransaction* transaction, const std::string& sql)
+    : serial_(nextSerial()) {
     fb::Status status;
     try {
         fb::translated("", [&] {

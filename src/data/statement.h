@@ -44,6 +44,9 @@ class PreparedStatement {
     void free();
 
     bool isSelect() const;
+    // A number that no other preparation in the process takes (from 1 on): a caller that found
+    // a statement's columns by name keeps their positions for as long as it runs this one.
+    std::uint64_t serial() const { return serial_; }
     unsigned inputCount() const { return static_cast<unsigned>(inputs_.size()); }
     const std::vector<ColumnInfo>& columns() const { return columns_; }
     // The index of a column by its name or alias, without regard to case (letters A to Z); the
@@ -72,6 +75,7 @@ class PreparedStatement {
     void bind(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
               const std::vector<Value>& parameters);
 
+    const std::uint64_t serial_;
     Firebird::IStatement* statement_ = nullptr;
     unsigned type_ = 0;
     std::vector<ColumnInfo> inputs_;

@@ -1,6 +1,8 @@
 #include "product/product_loader.h"
 
+#include <array>
 #include <cmath>
+#include <string_view>
 
 #include "data/stores.h"
 #include "platform/beep.h"
@@ -52,6 +54,96 @@ constexpr Field kVorta[] = {Field::vlVorta1, Field::vlVorta2, Field::vlVorta3,
                             Field::vlVorta4, Field::VlVorta5, Field::VlVorta6};
 constexpr Field kFora[] = {Field::vlrFora1, Field::vlrFora2, Field::vlrFora3, Field::vlrFora4};
 
+// The product row's columns that a load reads, by their place in kProductColumns.
+enum ProductColumn : std::size_t {
+    cPrecoMinimo,
+    cPrecoMinimo2,
+    cCodigoReferencia,
+    cOrigem,
+    cSite,
+    cFlag1,  // to cFlag6
+    cFlagAbc = cFlag1 + 6,
+    cIpiSaida,
+    cCustoFilial,
+    cDespesa,
+    cQuerma1,  // one per out-of-state price
+    cDolarEntrada = cQuerma1 + std::size(kFora),
+    cDolarEntradaCalculado,
+    cVorta1,  // one per current price
+    cFilo = cVorta1 + std::size(kAtual),
+    cCstIcms,
+    cCstPis,
+    cClasse,
+    cNome,
+    cFabricante,
+    cEstoque,
+    cEmbalagem,
+    cCor,
+    cTipo,
+    cCalcAuto,
+    cClasseId,
+    cQuant1,
+    cCod50,  // to cCod90
+    cPisSaida = cCod50 + 5,
+    cCofinsSaida,
+    cCustoSaida,
+    cCat,
+    cDollarValue,                                              // one per dollar row
+    cDollarDate = cDollarValue + pricing::kDollarRows.size(),  // one per dollar row
+    kProductColumnCount = cDollarDate + pricing::kDollarRows.size()
+};
+
+constexpr std::array<std::string_view, kProductColumnCount> kProductColumns = [] {
+    std::array<std::string_view, kProductColumnCount> names{};
+    names[cPrecoMinimo] = "Preco_Minimo";
+    names[cPrecoMinimo2] = "Preco_Minimo2";
+    names[cCodigoReferencia] = "Codigo_Referencia";
+    names[cOrigem] = "Origem";
+    names[cSite] = "Site";
+    constexpr const char* flags[] = {"Flag1", "Flag2", "Flag3", "Flag4", "Flag5", "Flag6"};
+    for (std::size_t i = 0; i < std::size(flags); ++i)
+        names[cFlag1 + i] = flags[i];
+    names[cFlagAbc] = "FlagAbc";
+    names[cIpiSaida] = "Ipi_Saida";
+    names[cCustoFilial] = "Custo_Filial";
+    names[cDespesa] = "despesa";
+    constexpr const char* querma[] = {"Querma1", "Querma2", "Querma3", "Querma4"};
+    static_assert(std::size(querma) == std::size(kFora));
+    for (std::size_t i = 0; i < std::size(querma); ++i)
+        names[cQuerma1 + i] = querma[i];
+    names[cDolarEntrada] = "Dolar_Entrada";
+    names[cDolarEntradaCalculado] = "Dolar_Entrada_Calculado";
+    constexpr const char* vorta[] = {"Vorta1", "Vorta2", "Vorta3", "Vorta4", "Vorta5", "Vorta6"};
+    static_assert(std::size(vorta) == std::size(kAtual));
+    for (std::size_t i = 0; i < std::size(vorta); ++i)
+        names[cVorta1 + i] = vorta[i];
+    names[cFilo] = "Filo";
+    names[cCstIcms] = "CST_ICMS";
+    names[cCstPis] = "CST_PIS";
+    names[cClasse] = "Classe";
+    names[cNome] = "Nome";
+    names[cFabricante] = "Fabricante";
+    names[cEstoque] = "Estoque";
+    names[cEmbalagem] = "Embalagem";
+    names[cCor] = "Cor";
+    names[cTipo] = "Tipo";
+    names[cCalcAuto] = "Calc_Auto";
+    names[cClasseId] = "Classe_id";
+    names[cQuant1] = "Quant1";
+    constexpr const char* cods[] = {"cod50", "cod60", "cod70", "cod80", "cod90"};
+    for (std::size_t i = 0; i < std::size(cods); ++i)
+        names[cCod50 + i] = cods[i];
+    names[cPisSaida] = "Pis_Saida";
+    names[cCofinsSaida] = "Cofins_Saida";
+    names[cCustoSaida] = "Custo_Saida";
+    names[cCat] = "Cat";
+    for (std::size_t i = 0; i < pricing::kDollarRows.size(); ++i) {
+        names[cDollarValue + i] = pricing::kDollarRows[i].column;
+        names[cDollarDate + i] = pricing::kDollarRows[i].dateColumn;
+    }
+    return names;
+}();
+
 // "#,###,###,###": grouped digits, nothing at all for 0.
 std::string groupedCount(double value) {
     const double whole = std::round(value);
@@ -73,7 +165,9 @@ ProductLoader::ProductLoader(pricing::CalculationSheet& sheet, const View& view,
       view_(view),
       database_(database),
       status_(status),
-      steps_(steps) {
+      steps_(steps),
+      productColumns_(kProductColumns) {
+    static_assert(kProductColumnCount == kProductRowColumns);
     Control& codigo = sheet_.eCodigo();
     codigo.onEnter = [this](Control& c) { eCodigoEnter(c); };
     codigo.onKeyPress = [this](Control& c, char32_t& key) { eCodigoKeyPress(c, key); };
@@ -297,18 +391,22 @@ bool ProductLoader::ReadProductRow() {
     pricing::LoadedProduct& loaded = state_.loaded;
     pricing::ProductInfo& info = state_.productInfo;
     const std::string store = sheet_.storeCode();
-    const auto text = [&q](const char* column) { return q.field(column).asString(); };
-    const auto number = [&q](const char* column) { return q.field(column).asDouble(); };
-    const auto integer = [&q](const char* column) { return q.field(column).asInt(); };
+    productColumns_.resolve(q);
+    const auto column = [this, &q](std::size_t c) -> const data::Value& {
+        return productColumns_.field(q, c);
+    };
+    const auto text = [&column](std::size_t c) { return column(c).asString(); };
+    const auto number = [&column](std::size_t c) { return column(c).asDouble(); };
+    const auto integer = [&column](std::size_t c) { return column(c).asInt(); };
 
     // a. The minimum prices of the family.
-    loaded.Preco_Minimo = number("Preco_Minimo");
-    loaded.Preco_Minimo2 = number("Preco_Minimo2");
+    loaded.Preco_Minimo = number(cPrecoMinimo);
+    loaded.Preco_Minimo2 = number(cPrecoMinimo2);
 
     // The origin as the batch row being checked will leave it.
     const std::optional<pricing::FamilyOrigin>& ahead = state_.OrigemLote;
-    const bool originAhead = ahead && ahead->family == integer("Codigo_Referencia");
-    const int origin = originAhead ? ahead->origin : integer("Origem");
+    const bool originAhead = ahead && ahead->family == integer(cCodigoReferencia);
+    const int origin = originAhead ? ahead->origin : integer(cOrigem);
 
     // b. Imported products show their dollar quotations; the stored dates count only once a
     // negotiated dollar is there.
@@ -316,12 +414,12 @@ bool ProductLoader::ReadProductRow() {
         form_.control("eDolar").show();
         sheet_.control(Field::eDolarEntrada).setEnabled(true);
         sheet_.control(Field::eDolarEntradaCalculado).setEnabled(true);
-        for (const pricing::DollarRow& row : pricing::kDollarRows)
-            sheet_.setValue(row.value, number(row.column));
+        for (std::size_t i = 0; i < pricing::kDollarRows.size(); ++i)
+            sheet_.setValue(pricing::kDollarRows[i].value, number(cDollarValue + i));
         if (sheet_.value(Field::eDolarNegociado) > 0) {
-            for (const pricing::DollarRow& row : pricing::kDollarRows) {
-                form_.control(row.date).setText(
-                    platform::formatDate(q.field(row.dateColumn).asDate()));
+            for (std::size_t i = 0; i < pricing::kDollarRows.size(); ++i) {
+                form_.control(pricing::kDollarRows[i].date)
+                    .setText(platform::formatDate(column(cDollarDate + i).asDate()));
             }
         }
         for (Field f : {Field::eIPI_Saida, Field::ePIS_Saida, Field::eCofins_Saida,
@@ -334,23 +432,23 @@ bool ProductLoader::ReadProductRow() {
     }
 
     // c. The web-shop mark.
-    form_.control("eECommerce").setChecked(text("Site") == "S");
+    form_.control("eECommerce").setChecked(text(cSite) == "S");
 
     // d, e. Flags, exit IPI and branch cost as loaded.
-    loaded.Flag1 = integer("Flag1");
-    loaded.Flag2 = integer("Flag2");
-    loaded.Flag3 = integer("Flag3");
-    loaded.Flag4 = integer("Flag4");
-    loaded.Flag5 = integer("Flag5");
-    loaded.Flag6 = integer("Flag6");
-    loaded.FlagAbc = text("FlagAbc");
-    loaded.Ipi_Saida = number("Ipi_Saida");
+    loaded.Flag1 = integer(cFlag1 + 0);
+    loaded.Flag2 = integer(cFlag1 + 1);
+    loaded.Flag3 = integer(cFlag1 + 2);
+    loaded.Flag4 = integer(cFlag1 + 3);
+    loaded.Flag5 = integer(cFlag1 + 4);
+    loaded.Flag6 = integer(cFlag1 + 5);
+    loaded.FlagAbc = text(cFlagAbc);
+    loaded.Ipi_Saida = number(cIpiSaida);
     loaded.Flag2Baseline = loaded.Flag2;
     loaded.Flag1Baseline = loaded.Flag1;
-    loaded.Custo_Filial = number("Custo_Filial");
+    loaded.Custo_Filial = number(cCustoFilial);
 
     // f, g.
-    sheet_.setValue(Field::eDespesas, integer("despesa"));
+    sheet_.setValue(Field::eDespesas, integer(cDespesa));
     sheet_.setValue(Field::ePromoNumerica, loaded.Flag2);
     sheet_.setValue(Field::ePromoComissao, loaded.Flag1);
 
@@ -363,9 +461,9 @@ bool ProductLoader::ReadProductRow() {
     steps_.CheckRestrictedPromotions();
 
     // i, j. The out-of-state prices; FERNOG edits those of its normal products.
-    loaded.Codigo_Referencia = integer("Codigo_Referencia");
+    loaded.Codigo_Referencia = integer(cCodigoReferencia);
     for (std::size_t i = 0; i < std::size(kFora); ++i)
-        sheet_.setValue(kFora[i], number(("Querma" + std::to_string(i + 1)).c_str()));
+        sheet_.setValue(kFora[i], number(cQuerma1 + i));
     const int code = sheet_.productCode();
     if (store == "FERNOG" && code >= 1000000 && code <= 4999999) {
         // Editable, and white as every field the clerk may type into.
@@ -376,38 +474,38 @@ bool ProductLoader::ReadProductRow() {
     }
 
     // k.
-    sheet_.setValue(Field::eDolarEntrada, number("Dolar_Entrada"));
-    sheet_.setValue(Field::eDolarEntradaCalculado, number("Dolar_Entrada_Calculado"));
+    sheet_.setValue(Field::eDolarEntrada, number(cDolarEntrada));
+    sheet_.setValue(Field::eDolarEntradaCalculado, number(cDolarEntradaCalculado));
 
     // l. The current prices, which are also where the prices to calculate start.
     for (std::size_t i = 0; i < std::size(kAtual); ++i) {
-        const double price = number(("Vorta" + std::to_string(i + 1)).c_str());
+        const double price = number(cVorta1 + i);
         sheet_.setValue(kAtual[i], price);
         sheet_.setValue(kCalculado[i], price);
     }
 
     // m, n.
     info.Origin = origin;
-    info.Filo = text("Filo");
-    loaded.CST_ICMS = text("CST_ICMS");
-    loaded.CST_PIS = text("CST_PIS");
-    loaded.Classe = text("Classe");
-    loaded.Nome = text("Nome");
+    info.Filo = text(cFilo);
+    loaded.CST_ICMS = text(cCstIcms);
+    loaded.CST_PIS = text(cCstPis);
+    loaded.Classe = text(cClasse);
+    loaded.Nome = text(cNome);
 
     // o, p, q. The labels.
-    form_.control("lblCodigo").setCaption(text("Codigo_Referencia") + " ");
-    sheet_.lblProduto().setCaption(loaded.Nome + " " + text("Fabricante"));
+    form_.control("lblCodigo").setCaption(text(cCodigoReferencia) + " ");
+    sheet_.lblProduto().setCaption(loaded.Nome + " " + text(cFabricante));
     form_.control("lblItens")
-        .setCaption("ESTOQUE: " + text("Estoque") + "  -  " + "EMBALAGEM: " + text("Embalagem") +
-                    "  -  " + "COR: " + text("Cor") + "  -  " + "FILO: " + info.Filo + "  -  " +
-                    "TIPO: " + text("Tipo") + "  -  " +
-                    "ORIGEM: " + (originAhead ? std::to_string(origin) : text("Origem")) + "  -  " +
+        .setCaption("ESTOQUE: " + text(cEstoque) + "  -  " + "EMBALAGEM: " + text(cEmbalagem) +
+                    "  -  " + "COR: " + text(cCor) + "  -  " + "FILO: " + info.Filo + "  -  " +
+                    "TIPO: " + text(cTipo) + "  -  " +
+                    "ORIGEM: " + (originAhead ? std::to_string(origin) : text(cOrigem)) + "  -  " +
                     "CST ICMS: " + loaded.CST_ICMS + "  -  " + "CST PIS/COFINS: " + loaded.CST_PIS +
                     "  ");
 
     // r. Whether the product enters the promotions.
     Control& automatico = form_.control("eAutomatico");
-    const std::string calcAuto = text("Calc_Auto");
+    const std::string calcAuto = text(cCalcAuto);
     int item = -1;
     for (std::size_t i = 0; i < automatico.items().size(); ++i) {
         if (automatico.items()[i] == calcAuto)
@@ -416,7 +514,7 @@ bool ProductLoader::ReadProductRow() {
     automatico.setItemIndex(item);
 
     // s. Used bicycles.
-    state_.IsUsedBike = integer("Classe_id") == 1016;
+    state_.IsUsedBike = integer(cClasseId) == 1016;
     if (state_.IsUsedBike)
         form_.control("eBikeUsada").setCaption("- BICICLETA USADA -");
 
@@ -425,25 +523,25 @@ bool ProductLoader::ReadProductRow() {
 
     // u. The stock label of the promotion strip.
     if (Control* label15 = form_.find("Label15"))
-        label15->setCaption(groupedCount(number("Estoque")));
+        label15->setCaption(groupedCount(number(cEstoque)));
 
     // v, w.
-    sheet_.setValue(Field::eQuantMaxima, integer("Quant1"));
-    loaded.cod50 = text("cod50");
-    loaded.cod60 = text("cod60");
-    loaded.cod70 = text("cod70");
-    loaded.cod80 = text("cod80");
-    loaded.cod90 = text("cod90");
+    sheet_.setValue(Field::eQuantMaxima, integer(cQuant1));
+    loaded.cod50 = text(cCod50 + 0);
+    loaded.cod60 = text(cCod50 + 1);
+    loaded.cod70 = text(cCod50 + 2);
+    loaded.cod80 = text(cCod50 + 3);
+    loaded.cod90 = text(cCod50 + 4);
 
     // x, y. Exit rates, exit cost and the margin over the cash price.
-    sheet_.setValue(Field::ePIS_Saida, number("Pis_Saida"));
-    sheet_.setValue(Field::eCofins_Saida, number("Cofins_Saida"));
-    sheet_.setValue(Field::eCusto, number("Custo_Saida"));
+    sheet_.setValue(Field::ePIS_Saida, number(cPisSaida));
+    sheet_.setValue(Field::eCofins_Saida, number(cCofinsSaida));
+    sheet_.setValue(Field::eCusto, number(cCustoSaida));
     const double cash = sheet_.value(Field::VlCalculado1);
     sheet_.setValue(Field::eLucro, pricing::MarginPercent(sheet_.value(Field::eCusto), cash));
 
     // z. The CAT: only SOLMI keeps the loaded one.
-    loaded.Cat = number("Cat");
+    loaded.Cat = number(cCat);
     sheet_.setValue(Field::eCAT, loaded.Cat);
     if (store != "SOLMI" || loaded.Cat == 0)
         sheet_.setValue(Field::eCAT, 100);

@@ -152,6 +152,9 @@ class ProductLoader {
     toolkit::StatusLine& status_;
     LoadSteps& steps_;
     std::size_t statements_ = 0;
+    // The product row's columns (kProductColumns), found by name once per prepared statement.
+    static constexpr std::size_t kProductRowColumns = 57;
+    data::ColumnIndexes<kProductRowColumns> productColumns_;
 };
 
 }  // namespace pravec::product
