@@ -21,7 +21,7 @@ using toolkit::Control;
 namespace {
 
 // What the calculation record gives the sheet, column by field.
-constexpr std::pair<Field, const char*> kCalculationColumns[] = {
+constexpr std::pair<Field, std::string_view> kCalculationColumns[] = {
     {Field::eNF, "Nota_Fiscal"},
     {Field::ePedido, "Pedido"},
     {Field::eIPI_Entrada, "IPI"},
@@ -44,6 +44,28 @@ constexpr std::pair<Field, const char*> kCalculationColumns[] = {
     {Field::vICMS_Saida, "Vlr_ICMS"},
     {Field::vIPI_Saida, "Vlr_IPI_Saida"},
 };
+
+// The calculation record's columns that a load reads: kCalculationColumns', then these.
+enum RecordColumn : std::size_t {
+    cRecordCat = std::size(kCalculationColumns),
+    cNovoCalculo,
+    cCalculoLote,
+    kRecordColumnCount
+};
+
+constexpr std::array<std::string_view, kRecordColumnCount> kRecordColumns = [] {
+    std::array<std::string_view, kRecordColumnCount> names{};
+    for (std::size_t i = 0; i < std::size(kCalculationColumns); ++i)
+        names[i] = kCalculationColumns[i].second;
+    names[cRecordCat] = "CAT";
+    names[cNovoCalculo] = "Novo_Calculo";
+    names[cCalculoLote] = "Calculo_Lote";
+    return names;
+}();
+
+// The head store's prices and margin: Vorta1 to Vorta6, then Lucro.
+constexpr std::array<std::string_view, 7> kHeadStoreColumns = {
+    "Vorta1", "Vorta2", "Vorta3", "Vorta4", "Vorta5", "Vorta6", "Lucro"};
 
 // The "Atual" column and the "Calculado" column that starts from it, by price row.
 constexpr Field kAtual[] = {Field::vlAtual1, Field::vlAtual2, Field::vlAtual3,
@@ -166,8 +188,11 @@ ProductLoader::ProductLoader(pricing::CalculationSheet& sheet, const View& view,
       database_(database),
       status_(status),
       steps_(steps),
-      productColumns_(kProductColumns) {
+      headStoreColumns_(kHeadStoreColumns),
+      productColumns_(kProductColumns),
+      recordColumns_(kRecordColumns) {
     static_assert(kProductColumnCount == kProductRowColumns);
+    static_assert(kRecordColumnCount == kRecordColumnsRead);
     Control& codigo = sheet_.eCodigo();
     codigo.onEnter = [this](Control& c) { eCodigoEnter(c); };
     codigo.onKeyPress = [this](Control& c, char32_t& key) { eCodigoKeyPress(c, key); };
@@ -369,10 +394,13 @@ void ProductLoader::ReadHeadStorePrices() {
             sheet_.setValue(f, 0);
         lucro.setCaption("Produtos não calculado na Vorta");
     } else {
+        static_assert(std::size(kVorta) + 1 == kHeadStoreColumns.size());
+        headStoreColumns_.resolve(q);
         for (std::size_t i = 0; i < std::size(kVorta); ++i)
-            sheet_.setValue(kVorta[i], q.field("Vorta" + std::to_string(i + 1)).asDouble());
+            sheet_.setValue(kVorta[i], headStoreColumns_.field(q, i).asDouble());
         lucro.setCaption("Lucro Vorta: " +
-                         pricing::formatNumber(q.field("Lucro").asDouble(), 2, true));
+                         pricing::formatNumber(
+                             headStoreColumns_.field(q, std::size(kVorta)).asDouble(), 2, true));
     }
     q.close();
 
@@ -553,9 +581,10 @@ void ProductLoader::ReadCalculationRecord() {
     data::Query& q = read(kCalculationRecordSql);
     q.param("Codigo").setString(pricing::TrimBlanks(form_.control("lblCodigo").caption()));
     q.open();
+    recordColumns_.resolve(q);
 
     if (std::lround(sheet_.value(Field::eCAT)) < 1)
-        sheet_.setValue(Field::eCAT, q.field("CAT").asInt());
+        sheet_.setValue(Field::eCAT, recordColumns_.field(q, cRecordCat).asInt());
 
     Control& label30 = view_.Label30;
     label30.hide();
@@ -565,14 +594,14 @@ void ProductLoader::ReadCalculationRecord() {
         return;
     }
 
-    const bool novo = q.field("Novo_Calculo").asString() == "S";
-    const bool lote = q.field("Calculo_Lote").asString() == "S";
+    const bool novo = recordColumns_.field(q, cNovoCalculo).asString() == "S";
+    const bool lote = recordColumns_.field(q, cCalculoLote).asString() == "S";
     label30.setCaption(std::string(novo ? "NOVO CÁLCULO" : "") + (novo && lote ? " - " : "") +
                        (lote ? "CÁLCULO EM LOTE" : ""));
     label30.show();
 
-    for (auto [field, column] : kCalculationColumns)
-        sheet_.setValue(field, q.field(column).asDouble());
+    for (std::size_t i = 0; i < std::size(kCalculationColumns); ++i)
+        sheet_.setValue(kCalculationColumns[i].first, recordColumns_.field(q, i).asDouble());
 
     pricing::LoadedProduct& loaded = state_.loaded;
     if (sheet_.value(Field::eFilial) != 0) {

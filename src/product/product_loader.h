@@ -152,9 +152,13 @@ class ProductLoader {
     toolkit::StatusLine& status_;
     LoadSteps& steps_;
     std::size_t statements_ = 0;
-    // The product row's columns (kProductColumns), found by name once per prepared statement.
+    // The columns that a load reads of the head store's prices, the product row and the
+    // calculation record, each found by name once per prepared statement.
     static constexpr std::size_t kProductRowColumns = 57;
+    static constexpr std::size_t kRecordColumnsRead = 24;
+    data::ColumnIndexes<7> headStoreColumns_;
     data::ColumnIndexes<kProductRowColumns> productColumns_;
+    data::ColumnIndexes<kRecordColumnsRead> recordColumns_;
 };
 
 }  // namespace pravec::product

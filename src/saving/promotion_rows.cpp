@@ -1,5 +1,6 @@
 #include "saving/promotion_rows.h"
 
+#include <array>
 #include <cmath>
 
 #include "saving/immediate_write.h"
@@ -85,13 +86,22 @@ std::vector<FamilyCopy> ReadPromotionFamily(data::Database& database, int refere
     std::vector<FamilyCopy> rows;
     data::Query& q = database.read(kPromotionFamilySql);
     q.param("Codigo").setInt(reference);
-    for (q.open(); !q.eof(); q.next()) {
+    q.open();
+    // The columns' places, found once for all the rows.
+    const std::size_t codigo = q.fieldIndex("Codigo");
+    const std::size_t vorta1 = q.fieldIndex("Vorta1");
+    const std::size_t vorta2 = q.fieldIndex("Vorta2");
+    std::array<std::size_t, std::tuple_size_v<decltype(FamilyCopy::quantities)>> quant{};
+    for (std::size_t i = 0; i < quant.size(); ++i)
+        quant[i] = q.fieldIndex("Quant" + std::to_string(i + 1));
+    const std::size_t estoque = q.fieldIndex("Estoque_Atual");
+    for (; !q.eof(); q.next()) {
         FamilyCopy& r = rows.emplace_back();
-        r.code = q.field("Codigo").asInt();
-        r.prices = {q.field("Vorta1").asDouble(), q.field("Vorta2").asDouble()};
+        r.code = q.field(codigo).asInt();
+        r.prices = {q.field(vorta1).asDouble(), q.field(vorta2).asDouble()};
         for (std::size_t i = 0; i < r.quantities.size(); ++i)
-            r.quantities[i] = q.field("Quant" + std::to_string(i + 1)).asInt();
-        r.stock = q.field("Estoque_Atual").asDouble();
+            r.quantities[i] = q.field(quant[i]).asInt();
+        r.stock = q.field(estoque).asDouble();
     }
     q.close();
     return rows;
