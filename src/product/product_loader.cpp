@@ -198,7 +198,7 @@ ProductLoader::ProductLoader(pricing::CalculationSheet& sheet, const View& view,
     codigo.onKeyPress = [this](Control& c, char32_t& key) { eCodigoKeyPress(c, key); };
     codigo.onExit = [this](Control& c) { eCodigoExit(c); };
     sheet_.eData().onEnter = [this](Control&) { LoadProduct(); };
-    form_.control("lblCodigo").onClick = [this](Control& c) { lblCodigoClick(c); };
+    lblCodigo_->onClick = [this](Control& c) { lblCodigoClick(c); };
     sheet_.lblProduto().onClick = [this](Control& c) { lblCodigoClick(c); };
 }
 
@@ -213,8 +213,8 @@ void ProductLoader::eCodigoEnter(Control&) {
     state_.ProductOnSheet = false;
     steps_.DisablePromotionPanel();
 
-    Control& btGravar = form_.control("btGravar");
-    Control& btRepetir = form_.control("btRepetir");
+    Control& btGravar = *btGravar_;
+    Control& btRepetir = *btRepetir_;
     btGravar.setEnabled(false);
     btRepetir.setEnabled(false);
 
@@ -225,23 +225,23 @@ void ProductLoader::eCodigoEnter(Control&) {
     }
 
     view_.Button7.setEnabled(false);
-    form_.control("btCalcular").setEnabled(false);
+    btCalcular_->setEnabled(false);
 
     state_.typedRates = {};
     state_.loaded.Cat = 0;
 
     view_.Panel1.hide();
     view_.panEmbalagem.hide();
-    form_.control("btFlags").setEnabled(false);
+    btFlags_->setEnabled(false);
     pricing::LoadedProduct& loaded = state_.loaded;
     loaded.Flag1 = loaded.Flag2 = loaded.Flag3 = loaded.Flag4 = loaded.Flag5 = loaded.Flag6 = 0;
     loaded.FlagAbc.clear();
 
     steps_.ClearFooter();
-    for (Control* c : {&form_.control("eBikeUsada"), &view_.Label61, &view_.Label57, &view_.Label30,
-                       &form_.control("LabelLucroVorta")})
+    for (Control* c :
+         {&*eBikeUsada_, &view_.Label61, &view_.Label57, &view_.Label30, &*LabelLucroVorta_})
         c->setCaption("");
-    form_.control("eAutomatico").setItemIndex(-1);
+    eAutomatico_->setItemIndex(-1);
 
     sheet_.clear();
     view_.Label1.setCaption("");
@@ -249,7 +249,7 @@ void ProductLoader::eCodigoEnter(Control&) {
     state_.productInfo.StoreCode = sheet_.storeCode();
     state_.SheetChanged = false;
 
-    for (Control* c : {&view_.Grupo, &btGravar, &btRepetir, &form_.control("Button5")})
+    for (Control* c : {&view_.Grupo, &btGravar, &btRepetir, &*Button5_})
         c->repaint();
 }
 
@@ -276,7 +276,7 @@ void ProductLoader::eCodigoExit(Control& sender) {
 
 void ProductLoader::lblCodigoClick(Control&) {
     Control& codigo = sheet_.eCodigo();
-    codigo.setText(pricing::DigitsOnly(form_.control("lblCodigo").caption()));
+    codigo.setText(pricing::DigitsOnly(lblCodigo_->caption()));
     codigo.setFocus();
     codigo.selectAll();
 }
@@ -289,12 +289,12 @@ void ProductLoader::LoadProduct() {
     }
 
     view_.Button7.setEnabled(true);
-    form_.control("btCalcular").setEnabled(true);
+    btCalcular_->setEnabled(true);
     state_.ProductLoaded = false;
     state_.ProductOnSheet = false;
     steps_.DisablePromotionPanel();
     view_.Panel1.hide();
-    form_.control("eDolar").hide();
+    eDolar_->hide();
     sheet_.clear();
 
     pricing::LoadedProduct& loaded = state_.loaded;
@@ -302,10 +302,10 @@ void ProductLoader::LoadProduct() {
     loaded.Flag1Baseline = 0;
     loaded.Ipi_Saida = 0;
     const std::string date = today();
-    for (const pricing::DollarRow& row : pricing::kDollarRows)
-        form_.control(row.date).setText(date);
-    form_.control("eECommerce").setChecked(false);
-    form_.control("btFlags").setEnabled(true);
+    for (const toolkit::NamedControl& picker : dollarDates_)
+        picker->setText(date);
+    eECommerce_->setChecked(false);
+    btFlags_->setEnabled(true);
     sheet_.control(Field::eDolarEntrada).setEnabled(false);
     sheet_.control(Field::eDolarEntradaCalculado).setEnabled(false);
     for (std::string* cod :
@@ -320,8 +320,8 @@ void ProductLoader::LoadProduct() {
         return;
     }
 
-    for (const char* name : {"btGravar", "btRepetir", "Button5"})
-        form_.control(name).repaint();
+    for (const toolkit::NamedControl* c : {&btGravar_, &btRepetir_, &Button5_})
+        (*c)->repaint();
 
     if (!state_.CalculoEmLote) {
         ShowLastCalculationUser();
@@ -351,14 +351,14 @@ void ProductLoader::LoadProduct() {
         view_.Panel1.hide();
         steps_.FillStoreFooter();
     }
-    if (form_.control("eAutomatico").text() == "SIM")
+    if (eAutomatico_->text() == "SIM")
         steps_.EnablePromotionPanel();
     steps_.FillPromotionPanel();
 
     state_.typedRates.ICMS_Entrada = {};
     state_.typedRates.Substituicao = {};
     sheet_.computeCounterMargins();
-    if (form_.control("chCalculado").checked())
+    if (chCalculado_->checked())
         if (const auto& recalculate = sheet_.engine().RecalculateSheet)
             recalculate();
 
@@ -388,7 +388,7 @@ void ProductLoader::ReadHeadStorePrices() {
     data::Query& q = read(kHeadStorePricesSql);
     q.param("Codigo").setInt(sheet_.productCode());
     q.open();
-    Control& lucro = form_.control("LabelLucroVorta");
+    Control& lucro = *LabelLucroVorta_;
     if (q.eof()) {
         for (Field f : kVorta)
             sheet_.setValue(f, 0);
@@ -439,15 +439,14 @@ bool ProductLoader::ReadProductRow() {
     // b. Imported products show their dollar quotations; the stored dates count only once a
     // negotiated dollar is there.
     if (origin == 1) {
-        form_.control("eDolar").show();
+        eDolar_->show();
         sheet_.control(Field::eDolarEntrada).setEnabled(true);
         sheet_.control(Field::eDolarEntradaCalculado).setEnabled(true);
         for (std::size_t i = 0; i < pricing::kDollarRows.size(); ++i)
             sheet_.setValue(pricing::kDollarRows[i].value, number(cDollarValue + i));
         if (sheet_.value(Field::eDolarNegociado) > 0) {
             for (std::size_t i = 0; i < pricing::kDollarRows.size(); ++i) {
-                form_.control(pricing::kDollarRows[i].date)
-                    .setText(platform::formatDate(column(cDollarDate + i).asDate()));
+                dollarDates_[i]->setText(platform::formatDate(column(cDollarDate + i).asDate()));
             }
         }
         for (Field f : {Field::eIPI_Saida, Field::ePIS_Saida, Field::eCofins_Saida,
@@ -460,7 +459,7 @@ bool ProductLoader::ReadProductRow() {
     }
 
     // c. The web-shop mark.
-    form_.control("eECommerce").setChecked(text(cSite) == "S");
+    eECommerce_->setChecked(text(cSite) == "S");
 
     // d, e. Flags, exit IPI and branch cost as loaded.
     loaded.Flag1 = integer(cFlag1 + 0);
@@ -482,10 +481,10 @@ bool ProductLoader::ReadProductRow() {
 
     // h. The commands the rights allow.
     const bool permCalculo = state_.rights.PermCalculo;
-    const bool automatic = form_.control("chCalculado").checked();
-    form_.control("btGravar").setEnabled(permCalculo && automatic);
-    form_.control("btRepetir").setEnabled(permCalculo && automatic);
-    form_.control("Button5").setEnabled(permCalculo);
+    const bool automatic = chCalculado_->checked();
+    btGravar_->setEnabled(permCalculo && automatic);
+    btRepetir_->setEnabled(permCalculo && automatic);
+    Button5_->setEnabled(permCalculo);
     steps_.CheckRestrictedPromotions();
 
     // i, j. The out-of-state prices; FERNOG edits those of its normal products.
@@ -521,18 +520,16 @@ bool ProductLoader::ReadProductRow() {
     loaded.Nome = text(cNome);
 
     // o, p, q. The labels.
-    form_.control("lblCodigo").setCaption(text(cCodigoReferencia) + " ");
+    lblCodigo_->setCaption(text(cCodigoReferencia) + " ");
     sheet_.lblProduto().setCaption(loaded.Nome + " " + text(cFabricante));
-    form_.control("lblItens")
-        .setCaption("ESTOQUE: " + text(cEstoque) + "  -  " + "EMBALAGEM: " + text(cEmbalagem) +
-                    "  -  " + "COR: " + text(cCor) + "  -  " + "FILO: " + info.Filo + "  -  " +
-                    "TIPO: " + text(cTipo) + "  -  " +
-                    "ORIGEM: " + (originAhead ? std::to_string(origin) : text(cOrigem)) + "  -  " +
-                    "CST ICMS: " + loaded.CST_ICMS + "  -  " + "CST PIS/COFINS: " + loaded.CST_PIS +
-                    "  ");
+    lblItens_->setCaption(
+        "ESTOQUE: " + text(cEstoque) + "  -  " + "EMBALAGEM: " + text(cEmbalagem) + "  -  " +
+        "COR: " + text(cCor) + "  -  " + "FILO: " + info.Filo + "  -  " + "TIPO: " + text(cTipo) +
+        "  -  " + "ORIGEM: " + (originAhead ? std::to_string(origin) : text(cOrigem)) + "  -  " +
+        "CST ICMS: " + loaded.CST_ICMS + "  -  " + "CST PIS/COFINS: " + loaded.CST_PIS + "  ");
 
     // r. Whether the product enters the promotions.
-    Control& automatico = form_.control("eAutomatico");
+    Control& automatico = *eAutomatico_;
     const std::string calcAuto = text(cCalcAuto);
     int item = -1;
     for (std::size_t i = 0; i < automatico.items().size(); ++i) {
@@ -544,13 +541,13 @@ bool ProductLoader::ReadProductRow() {
     // s. Used bicycles.
     state_.IsUsedBike = integer(cClasseId) == 1016;
     if (state_.IsUsedBike)
-        form_.control("eBikeUsada").setCaption("- BICICLETA USADA -");
+        eBikeUsada_->setCaption("- BICICLETA USADA -");
 
     // t. The kind of product.
     SetClassFlags(info, sheet_.productLabel(), loaded.Nome);
 
     // u. The stock label of the promotion strip.
-    if (Control* label15 = form_.find("Label15"))
+    if (Control* label15 = label15_.find())
         label15->setCaption(groupedCount(number(cEstoque)));
 
     // v, w.
@@ -579,7 +576,7 @@ bool ProductLoader::ReadProductRow() {
 void ProductLoader::ReadCalculationRecord() {
     status("Verificando último cálculo do produto");
     data::Query& q = read(kCalculationRecordSql);
-    q.param("Codigo").setString(pricing::TrimBlanks(form_.control("lblCodigo").caption()));
+    q.param("Codigo").setString(pricing::TrimBlanks(lblCodigo_->caption()));
     q.open();
     recordColumns_.resolve(q);
 

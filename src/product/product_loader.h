@@ -27,13 +27,16 @@
 // A database error stops the load where it happened and goes to the window's error handler: the
 // sheet stays partly filled and ProductLoaded false, so nothing writes from a half-loaded sheet.
 
+#include <array>
 #include <cstddef>
 #include <string>
 
 #include "data/database.h"
+#include "pricing/dollar_rows.h"
 #include "pricing/sheet.h"
 #include "pricing/window_state.h"
 #include "toolkit/control.h"
+#include "toolkit/form.h"
 #include "toolkit/status_line.h"
 
 namespace pravec::product {
@@ -159,6 +162,27 @@ class ProductLoader {
     data::ColumnIndexes<7> headStoreColumns_;
     data::ColumnIndexes<kProductRowColumns> productColumns_;
     data::ColumnIndexes<kRecordColumnsRead> recordColumns_;
+    // The window's controls that a load works on by name, each looked up once.
+    toolkit::NamedControl btGravar_{form_, "btGravar"};
+    toolkit::NamedControl btRepetir_{form_, "btRepetir"};
+    toolkit::NamedControl Button5_{form_, "Button5"};
+    toolkit::NamedControl btCalcular_{form_, "btCalcular"};
+    toolkit::NamedControl btFlags_{form_, "btFlags"};
+    toolkit::NamedControl chCalculado_{form_, "chCalculado"};
+    toolkit::NamedControl eAutomatico_{form_, "eAutomatico"};
+    toolkit::NamedControl eBikeUsada_{form_, "eBikeUsada"};
+    toolkit::NamedControl eDolar_{form_, "eDolar"};
+    toolkit::NamedControl eECommerce_{form_, "eECommerce"};
+    toolkit::NamedControl LabelLucroVorta_{form_, "LabelLucroVorta"};
+    toolkit::NamedControl lblCodigo_{form_, "lblCodigo"};
+    toolkit::NamedControl lblItens_{form_, "lblItens"};
+    toolkit::NamedControl label15_{form_, "Label15"};
+    // The date pickers of the dollar rows, in pricing::kDollarRows' order.
+    std::array<toolkit::NamedControl, pricing::kDollarRows.size()> dollarDates_{
+        {{form_, pricing::kDollarRows[0].date},
+         {form_, pricing::kDollarRows[1].date},
+         {form_, pricing::kDollarRows[2].date},
+         {form_, pricing::kDollarRows[3].date}}};
 };
 
 }  // namespace pravec::product

@@ -427,7 +427,7 @@ void PromotionPanel::FillPromotionPanel() {
     for (const FamilyCopy& r : rows) {
         status("Rodapé... Informações do código " + std::to_string(r.code));
         if (r.code < 5000000) {
-            if (Control* stock = form_.find("Label15"))
+            if (Control* stock = label15_.find())
                 stock->setCaption(pricing::formatNumber(std::round(r.stock), 0, true));
             continue;
         }

@@ -38,6 +38,7 @@
 #include "saving/promotion_rows.h"
 #include "saving/table_write.h"
 #include "toolkit/control.h"
+#include "toolkit/form.h"
 #include "toolkit/status_line.h"
 
 namespace pravec::saving {
@@ -154,6 +155,8 @@ class PromotionPanel {
     bool live_ = false;
     // Per table: the last fill found a copy (the strip's clear forgets them).
     std::array<bool, 5> hasCopy_{};
+    // The stock label of the strip, looked up once it is there.
+    toolkit::NamedControl label15_{form_, "Label15"};
     std::array<TableControls, kPromotionTables.size()> tables_;
 };
 

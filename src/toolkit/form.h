@@ -141,4 +141,30 @@ class Form {
     Handler formObserver_;
 };
 
+// A control of a form by its name, looked up at its first use and kept: a form keeps its controls
+// for its whole life, so a module that works on a control at every load pays the lookup once.
+class NamedControl {
+  public:
+    NamedControl(const Form& form, const char* name) : form_(&form), name_(name) {}
+
+    // Raises as Form::control does when the form has no such control.
+    Control& operator*() const {
+        if (control_ == nullptr)
+            control_ = &form_->control(name_);
+        return *control_;
+    }
+    Control* operator->() const { return &**this; }
+    // Null while the form has no such control (Form::find).
+    Control* find() const {
+        if (control_ == nullptr)
+            control_ = form_->find(name_);
+        return control_;
+    }
+
+  private:
+    const Form* form_;
+    const char* name_;
+    mutable Control* control_ = nullptr;
+};
+
 }  // namespace pravec::toolkit
