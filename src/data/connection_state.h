@@ -155,6 +155,8 @@ struct Query::Impl {
     // The values of text's parameter names, and whether each was given one.
     std::vector<Value> values;
     std::vector<bool> given;
+    // The values in the order of the text's parameters, when a name occurs more than once.
+    std::vector<Value> bound;
 
     std::shared_ptr<PreparedStatement> prepared;
     Firebird::IResultSet* cursor = nullptr;
@@ -175,7 +177,8 @@ struct Query::Impl {
     void prepare();
     void openNow();
     bool reading() const { return transaction->access == TransactionAccess::ReadOnly; }
-    std::vector<Value> boundValues() const;
+    // The values in the order of the text's parameters.
+    const std::vector<Value>& boundValues();
     void fetch();
     void closeCursor();
     void clearRow();

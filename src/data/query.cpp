@@ -83,9 +83,11 @@ void Query::Impl::prepare() {
     outBuffer.resize(prepared->outputLength());
 }
 
-std::vector<Value> Query::Impl::boundValues() const {
-    std::vector<Value> bound;
-    bound.reserve(text->slots.size());
+const std::vector<Value>& Query::Impl::boundValues() {
+    // With every name once, the names' values are the parameters in their order.
+    if (text->slots.size() == values.size())
+        return values;
+    bound.clear();
     for (const std::size_t slot : text->slots) {
         bound.push_back(values[slot]);
     }

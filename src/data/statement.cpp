@@ -46,17 +46,9 @@ std::vector<ColumnInfo> describe(IMessageMetadata* metadata) {
     return columns;
 }
 
-bool sameLayout(const std::vector<ColumnInfo>& a, const std::vector<ColumnInfo>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].type != b[i].type || a[i].subType != b[i].subType || a[i].length != b[i].length ||
-            a[i].scale != b[i].scale || a[i].charSet != b[i].charSet) {
-            return false;
-        }
-    }
-    return true;
+bool sameItem(const ColumnInfo& a, const ColumnInfo& b) {
+    return a.type == b.type && a.subType == b.subType && a.length == b.length &&
+           a.scale == b.scale && a.charSet == b.charSet;
 }
 
 // Room for a text of `size` bytes: at least 32, then powers of two, so that texts of similar
@@ -297,13 +289,19 @@ bool PreparedStatement::isSelect() const {
 
 void PreparedStatement::bind(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
                              const std::vector<Value>& parameters) {
-    std::vector<ColumnInfo> layout;
-    layout.reserve(parameters.size());
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-        layout.push_back(itemFor(parameters[i], inputs_[i]));
+    // The values' items are compared with the message of the last values in place: a layout is
+    // made only when one differs.
+    bool same = boundMetadata_ != nullptr && boundLayout_.size() == parameters.size();
+    for (std::size_t i = 0; same && i < parameters.size(); ++i) {
+        same = sameItem(itemFor(parameters[i], inputs_[i]), boundLayout_[i]);
     }
     fb::Status status;
-    if (boundMetadata_ == nullptr || !sameLayout(layout, boundLayout_)) {
+    if (!same) {
+        std::vector<ColumnInfo> layout;
+        layout.reserve(parameters.size());
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            layout.push_back(itemFor(parameters[i], inputs_[i]));
+        }
         Firebird::IMetadataBuilder* builder =
             fb::master()->getMetadataBuilder(&status, static_cast<unsigned>(layout.size()));
         try {
