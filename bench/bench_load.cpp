@@ -13,32 +13,40 @@
 // same statements with their parameters written into the input message and their rows left in
 // the output message.
 //
-// The goal is a load at most 1.2 times its floor. On a busy machine (a load average of 6 to 18 on
-// 15 cores, the small installation) the median ratios are 1.13 to 1.16 to the data layer's floor
-// and 1.23 to 1.27 to the OO API's, at both stores; an activation 1.11 and 1.20. Before: 1.37 to
-// the OO API's with a vector and a value made per row and the output message cleared at each
-// open; 1.32 with a status object of the client made per call, names hashed and compared a byte
-// at a time, every field written again however often it held that figure already, and the dates
-// written by snprintf; 1.27 to 1.29 while a name's last bytes were copied by a call of memcpy at
-// each comparison (a flat index of the columns and the statement cache known by the text's
-// translation gave another 0.01, within the noise). Work and floors run in turn with the order
-// alternating (paired.h's inTurn): a side run right after the window's work finds the caches as
-// the work left them, and with the work always first the ratio read 1.32.
+// The goal is a load at most 1.2 times its floor. On a busy machine (a load average of 1 to 5 on
+// 15 cores, the small installation; nine runs, each the median of three repetitions) the median
+// ratios are 1.11 to the data layer's floor at both stores and 1.20 (head store) and 1.21 (other
+// store) to the OO API's, the runs from 1.18 to 1.22; an activation 1.13 and 1.22. Before: 1.25
+// at both stores to the OO API's (1.15 to the data layer's) with the product row's columns, the
+// head store's prices and the calculation record read by name at every load, some thirty
+// controls looked up by name, and every open making a vector of its message layout and a copy
+// of its values (0.01 to 0.03 each); 1.37 with a vector and a value made per
+// row and the output message cleared at each open; 1.32 with a status object of the client made
+// per call, names hashed and compared a byte at a time, every field written again however often
+// it held that figure already, and the dates written by snprintf; 1.27 to 1.29 while a name's
+// last bytes were copied by a call of memcpy at each comparison (a flat index of the columns and
+// the statement cache known by the text's translation gave another 0.01, within the noise). Work
+// and floors run in turn with the order alternating (paired.h's inTurn): a side run right after the
+// window's work finds the caches as the work left them, and with the work always first the ratio
+// read 1.32.
 //
-// What holds the goal at the head store (perf, 4 kHz, the samples of 16 000 loads: the work
-// 27 562, the OO API's floor 22 054): the engine, the client and libm take about the same time on
-// all three sides (20 500 samples in the work, 20 900 in the data layer's floor, 20 200 in the OO
-// API's); the statements' calls in the data layer add 1 300 (the binding of the parameters, the
-// decoding of about 20 rows into values, the statement's text set and translated at every read of
-// Database::read); the window's work around the statements is 4 230 (15 % of the load): the product
-// row's 85 columns read by name, 690 (Query::field, a flat table's lookup: few instructions, the
-// time mostly its memory); the promotion panel's own work, 590; the sheet's number writes, 575
-// (showNumberIn, about 140 a load that change a figure); the recalculation, 440; the controls
-// looked up by name, 230; the texts of the labels and the status line. In instructions (callgrind,
-// 300 loads) a load is 1.01 M, the data layer's floor 0.93 M and the OO API's 0.86 M (1.17): the
-// time ratio is above the instructions' one because the window's memory (its controls and handlers,
-// touched on every load) takes its share of the caches. Each of the items above is a few percent;
-// the goal asks for another 5 %.
+// What holds the goal at the other store, and keeps the head store at its edge (perf, 4 kHz, the
+// samples of 16 000 loads at the head store before the last four changes: the work 27 562, the OO
+// API's floor 22 054): the engine, the client and libm take about the same time on all three
+// sides (20 500 samples in the work, 20 900 in the data layer's floor, 20 200 in the OO API's);
+// the statements' calls in the data layer added 1 300 (the binding of the parameters, since made
+// without a layout vector or a copy of the values; the decoding of about 20 rows into values; the
+// statement's text set and translated at every read of Database::read); the window's work around
+// the statements was 4 230 (15 % of the load), of which the columns read by name (690) and the
+// controls looked up by name (230) are gone; what is left is the promotion panel's own work, 590
+// (a status text and a processing of the events per copy of the family, its strip's boxes); the
+// sheet's number writes, 575 (showNumberIn, about 140 a load that change a figure); the
+// recalculation, 440; the texts of the labels and the status line. Keeping a query's row values
+// after close, for the next statement's texts to reuse their room, measured no gain. In
+// instructions (callgrind, 300 loads, before the last four changes) a load was 1.01 M, the data
+// layer's floor 0.93 M and the OO API's 0.86 M (1.17): the time ratio is above the instructions'
+// one because the window's memory (its controls and handlers, touched on every load) takes its
+// share of the caches.
 
 #include <benchmark/benchmark.h>
 
