@@ -86,7 +86,7 @@ TFormConfig::TFormConfig(toolkit::Application& app, std::filesystem::path file)
     form_->onKeyDown = [this](Control* target, int& key, toolkit::Shift) {
         FormKeyDown(target, key);
     };
-    form_->onShow = [this](toolkit::Form& f) { f.setFocus(&f.control("eCabecalho")); };
+    form_->onShow = [](toolkit::Form& f) { f.setFocus(&f.control("eCabecalho")); };
 }
 
 void TFormConfig::createControls() {

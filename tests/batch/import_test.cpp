@@ -331,7 +331,7 @@ TEST_F(Import, ALongImportShowsItsLineAndLetsTheWindowPaint) {
     std::vector<WrittenCell> cells;
     for (int row = 2; row <= 451; ++row) {
         cells.push_back({row, 1, 1000000.0 + row});
-        cells.push_back({row, 2, "KARVEL"});  // not the window's store: no lookups
+        cells.push_back({row, 2, std::string("KARVEL")});  // not the window's store: no lookups
     }
     workbook::test::writeXlsx(path("longa.xlsx"), {{"Resumo", {}}, {"Precos", cells}});
     int painted = 0;

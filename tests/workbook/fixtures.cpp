@@ -538,7 +538,7 @@ class BiffWriter {
             shared += static_cast<char>(c.column - 1);
             shared += '\0';
             shared += '\x0A';  // the cells that share it
-            put16(shared, 0);   // its expression's bytes
+            put16(shared, 0);  // its expression's bytes
             record(out, 0x04BC, shared);
             record(out, 0x0207, this->text(*text));
         }
