@@ -455,13 +455,14 @@ PreviewReason BatchRunner::processRow(BatchRun& run, int i) {
         r.text(F::Calculado) != kNao && r.number(F::NovoPreco1) > 0) {
         if (const std::optional<int> origin = originWritten(r))
             state_.OrigemLote = pricing::FamilyOrigin{code, *origin};
-        try {
+        {
+            // Only this load takes it, however it ends.
+            struct OriginAheadForThisLoad {
+                pricing::WindowState& state;
+                ~OriginAheadForThisLoad() { state.OrigemLote.reset(); }
+            } originAhead{state_};
             fillSheet(options, r, ruleZero);
-        } catch (...) {
-            state_.OrigemLote.reset();
-            throw;
         }
-        state_.OrigemLote.reset();
         if (const saving::Refusal refusal =
                 saving::MarginRefusal(rights, sheet_.value(Field::eLucro));
             refusal != saving::Refusal::None) {
