@@ -9,7 +9,7 @@ using F = ListField;
 
 namespace {
 
-struct ColumnSpec {
+struct ListColumn {
     F field;
     const char* title;  // null: the field's name
     bool fixed;
@@ -17,7 +17,7 @@ struct ColumnSpec {
 };
 
 // The grid's columns, in their order.
-constexpr ColumnSpec kColumns[] = {
+constexpr ListColumn kColumns[] = {
     {F::Codigo, "Código", true, 62},
     {F::CodRef, "Cod Ref", false, 62},
     {F::Produto, nullptr, true, 290},
@@ -59,22 +59,22 @@ constexpr ColumnSpec kColumns[] = {
 static_assert(std::size(kColumns) == 37);
 
 const char* fieldName(F f) {
-    return fieldSpec(f).name;
+    return fieldInfo(f).name;
 }
 
 }  // namespace
 
 void AddListColumns(toolkit::Grid& grid) {
-    for (const ColumnSpec& c : kColumns) {
-        const ListFieldSpec& spec = fieldSpec(c.field);
-        const bool numeric = spec.type != ListFieldType::Text || c.field == F::Quantidade;
-        grid.addColumn({spec.name, c.title ? c.title : spec.name, true, c.fixed,
+    for (const ListColumn& c : kColumns) {
+        const ListFieldInfo& info = fieldInfo(c.field);
+        const bool numeric = info.type != ListFieldType::Text || c.field == F::Quantidade;
+        grid.addColumn({info.name, c.title ? c.title : info.name, true, c.fixed,
                         numeric ? Alignment::Right : Alignment::Left, c.width});
     }
 }
 
 const char* ListColumnTitle(F f) {
-    for (const ColumnSpec& c : kColumns) {
+    for (const ListColumn& c : kColumns) {
         if (c.field == f)
             return c.title ? c.title : fieldName(f);
     }

@@ -52,7 +52,7 @@ bool readValue(ListRecord& r, ListField f, std::string_view text) {
         r.clear(f);
         return true;
     }
-    const ListFieldType type = fieldSpec(f).type;
+    const ListFieldType type = fieldInfo(f).type;
     if (type == ListFieldType::Text) {
         r.set(f, std::string(text));
         return true;
@@ -362,7 +362,7 @@ void readRow(ListReader& x, ListRecord& r, const std::filesystem::path& path) {
     x.attributes([&](std::string_view name, std::string_view value) {
         const auto f = fieldNamed(name);
         if (f && !readValue(r, *f, value))
-            notAList(path, std::string("o campo ") + fieldSpec(*f).name + " tem o valor \"" +
+            notAList(path, std::string("o campo ") + fieldInfo(*f).name + " tem o valor \"" +
                                std::string(value) + "\"");
     });
 }
@@ -380,12 +380,12 @@ void SaveListFile(const std::vector<ListRecord>& rows, const std::filesystem::pa
     pugi::xml_node metadata = packet.append_child("METADATA");
     pugi::xml_node fields = metadata.append_child("FIELDS");
     for (std::size_t i = 0; i < kListFieldCount; ++i) {
-        const ListFieldSpec& spec = fieldSpec(static_cast<ListField>(i));
+        const ListFieldInfo& info = fieldInfo(static_cast<ListField>(i));
         pugi::xml_node field = fields.append_child("FIELD");
-        field.append_attribute("attrname") = spec.name;
-        field.append_attribute("fieldtype") = typeName(spec.type);
-        if (spec.type == ListFieldType::Text)
-            field.append_attribute("WIDTH") = spec.width;
+        field.append_attribute("attrname") = info.name;
+        field.append_attribute("fieldtype") = typeName(info.type);
+        if (info.type == ListFieldType::Text)
+            field.append_attribute("WIDTH") = info.width;
     }
     metadata.append_child("PARAMS");
     pugi::xml_node data = packet.append_child("ROWDATA");
@@ -395,10 +395,10 @@ void SaveListFile(const std::vector<ListRecord>& rows, const std::filesystem::pa
             const auto f = static_cast<ListField>(i);
             if (r.isNull(f))
                 continue;
-            const ListFieldType type = fieldSpec(f).type;
+            const ListFieldType type = fieldInfo(f).type;
             const std::string text =
                 type == ListFieldType::Float ? pointDecimal(r.number(f)) : r.text(f);
-            row.append_attribute(fieldSpec(f).name) = text.c_str();
+            row.append_attribute(fieldInfo(f).name) = text.c_str();
         }
     }
 

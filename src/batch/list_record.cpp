@@ -14,7 +14,7 @@ namespace {
 using T = ListFieldType;
 using F = ListField;
 
-constexpr ListFieldSpec kSpecs[] = {
+constexpr ListFieldInfo kFieldInfos[] = {
     {F::Codigo, "Codigo", T::Integer, 0, false},
     {F::CodRef, "CodRef", T::Integer, 0, false},
     {F::Produto, "Produto", T::Text, 60, false},
@@ -63,7 +63,7 @@ constexpr ListFieldSpec kSpecs[] = {
     {F::Motivo, "Motivo", T::Text, 60, false},
     {F::Execucao, "Execucao", T::Text, 19, false},
 };
-static_assert(std::size(kSpecs) == kListFieldCount);
+static_assert(std::size(kFieldInfos) == kListFieldCount);
 
 // Each field's place among the record's numbers or among its texts, in field order.
 struct Slots {
@@ -73,7 +73,8 @@ struct Slots {
 constexpr Slots kSlots = [] {
     Slots s;
     for (std::size_t i = 0; i < kListFieldCount; ++i)
-        s.of[i] = static_cast<std::uint8_t>(kSpecs[i].type == T::Text ? s.texts++ : s.numbers++);
+        s.of[i] =
+            static_cast<std::uint8_t>(kFieldInfos[i].type == T::Text ? s.texts++ : s.numbers++);
     return s;
 }();
 static_assert(kSlots.numbers == kListNumberCount && kSlots.texts == kListTextCount);
@@ -87,7 +88,7 @@ std::size_t slotOf(ListField f) {
 // within the reach of the texts' ends.
 constexpr std::size_t kTextBytes = [] {
     std::size_t bytes = 0;
-    for (const ListFieldSpec& s : kSpecs)
+    for (const ListFieldInfo& s : kFieldInfos)
         bytes += s.type == T::Text ? 4 * static_cast<std::size_t>(s.width) : 0;
     return bytes;
 }();
@@ -127,12 +128,12 @@ std::string cut(std::string text, int width) {
 
 }  // namespace
 
-const ListFieldSpec& fieldSpec(ListField f) {
-    return kSpecs[static_cast<std::size_t>(f)];
+const ListFieldInfo& fieldInfo(ListField f) {
+    return kFieldInfos[static_cast<std::size_t>(f)];
 }
 
 std::optional<ListField> fieldNamed(std::string_view name) {
-    for (const ListFieldSpec& s : kSpecs) {
+    for (const ListFieldInfo& s : kFieldInfos) {
         if (sameLetters(s.name, name))
             return s.field;
     }
@@ -150,7 +151,7 @@ ListField Preco(int i) {
 ListRecord::Value ListRecord::value(ListField f) const {
     if (isNull(f))
         return std::monostate{};
-    switch (fieldSpec(f).type) {
+    switch (fieldInfo(f).type) {
         case T::Integer:
             return static_cast<int>(numbers_[slotOf(f)]);
         case T::Float:
@@ -164,7 +165,7 @@ ListRecord::Value ListRecord::value(ListField f) const {
 int ListRecord::integer(ListField f) const {
     if (isNull(f))
         return 0;
-    if (fieldSpec(f).type == T::Text)
+    if (fieldInfo(f).type == T::Text)
         return parseInteger(textAt(slotOf(f)));
     return static_cast<int>(std::lround(numbers_[slotOf(f)]));
 }
@@ -172,7 +173,7 @@ int ListRecord::integer(ListField f) const {
 double ListRecord::number(ListField f) const {
     if (isNull(f))
         return 0;
-    if (fieldSpec(f).type == T::Text)
+    if (fieldInfo(f).type == T::Text)
         return parseDecimal(textAt(slotOf(f)));
     return numbers_[slotOf(f)];
 }
@@ -180,7 +181,7 @@ double ListRecord::number(ListField f) const {
 std::string ListRecord::text(ListField f) const {
     if (isNull(f))
         return {};
-    switch (fieldSpec(f).type) {
+    switch (fieldInfo(f).type) {
         case T::Integer:
             return std::to_string(static_cast<int>(numbers_[slotOf(f)]));
         case T::Float:
@@ -192,14 +193,14 @@ std::string ListRecord::text(ListField f) const {
 }
 
 void ListRecord::set(ListField f, int v) {
-    if (fieldSpec(f).type == T::Text)
+    if (fieldInfo(f).type == T::Text)
         setText(f, std::to_string(v));
     else
         setNumber(f, v);
 }
 
 void ListRecord::set(ListField f, double v) {
-    switch (fieldSpec(f).type) {
+    switch (fieldInfo(f).type) {
         case T::Integer:
             setNumber(f, static_cast<int>(std::lround(v)));
             break;
@@ -213,12 +214,12 @@ void ListRecord::set(ListField f, double v) {
 }
 
 void ListRecord::set(ListField f, std::string v) {
-    const ListFieldSpec& spec = fieldSpec(f);
+    const ListFieldInfo& info = fieldInfo(f);
     if (v.empty()) {
         clear(f);
         return;
     }
-    switch (spec.type) {
+    switch (info.type) {
         case T::Integer:
             setNumber(f, parseInteger(v));
             break;
@@ -226,13 +227,13 @@ void ListRecord::set(ListField f, std::string v) {
             setNumber(f, parseDecimal(v));
             break;
         case T::Text:
-            setText(f, cut(std::move(v), spec.width));
+            setText(f, cut(std::move(v), info.width));
             break;
     }
 }
 
 void ListRecord::clear(ListField f) {
-    if (fieldSpec(f).type == T::Text)
+    if (fieldInfo(f).type == T::Text)
         setText(f, {});
     else
         numbers_[slotOf(f)] = 0;
@@ -264,8 +265,8 @@ void ListRecord::setText(ListField f, std::string_view v) {
 }
 
 std::string displayText(const ListRecord& r, ListField f) {
-    if (fieldSpec(f).type == T::Float && !r.isNull(f)) {
-        if (fieldSpec(f).twoDecimals)
+    if (fieldInfo(f).type == T::Float && !r.isNull(f)) {
+        if (fieldInfo(f).twoDecimals)
             return pricing::formatNumber(r.number(f), 2, true);
         return formatDecimal(r.number(f));
     }
@@ -310,14 +311,14 @@ std::string withoutGrouping(std::string_view text) {
 }  // namespace
 
 void setFromText(ListRecord& r, ListField f, std::string_view text) {
-    if (fieldSpec(f).type == T::Text) {
+    if (fieldInfo(f).type == T::Text) {
         r.set(f, std::string(text));
         return;
     }
     const std::string_view t = trimmed(text);
     if (t.empty()) {
         r.clear(f);
-    } else if (fieldSpec(f).type == T::Integer) {
+    } else if (fieldInfo(f).type == T::Integer) {
         r.set(f, parseInteger(t));
     } else {
         r.set(f, parseDecimal(withoutGrouping(t)));

@@ -80,7 +80,7 @@ inline constexpr std::size_t kListTextCount = kListFieldCount - kListNumberCount
 
 enum class ListFieldType : std::uint8_t { Integer, Float, Text };
 
-struct ListFieldSpec {
+struct ListFieldInfo {
     ListField field;
     const char* name;
     ListFieldType type;
@@ -89,7 +89,7 @@ struct ListFieldSpec {
     bool twoDecimals;
 };
 
-const ListFieldSpec& fieldSpec(ListField f);
+const ListFieldInfo& fieldInfo(ListField f);
 // The field of that name, compared without regard to case.
 std::optional<ListField> fieldNamed(std::string_view name);
 

@@ -193,7 +193,7 @@ void TFrmLote::Button1111Click() {
     DBGrid1().post();
     btCalcular_->setEnabled(true);
     const int perc = Percentual();
-    DBGrid1().setColumnVisible(fieldSpec(F::Perc).name, perc != 0);
+    DBGrid1().setColumnVisible(fieldInfo(F::Perc).name, perc != 0);
     for (int i = 0; i < csDados_.count(); ++i) {
         ListRecord r = csDados_.row(i);
         r.set(F::Perc, perc);

@@ -26,11 +26,11 @@ Run::Run(CalculationSheet& s, std::string storeCode)
       price(get(Field::VlCalculado1)) {}
 
 Decimal Run::get(Field f) const {
-    return Decimal::fromField(sheet.value(f), fieldSpec(f).decimals);
+    return Decimal::fromField(sheet.value(f), fieldInfo(f).decimals);
 }
 
 void Run::set(Field f, const Decimal& value) {
-    sheet.setValue(f, value.rounded(fieldSpec(f).decimals).toDouble());
+    sheet.setValue(f, value.rounded(fieldInfo(f).decimals).toDouble());
 }
 
 }  // namespace pipeline

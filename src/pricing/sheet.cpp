@@ -23,11 +23,11 @@ constexpr FieldKind F = FieldKind::Float;
 constexpr FieldKind N = FieldKind::Numeric;
 
 #define PRAVEC_FIELD(name, kind, decimals) \
-    FieldSpec {                            \
+    FieldInfo {                            \
         Field::name, #name, kind, decimals \
     }
 
-constexpr std::array<FieldSpec, kFieldCount> kSpecs{{
+constexpr std::array<FieldInfo, kFieldCount> kFieldInfos{{
     PRAVEC_FIELD(eDolarEntrada, M, 2),
     PRAVEC_FIELD(eDolarEntradaCalculado, M, 2),
     PRAVEC_FIELD(eNF, M, 2),
@@ -102,19 +102,19 @@ constexpr std::array<FieldSpec, kFieldCount> kSpecs{{
 
 #undef PRAVEC_FIELD
 
-constexpr bool specsInOrder() {
-    for (std::size_t i = 0; i < kSpecs.size(); ++i) {
-        if (static_cast<std::size_t>(kSpecs[i].field) != i)
+constexpr bool fieldsInOrder() {
+    for (std::size_t i = 0; i < kFieldInfos.size(); ++i) {
+        if (static_cast<std::size_t>(kFieldInfos[i].field) != i)
             return false;
     }
     return true;
 }
-static_assert(specsInOrder(), "the field table follows the order of Field");
+static_assert(fieldsInOrder(), "the field table follows the order of Field");
 
 }  // namespace
 
-const FieldSpec& fieldSpec(Field f) {
-    return kSpecs[static_cast<std::size_t>(f)];
+const FieldInfo& fieldInfo(Field f) {
+    return kFieldInfos[static_cast<std::size_t>(f)];
 }
 
 namespace {
@@ -250,7 +250,7 @@ CalculationSheet::CalculationSheet(toolkit::Form& form, WindowState& state)
 }
 
 Control& CalculationSheet::addField(Field f, toolkit::Rect r, Control* parent) {
-    const FieldSpec& s = fieldSpec(f);
+    const FieldInfo& s = fieldInfo(f);
     Control& c = form_.add(s.name, ControlKind::Edit, parent);
     showNumberIn(c, 0, s.decimals, s.kind == FieldKind::Money);
     c.setAlignment(toolkit::Alignment::Right);
@@ -302,7 +302,7 @@ void CalculationSheet::buildBlock(Block block) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const BlockRow& row = rows[i];
         const int y = kTop + static_cast<int>(i) * kRowHeight;
-        addLabel(form_, std::string("cap") + fieldSpec(row.field).name, row.caption,
+        addLabel(form_, std::string("cap") + fieldInfo(row.field).name, row.caption,
                  {layout.left, y + 3, layout.captionWidth, 16});
         Control& c = addField(row.field, {fieldLeft, y, row.amount ? 70 : 160, kFieldHeight});
         nameField(row.field, row.caption, layout.title);
@@ -360,7 +360,7 @@ void CalculationSheet::buildPriceSide() {
     // Further fields of the price side.
     int y = kTop + 6 * kRowHeight + 8;
     auto sideField = [&](Field f, const char* caption, int left) -> Control& {
-        addLabel(form_, std::string("cap") + fieldSpec(f).name, caption, {left, y + 3, 142, 16});
+        addLabel(form_, std::string("cap") + fieldInfo(f).name, caption, {left, y + 3, 142, 16});
         captions_[static_cast<std::size_t>(f)] = caption;
         return addField(f, {left + 144, y, 60, kFieldHeight});
     };
@@ -421,7 +421,7 @@ void CalculationSheet::buildDollarGroup(const std::string& today) {
     for (std::size_t i = 0; i < kDollarRows.size(); ++i) {
         const DollarRow& row = kDollarRows[i];
         const int rowTop = 34 + static_cast<int>(i) * kRowHeight;
-        addLabel(form_, std::string("cap") + fieldSpec(row.value).name, row.caption,
+        addLabel(form_, std::string("cap") + fieldInfo(row.value).name, row.caption,
                  {8, rowTop + 3, 95, 16}, &group);
         addField(row.value, {110, rowTop, 90, kFieldHeight}, &group);
         nameField(row.value, row.caption, "Cotações $");
@@ -580,7 +580,7 @@ bool CalculationSheet::acceptsCharacter(const Control& c, char32_t ch) const {
     const auto length = std::min(static_cast<std::size_t>(c.selLength()), text.size() - start);
     text.replace(start, length, 1, ch);
     std::erase(text, U'.');
-    const bool decimals = fieldSpec(*f).kind != FieldKind::Numeric;
+    const bool decimals = fieldInfo(*f).kind != FieldKind::Numeric;
     std::size_t i = !text.empty() && text[0] == U'-' ? 1 : 0;
     bool comma = false;
     for (; i < text.size(); ++i) {
@@ -620,7 +620,7 @@ void CalculationSheet::setValue(Field f, double v) {
     // were), and costs no rounding.
     if (c.showsNumber() && c.number() == v)
         return;
-    const FieldSpec& s = fieldSpec(f);
+    const FieldInfo& s = fieldInfo(f);
     showNumberIn(c, v, s.decimals, s.kind == FieldKind::Money);
 }
 

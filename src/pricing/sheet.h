@@ -105,7 +105,7 @@ enum class FieldKind : std::uint8_t {
     Numeric,  // integer
 };
 
-struct FieldSpec {
+struct FieldInfo {
     Field field;
     const char* name;  // the control's name
     FieldKind kind;
@@ -113,7 +113,7 @@ struct FieldSpec {
 };
 
 // The kind and precision of a field.
-const FieldSpec& fieldSpec(Field f);
+const FieldInfo& fieldInfo(Field f);
 
 class CalculationSheet {
   public:

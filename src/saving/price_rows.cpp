@@ -37,7 +37,7 @@ const TableRow* rowOfName(std::string_view tableName) {
 }
 
 Decimal fieldValue(const pricing::CalculationSheet& sheet, Field f) {
-    return Decimal::fromField(sheet.value(f), pricing::fieldSpec(f).decimals);
+    return Decimal::fromField(sheet.value(f), pricing::fieldInfo(f).decimals);
 }
 
 __int128 powerOfTen(int n) {

@@ -19,7 +19,7 @@ using toolkit::ControlKind;
 namespace {
 
 // One table of the panel: its names and texts.
-struct TableSpec {
+struct PromotionTableInfo {
     const char* name;     // the table name in the database
     const char* caption;  // the column's header
     const char* checkBox;
@@ -29,7 +29,7 @@ struct TableSpec {
     const char* statusSuffix;  // of "Gravando dados na loja <store>"
 };
 
-const std::array<TableSpec, 5> kSpecs{{
+const std::array<PromotionTableInfo, 5> kTableInfos{{
     {"50000",
      "50 000",
      "cb50000",
@@ -55,8 +55,8 @@ const std::array<TableSpec, 5> kSpecs{{
     {"90000", "90 000", "cb90000", "Label121", {"eVlr90"}, {}, " da tabela 90 000"},
 }};
 
-const TableSpec& spec(PromotionTable t) {
-    return kSpecs[static_cast<std::size_t>(t)];
+const PromotionTableInfo& info(PromotionTable t) {
+    return kTableInfos[static_cast<std::size_t>(t)];
 }
 
 // The handlers of each table's check box and code label.
@@ -129,7 +129,7 @@ void PromotionPanel::createControls(Control& parent, const toolkit::Rect& area) 
     add("capPromQde", ControlKind::Label, {0, kQuantityTop + 3, 44, 16}).setCaption("Qde.");
 
     for (PromotionTable t : kPromotionTables) {
-        const TableSpec& s = spec(t);
+        const PromotionTableInfo& s = info(t);
         const std::size_t i = static_cast<std::size_t>(t);
         const int left = kFirstColumn + static_cast<int>(i) * kColumnWidth;
         TableControls& c = tables_[i];
@@ -235,7 +235,7 @@ void PromotionPanel::CheckBoxClick(PromotionTable t) {
     }
 
     const toolkit::StatusHiddenAtEnd hidden{status_};
-    status("Gravando dados na loja " + state_.productInfo.StoreCode + spec(t).statusSuffix);
+    status("Gravando dados na loja " + state_.productInfo.StoreCode + info(t).statusSuffix);
     const std::string& caption = c.codeLabel->caption();
     if (box.checked() && caption.size() == 7) {
         try {
@@ -272,7 +272,7 @@ void PromotionPanel::CheckBoxClick(PromotionTable t) {
 }
 
 bool PromotionPanel::PutIn(PromotionTable t, int code) {
-    return PutCopyIntoPromotion(database_, spec(t).name, code);
+    return PutCopyIntoPromotion(database_, info(t).name, code);
 }
 
 bool PromotionPanel::TakeOut(PromotionTable t) {

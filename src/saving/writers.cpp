@@ -56,7 +56,7 @@ void bindAmount(data::Value& v, double amount, int decimals) {
 
 // A field's value as the sheet shows it.
 void bindField(data::Value& v, const pricing::CalculationSheet& sheet, Field f) {
-    const int decimals = pricing::fieldSpec(f).decimals;
+    const int decimals = pricing::fieldInfo(f).decimals;
     const Decimal d = Decimal::fromField(sheet.value(f), decimals);
     v.setScaled(static_cast<std::int64_t>(d.units()), -decimals);
 }

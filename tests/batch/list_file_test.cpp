@@ -30,7 +30,7 @@ ListRecord everyField(int code) {
     ListRecord r;
     for (std::size_t i = 0; i < kListFieldCount; ++i) {
         const auto f = static_cast<ListField>(i);
-        switch (fieldSpec(f).type) {
+        switch (fieldInfo(f).type) {
             case ListFieldType::Integer:
                 r.set(f, code + static_cast<int>(i));
                 break;

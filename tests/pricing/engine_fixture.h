@@ -78,7 +78,7 @@ class EngineFixture : public ::testing::Test {
 
     void expectValues(const Values& expected) const {
         for (const auto& [f, v] : expected)
-            EXPECT_DOUBLE_EQ(sheet.value(f), v) << fieldSpec(f).name;
+            EXPECT_DOUBLE_EQ(sheet.value(f), v) << fieldInfo(f).name;
     }
 
     std::shared_ptr<toolkit::ScriptedDialogs> dialogs =

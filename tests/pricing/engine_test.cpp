@@ -88,7 +88,7 @@ TEST_F(RecalculateSheetTest, EveryStoreRunsItsPipelineOnAnOrdinaryProduct) {
         EXPECT_FALSE(sheet.locked(eIPI_Entrada));
         for (Field f : {eCAT, eIPI_Saida, ePIS_Saida, eCofins_Saida, eDespesas, ePREVIDENCIA,
                         eCusto, eFilial, eLucro}) {
-            EXPECT_TRUE(sheet.locked(f)) << fieldSpec(f).name;
+            EXPECT_TRUE(sheet.locked(f)) << fieldInfo(f).name;
         }
         EXPECT_EQ(sheet.control(eLucro).font().color, toolkit::kBlue);
     }
@@ -113,9 +113,9 @@ class ProductCaseTest : public EngineFixture {
             engine.RecalculateSheet();
             expectValues(c.expected);
             for (Field f : c.locked)
-                EXPECT_TRUE(sheet.locked(f)) << fieldSpec(f).name;
+                EXPECT_TRUE(sheet.locked(f)) << fieldInfo(f).name;
             for (Field f : c.unlocked)
-                EXPECT_FALSE(sheet.locked(f)) << fieldSpec(f).name;
+                EXPECT_FALSE(sheet.locked(f)) << fieldInfo(f).name;
         }
     }
 };
@@ -595,7 +595,7 @@ TEST_F(RecalculateSheetTest, MarginRoundsItsDecimalValueAndShowsItsSign) {
         for (std::size_t i = 0; i < kFieldCount; ++i) {
             const std::string& text = sheet.control(Field(i)).text();
             EXPECT_EQ(text.find_first_not_of("0123456789,.-"), std::string::npos)
-                << fieldSpec(Field(i)).name << " " << text;
+                << fieldInfo(Field(i)).name << " " << text;
         }
     }
 }

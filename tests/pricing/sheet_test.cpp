@@ -44,11 +44,11 @@ TEST_F(SheetTest, ClearedSheetHoldsOneCentInTheCalculatedPricesAndZeroElsewhere)
     EXPECT_EQ(sheet.control(Field::eLucro).font().color, toolkit::kBlack);
     for (Field f : {Field::VlCalculado1, Field::VlCalculado2, Field::VlCalculado3,
                     Field::VlCalculado4, Field::VlBalcao5, Field::VlBalcao6}) {
-        EXPECT_EQ(sheet.control(f).text(), "0,01") << fieldSpec(f).name;
+        EXPECT_EQ(sheet.control(f).text(), "0,01") << fieldInfo(f).name;
     }
     for (Field f : {Field::eNF, Field::eICMS_Saida, Field::vlAtual1, Field::VlVorta6,
                     Field::vlrFora4, Field::eLucro, Field::ePromoNumerica}) {
-        EXPECT_DOUBLE_EQ(sheet.value(f), 0) << fieldSpec(f).name;
+        EXPECT_DOUBLE_EQ(sheet.value(f), 0) << fieldInfo(f).name;
     }
     EXPECT_EQ(sheet.control(Field::vICMS_Saida).text(), "0,0000");
     EXPECT_EQ(sheet.control(Field::eValorFabrica).text(), "0,000");

@@ -195,7 +195,7 @@ TEST_F(Loading, AProductWithACalculationRecordFillsTheSheet) {
              {Field::eDifBalcao1, "35,58"},  // (1 - 6,12 / 9,50) x 100
              {Field::eDifBalcao2, "37,55"},  // (1 - 6,12 / 9,80) x 100
          }) {
-        EXPECT_EQ(w.text(e.field), e.text) << pricing::fieldSpec(e.field).name;
+        EXPECT_EQ(w.text(e.field), e.text) << pricing::fieldInfo(e.field).name;
     }
     EXPECT_TRUE(w.control("vlrFora2").readOnly());
     EXPECT_EQ(w.control("eAutomatico").text(), "NAO");

@@ -191,9 +191,9 @@ std::string rowJson(const batch::ListRecord& r, const std::optional<std::array<d
         const auto field = static_cast<ListField>(f);
         if (r.isNull(field))
             continue;
-        const batch::ListFieldSpec& spec = batch::fieldSpec(field);
-        out += (out.size() > 1 ? ", " : "") + tools::jsonString(spec.name) + ": ";
-        switch (spec.type) {
+        const batch::ListFieldInfo& info = batch::fieldInfo(field);
+        out += (out.size() > 1 ? ", " : "") + tools::jsonString(info.name) + ": ";
+        switch (info.type) {
             case batch::ListFieldType::Integer:
                 out += std::to_string(r.integer(field));
                 break;

@@ -16,7 +16,7 @@ constexpr std::uint32_t kCatalogueStream = 0xCA7A;
 // 90 000 is 16.
 constexpr unsigned kAllCopies = 31;
 
-struct ShowcaseSpec {
+struct ShowcaseProduct {
     int code;
     Kind kind;
     std::string_view nome;
@@ -35,7 +35,7 @@ struct ShowcaseSpec {
 };
 
 // clang-format off
-constexpr ShowcaseSpec kShowcase[] = {
+constexpr ShowcaseProduct kShowcase[] = {
     {1000001, Kind::Tyre, "PNEU 90/90-18 TRASEIRO CITY", "", "M", 0, "60", "04", kAllCopies, true, true, "SIM", 7,
      "50 60 70 80 90", "pneu de moto (Filo M) com cópias em todas as tabelas de promoção, preços mínimos, vendas, transferências e entradas"},
     {1000002, Kind::TyreWithTube, "PNEU 2.75-18 C/ CAMARA DIANTEIRO", "", "M", 0, "60", "04", 1 | 8, true, false, "SIM", 0,
@@ -428,7 +428,7 @@ std::vector<Family> makeCatalogue(int products, std::uint32_t seed) {
     std::vector<Family> families;
     families.reserve(static_cast<std::size_t>(products));
 
-    for (const ShowcaseSpec& s : kShowcase) {
+    for (const ShowcaseProduct& s : kShowcase) {
         Family f;
         f.code = s.code;
         f.kind = s.kind;
@@ -487,7 +487,7 @@ std::vector<Family> makeCatalogue(int products, std::uint32_t seed) {
 const std::vector<ShowcaseFamily>& showcaseFamilies() {
     static const std::vector<ShowcaseFamily> list = [] {
         std::vector<ShowcaseFamily> v;
-        for (const ShowcaseSpec& s : kShowcase) {
+        for (const ShowcaseProduct& s : kShowcase) {
             v.push_back({s.code, s.copiesText, s.shows});
         }
         return v;

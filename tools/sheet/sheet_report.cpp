@@ -53,7 +53,7 @@ std::string SheetReport(mainwindow::TFormPrincipal& window,
     for (std::size_t i = 0; i < pricing::kFieldCount; ++i) {
         const auto f = static_cast<pricing::Field>(i);
         const std::string& text = sheet.control(f).text();
-        fields.add(pricing::fieldSpec(f).name,
+        fields.add(pricing::fieldInfo(f).name,
                    "{\"text\": " + jsonString(text) + ", \"value\": " + jsonNumber(sheet.value(f)) +
                        ", \"locked\": " + jsonBool(sheet.locked(f)) + "}");
     }
